@@ -1,0 +1,60 @@
+#include "platform/vcl/application.h"
+
+#include <QDebug>
+
+#include <exception>
+
+#include "platform/win/messagebox.h"
+
+namespace vcl {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The main window stays hidden; closing a notice or a dialog must not end the program.
+  setQuitOnLastWindowClosed(false);
+  installEventFilter(this);
+}
+
+Application::~Application() { removeEventFilter(this); }
+
+Application* Application::instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    showException(QString::fromUtf8(e.what()));
+  } catch (...) {
+    showException(QStringLiteral("Unknown error"));
+  }
+  return false;
+}
+
+int Application::addHook(Hook hook) {
+  const int id = nextHookId_++;
+  hooks_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void Application::removeHook(int id) {
+  std::erase_if(hooks_, [id](const auto& h) { return h.first == id; });
+}
+
+void Application::showException(const QString& what) {
+  ++caught_;
+  qWarning().noquote() << "exception:" << what;
+  win::messageBoxes().show(nullptr, what, applicationName(), win::BoxIcon::Error,
+                           win::BoxButtons::Ok);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  // A hook that opens a window would see that window's events; do not recurse into it.
+  if (!inHook_ && !hooks_.empty()) {
+    inHook_ = true;
+    const auto hooks = hooks_;
+    for (const auto& h : hooks) h.second(watched, event);
+    inHook_ = false;
+  }
+  return false;  // never consumes
+}
+
+}  // namespace vcl

@@ -1,0 +1,43 @@
+#pragma once
+// The application object.
+//
+// Exceptions that escape an event handler are caught around dispatch and shown, and the
+// program goes on, as users of the original expect. The message hook sees every event of
+// the loop before it is delivered and can never consume one.
+#include <QApplication>
+
+#include <functional>
+#include <vector>
+
+namespace vcl {
+
+class Application : public QApplication {
+  Q_OBJECT
+ public:
+  Application(int& argc, char** argv);
+  ~Application() override;
+
+  static Application* instance();
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  using Hook = std::function<void(QObject* receiver, QEvent* event)>;
+  // Adds a hook; returns an id for removeHook.
+  int addHook(Hook hook);
+  void removeHook(int id);
+
+  // Shows an exception as the standard error display does (a message box with its text).
+  void showException(const QString& what);
+
+  // Count of exceptions caught around dispatch (tests read it).
+  int caughtExceptions() const { return caught_; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::vector<std::pair<int, Hook>> hooks_;
+  int nextHookId_ = 1;
+  int caught_ = 0;
+  bool inHook_ = false;
+};
+
+}  // namespace vcl

@@ -1,0 +1,49 @@
+#pragma once
+// Base of every window of the program.
+//
+// A form has a design name (the section of the language file that translates it) and owns
+// components: child objects whose objectName is the component's name and whose `vclClass`
+// property names the kind of control it was designed as ("TTntButton", "TElEdit"...), which
+// is how the translator decides what "Caption" means for it. Posted window messages arrive
+// in appMessage().
+#include <QWidget>
+
+#include "platform/win/messages.h"
+
+namespace vcl {
+
+// The property that carries a component's design class.
+inline constexpr const char* kVclClass = "vclClass";
+
+// Names `obj` as a component of a form: objectName = name, vclClass = cls.
+template <class T>
+T* named(T* obj, const char* name, const char* cls) {
+  obj->setObjectName(QString::fromLatin1(name));
+  obj->setProperty(kVclClass, QString::fromLatin1(cls));
+  return obj;
+}
+
+QString vclClassOf(const QObject* obj);
+
+class TTntForm : public QWidget {
+  Q_OBJECT
+ public:
+  // `designName` is the form's name in its stored layout ("TntForm1", "Form37").
+  explicit TTntForm(const QString& designName, QWidget* parent = nullptr,
+                    Qt::WindowFlags flags = Qt::Window);
+
+  QString designName() const { return designName_; }
+
+  // Components in the order they were created (the owner's component order).
+  QList<QObject*> components() const;
+
+ protected:
+  bool event(QEvent* e) override;
+  // A posted or sent window message; return true when handled. The base handles none.
+  virtual bool appMessage(win::AppMessage& m);
+
+ private:
+  QString designName_;
+};
+
+}  // namespace vcl

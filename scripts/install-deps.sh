@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# Packages that are already present are left alone, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config ccache
+  # GUI, event loop, sockets, timers
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  # embedded encrypted database
+  libsqlcipher-dev
+  # compression
+  zlib1g-dev libbz2-dev
+  # speech and video codecs
+  libbcg729-dev libavcodec-dev libavutil-dev libswscale-dev
+  # peer session
+  libenet-dev
+  # sound devices
+  libpulse-dev pulseaudio
+  # camera
+  linux-libc-dev
+  # remote desktop
+  libx11-dev libxext-dev libxtst-dev
+  # upgrade signatures
+  libssl-dev
+  # tests
+  libgtest-dev libgmock-dev xvfb xauth tinyproxy dante-server
+  # benchmarks
+  libbenchmark-dev
+  # fonts for the Chinese interface
+  fonts-wqy-microhei
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The proxy daemons are started by the tests themselves on loopback, never as services.
+for svc in tinyproxy danted; do
+  if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now "$svc" >/dev/null 2>&1 || true; fi
+done

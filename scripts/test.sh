@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Exits non-zero when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+start=$(date +%s)
+# A real X server is there for the tests that need one; the others run on the offscreen
+# platform that each test program chooses for itself.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || status=$?
+echo "tests: $(( $(date +%s) - start )) s"
+exit $status
