@@ -9,3 +9,7 @@ QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 // A file inside the program folder. Windows-style names (".\\bar.bmp") are accepted.
 QString ProgramFile(const QString& relative);
+// `path` itself when it exists; else the existing file whose name differs from it only in
+// letter case (component by component), as names written for a case-blind file system expect;
+// else `path` unchanged.
+QString ResolveFileNoCase(const QString& path);

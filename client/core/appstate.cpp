@@ -1,0 +1,9 @@
+#include "client/core/appstate.h"
+
+bool Win9xClassic = false;
+bool XpOrLater = true;
+std::atomic<bool> Quitting{false};
+bool AudioInputPresent = false;
+bool VideoDevicePresent = false;
+int OemCodePage = 1252;
+QString CurrentLanguage;

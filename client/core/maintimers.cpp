@@ -1,0 +1,19 @@
+// The main window's timer items that belong to later features. Until a feature arrives its
+// item is never switched on, or switched on with nothing to do yet.
+#include "client/core/mainwindow.h"
+
+void TTntForm1::RxTimerEvent2Timer(QObject*) {}
+void TTntForm1::RxTimerEvent3Timer(QObject*) { timerItem(3)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent4Timer(QObject*) {}
+void TTntForm1::RxTimerEvent5Timer(QObject*) { timerItem(5)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent6Timer(QObject*) {}
+void TTntForm1::RxTimerEvent7Timer(QObject*) {}
+void TTntForm1::RxTimerEvent8Timer(QObject*) {}
+void TTntForm1::RxTimerEvent9Timer(QObject*) { timerItem(9)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent10Timer(QObject*) {}
+void TTntForm1::RxTimerEvent11Timer(QObject*) { timerItem(11)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent12Timer(QObject*) {}
+void TTntForm1::RxTimerEvent13Timer(QObject*) {}
+void TTntForm1::RxTimerEvent14Timer(QObject*) { timerItem(14)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent15Timer(QObject*) { timerItem(15)->SetEnabled(false); }
+void TTntForm1::RxTimerEvent16Timer(QObject*) {}

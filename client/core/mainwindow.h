@@ -1,0 +1,130 @@
+#pragma once
+// The main window: the contact bar with its caption and buttons, the timer pool that drives
+// most periodic work, the portrait lists, and the program's close handling.
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+#include "client/core/timerpool.h"
+#include "platform/vcl/form.h"
+#include "platform/vcl/imagelist.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QFrame;
+class QBuffer;
+namespace vcl {
+class TrayIcon;
+}
+
+class TTntForm1 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm1(QWidget* parent = nullptr);
+  ~TTntForm1() override;
+
+  // The creation handler; the constructor runs it.
+  void FormCreate();
+  // The close request: returns whether the window may close now.
+  bool FormCloseQuery();
+  // The close, in its order; safe after a partial start-up.
+  void FormClose();
+  void FormShow() {}
+
+  void RxTimerEvent0Timer(QObject* sender);   // shows the login dialog
+  void RxTimerEvent1Timer(QObject* sender);   // closes the window when quitting
+  void RxTimerEvent2Timer(QObject* sender);   // remote desktop capture / mouse sampling
+  void RxTimerEvent3Timer(QObject* sender);   // dials the peer
+  void RxTimerEvent4Timer(QObject* sender);   // repaints the remote video
+  void RxTimerEvent5Timer(QObject* sender);   // hole-punch burst, port search start
+  void RxTimerEvent6Timer(QObject* sender);   // auto-hide
+  void RxTimerEvent7Timer(QObject* sender);   // unread-message flashing
+  void RxTimerEvent8Timer(QObject* sender);   // once-a-second housekeeping
+  void RxTimerEvent9Timer(QObject* sender);   // contact menu at the cursor
+  void RxTimerEvent10Timer(QObject* sender);  // hot keys, question countdown, fade-out, file pump
+  void RxTimerEvent11Timer(QObject* sender);  // status menu
+  void RxTimerEvent12Timer(QObject* sender);  // keep-alive
+  void RxTimerEvent13Timer(QObject* sender);  // connects the peer session to a found host
+  void RxTimerEvent14Timer(QObject* sender);  // registration wizard
+  void RxTimerEvent15Timer(QObject* sender);  // login time-out
+  void RxTimerEvent16Timer(QObject* sender);  // probes to the found peer address
+  // WM_QUERYENDSESSION: the session may end (answers 1).
+  int WMQueryEndSession();
+  // WM_FREE_FORM: frees a per-contact window that asked for it (answers 1).
+  int FreeFormRequested(QObject* window);
+  // WM_HOTKEY: F7 shows the debug log window, any other key hides it.
+  void WMHotKey(unsigned virtualKey);
+  void SpeedButton5MouseUp(Qt::MouseButton button);
+  void ElToolButton1Click();
+  void ElToolButton2Click() {}
+  void ApplicationEvents1Idle() {}
+  void ApplicationEvents1Activate() {}
+
+  // Windows that may ask to be freed through WM_FREE_FORM (the per-contact windows).
+  void RegisterFreeableForm(QWidget* w);
+
+  TQVTimerItem* timerItem(int index) const;
+
+  // The close after a call has been torn down: the program still ends when no call media
+  // run that would arm timer item 1 themselves.
+  bool CallMediaRunning() const { return callMediaRunning_; }
+  void SetCallMediaRunning(bool on) { callMediaRunning_ = on; }
+
+  // Components.
+  TQVTimerPool* LMDTimerPool1 = nullptr;
+  QTimer* Timer1 = nullptr;  // the call set-up timer
+  vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
+  vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
+  vcl::TImageList ImageList3{QSize(32, 32)};  // portraits away
+  vcl::TImageList ImageList9{QSize(16, 16)};  // small portraits
+  QFrame* ElPanel1 = nullptr;
+  QLabel* ElPanel2 = nullptr;
+  QFrame* ElPanel3 = nullptr;
+  QToolButton* ElGraphicButton1 = nullptr;
+  QToolButton* ElGraphicButton2 = nullptr;
+  QFrame* ElToolBar1 = nullptr;
+  QToolButton* ElToolButton1 = nullptr;
+  QToolButton* ElToolButton2 = nullptr;
+  QWidget* mxOutlookBar1 = nullptr;
+  QObject* Header1 = nullptr;
+  QObject* Header2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QFrame* QvPanel1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* QvSpeedButton1 = nullptr;
+  QToolButton* QvSpeedButton2 = nullptr;
+  QToolButton* QvSpeedButton3 = nullptr;
+  QMenu* TntPopupMenu1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
+  vcl::TrayIcon* CoolTrayIcon1 = nullptr;
+
+  // Start-up resources; each is released at the close only when it was acquired.
+  QImage MenuBackground;                // bar.bmp
+  std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
+  bool placementLoaded = false;
+  bool initialized = false;             // the initialisation ran to its end
+
+ protected:
+  bool appMessage(win::AppMessage& m) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildComponents();
+  void AddTimerItems();
+  // Close steps for what the initialisation acquired (tables, placement, system.ini).
+  void CloseTables();
+  void SavePlacement();
+  void ReleaseStartupResources();
+  bool closing_ = false;
+  bool closed_ = false;
+  bool callMediaRunning_ = false;
+  QList<QPointer<QWidget>> freeable_;
+};
+
+extern QPointer<TTntForm1> TntForm1;

@@ -1,0 +1,52 @@
+#pragma once
+// The start-up windows other than the main window and the database module. Each is created at
+// start-up in a fixed order; their contents grow with the features that use them.
+#include <QPointer>
+
+#include "platform/vcl/form.h"
+
+// The debug log window.
+class TTntForm3 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm3(QWidget* parent = nullptr);
+};
+
+// The login dialog.
+class TTntForm11 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm11(QWidget* parent = nullptr);
+  // Shows the dialog modally (the nested loop keeps sockets and timers going).
+  int ShowModal();
+  class QComboBox* TntComboBox1 = nullptr;
+};
+
+// The custom search window.
+class TTntForm23 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm23(QWidget* parent = nullptr);
+};
+
+// The call window.
+class TTntForm25 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm25(QWidget* parent = nullptr);
+  class QSlider* TrackBar1 = nullptr;
+  class QSlider* TrackBar2 = nullptr;
+};
+
+// The full-screen video window.
+class TForm7 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TForm7(QWidget* parent = nullptr);
+};
+
+extern QPointer<TTntForm3> TntForm3;
+extern QPointer<TTntForm11> TntForm11;
+extern QPointer<TTntForm23> TntForm23;
+extern QPointer<TTntForm25> TntForm25;
+extern QPointer<TForm7> Form7;

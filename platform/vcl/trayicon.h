@@ -1,0 +1,46 @@
+#pragma once
+// The tray icon. Where the desktop has a system tray it shows there; elsewhere (headless, or
+// a desktop without a tray) it keeps its state so that the program behaves the same.
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vcl {
+
+class TrayIcon : public QObject {
+  Q_OBJECT
+ public:
+  explicit TrayIcon(QObject* parent = nullptr);
+  ~TrayIcon() override;
+
+  int IconIndex() const { return iconIndex_; }
+  void setIconIndex(int index, const QIcon& icon = QIcon());
+  bool Enabled() const { return enabled_; }   // whether clicks are reported
+  void setEnabled(bool on) { enabled_ = on; }
+  bool IconVisible() const { return visible_; }
+  void setIconVisible(bool on);
+  QString Hint() const { return hint_; }
+  void setHint(const QString& hint);
+  void setPopupMenu(QMenu* menu);
+
+  static bool available();
+
+ signals:
+  void DblClick();
+  void Click();
+
+ private:
+  int iconIndex_ = 0;
+  bool enabled_ = false;
+  bool visible_ = false;
+  QString hint_;
+  QIcon icon_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+};
+
+}  // namespace vcl
