@@ -1,5 +1,7 @@
 #include "platform/util/bytes.h"
 
+#include "platform/win/codepage.h"
+
 namespace util {
 
 QByteArray ByteReader::bytes(qsizetype count) {
@@ -55,6 +57,10 @@ QByteArray ByteReader::ansiField(qsizetype width) {
 }
 
 QByteArray ByteReader::ansiz() {
+  if (!ok_ || atEnd()) {
+    pos_ = n_;
+    return {};
+  }
   const char* start = p_ + pos_;
   const qsizetype left = remaining();
   const void* nul = std::memchr(start, 0, static_cast<size_t>(left));
@@ -79,7 +85,9 @@ ByteWriter& ByteWriter::utf16z(const QString& s) {
 
 ByteWriter& ByteWriter::utf16Field(const QString& s, qsizetype units) {
   if (units <= 0) return *this;
-  const QString cut = cutUtf16(s, units - 1);
+  // Text after an embedded NUL would never be read back; leave the rest of the field zero.
+  const qsizetype nul = s.indexOf(QChar(0));
+  const QString cut = cutUtf16(nul < 0 ? s : s.left(nul), units - 1);
   utf16(cut);
   return zeros((units - cut.size()) * 2);
 }
@@ -107,6 +115,32 @@ QString cutUtf16(const QString& s, qsizetype units) {
   qsizetype n = units;
   if (s.at(n - 1).isHighSurrogate()) --n;
   return s.left(n);
+}
+
+QString readUtf16Field(const char* field, qsizetype units) {
+  if (units <= 0) return {};
+  return ByteReader(field, units * 2).utf16Field(units);
+}
+
+void writeUtf16Field(char* field, qsizetype units, const QString& s) {
+  if (units <= 0) return;
+  ByteWriter w(units * 2);
+  w.utf16Field(s, units);
+  std::memcpy(field, w.data().constData(), static_cast<size_t>(units * 2));
+}
+
+QString readAnsiField(const char* field, qsizetype width, int codePage) {
+  if (width <= 0) return {};
+  return win::CodePage::decode(ByteReader(field, width).ansiField(width), codePage);
+}
+
+void writeAnsiField(char* field, qsizetype width, const QString& s, int codePage) {
+  if (width <= 0) return;
+  const QByteArray text =
+      win::CodePage::encodeTruncated(s, static_cast<int>(width - 1), codePage);
+  ByteWriter w(width);
+  w.ansiField(text, width);
+  std::memcpy(field, w.data().constData(), static_cast<size_t>(width));
 }
 
 }  // namespace util

@@ -98,9 +98,10 @@ class ByteWriter {
   // UTF-16LE text without terminator.
   ByteWriter& utf16(const QString& s);
   // A fixed-width UTF-16LE field: at most units - 1 units of text (never a lone surrogate),
-  // then NUL units to the width.
+  // then NUL units to the width. Text stops at an embedded NUL.
   ByteWriter& utf16Field(const QString& s, qsizetype units);
-  // A fixed-width 8-bit field: at most width - 1 bytes, then NULs to the width.
+  // A fixed-width 8-bit field: at most width - 1 bytes (a plain byte cut: encode multi-byte
+  // text with CodePage::encodeTruncated first), then NULs to the width. Stops at a NUL.
   ByteWriter& ansiField(const QByteArray& s, qsizetype width);
 
   qsizetype size() const { return buf_.size(); }
@@ -123,6 +124,14 @@ QString fromUtf16Le(const QByteArray& b);
 // The first `units` UTF-16 units of `s`, one fewer when the cut would leave a lone high
 // surrogate at the end.
 QString cutUtf16(const QString& s, qsizetype units);
+
+// Fixed-width text fields in place inside a record (`field` points at the field's first
+// byte), with the rules of the ByteReader / ByteWriter fields above. 8-bit fields go through
+// a code page, and the writer cuts while encoding, so a double-byte character is never split.
+QString readUtf16Field(const char* field, qsizetype units);
+void writeUtf16Field(char* field, qsizetype units, const QString& s);
+QString readAnsiField(const char* field, qsizetype width, int codePage);
+void writeAnsiField(char* field, qsizetype width, const QString& s, int codePage);
 
 // Reads a little-endian value at an offset of a fixed record (the caller has checked size).
 template <class T>

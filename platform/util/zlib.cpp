@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <climits>
+
 namespace util {
 
 QByteArray zCompress(const QByteArray& data, int level) {
@@ -16,8 +18,15 @@ QByteArray zCompress(const QByteArray& data, int level) {
 }
 
 ZInflateResult zUncompress(const QByteArray& compressed, qsizetype expectedSize) {
+  ZInflateResult r{QByteArray(), Z_BUF_ERROR};
+  // One byte of room past the expected size tells a stream that holds more from one that
+  // fits exactly; zlib counts in uInt.
+  if (expectedSize < 0 || expectedSize >= static_cast<qsizetype>(UINT_MAX) ||
+      compressed.size() > static_cast<qsizetype>(UINT_MAX))
+    return r;
+  r.data = QByteArray(expectedSize + 1, '\0');
+  r.zlibResult = Z_DATA_ERROR;
   // inflate by hand: uncompress() reports no length on error, and we need what was produced.
-  ZInflateResult r{QByteArray(expectedSize, '\0'), Z_DATA_ERROR};
   z_stream s{};
   if (inflateInit(&s) != Z_OK) {
     r.data.clear();
@@ -26,13 +35,17 @@ ZInflateResult zUncompress(const QByteArray& compressed, qsizetype expectedSize)
   s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
   s.avail_in = static_cast<uInt>(compressed.size());
   s.next_out = reinterpret_cast<Bytef*>(r.data.data());
-  s.avail_out = static_cast<uInt>(expectedSize);
+  s.avail_out = static_cast<uInt>(expectedSize + 1);
   const int rc = inflate(&s, Z_FINISH);
-  const qsizetype produced = expectedSize - static_cast<qsizetype>(s.avail_out);
+  qsizetype produced = expectedSize + 1 - static_cast<qsizetype>(s.avail_out);
   inflateEnd(&s);
-  if (rc == Z_STREAM_END)
+  if (produced > expectedSize) {
+    r.overran = true;
+    produced = expectedSize;
+  }
+  if (rc == Z_STREAM_END && !r.overran)
     r.zlibResult = Z_OK;
-  else if (rc == Z_BUF_ERROR || rc == Z_OK)
+  else if (rc == Z_BUF_ERROR || rc == Z_OK || rc == Z_STREAM_END)
     r.zlibResult = Z_BUF_ERROR;  // input ran out, or output full before the stream ended
   else
     r.zlibResult = rc;
@@ -42,7 +55,8 @@ ZInflateResult zUncompress(const QByteArray& compressed, qsizetype expectedSize)
 
 std::optional<QByteArray> zUncompressExact(const QByteArray& compressed, qsizetype expectedSize) {
   ZInflateResult r = zUncompress(compressed, expectedSize);
-  if ((r.zlibResult == Z_OK || r.zlibResult == Z_BUF_ERROR) && r.data.size() == expectedSize)
+  if ((r.zlibResult == Z_OK || r.zlibResult == Z_BUF_ERROR) && !r.overran &&
+      r.data.size() == expectedSize)
     return std::move(r.data);
   return std::nullopt;
 }
