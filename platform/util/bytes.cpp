@@ -136,8 +136,7 @@ QString readAnsiField(const char* field, qsizetype width, int codePage) {
 
 void writeAnsiField(char* field, qsizetype width, const QString& s, int codePage) {
   if (width <= 0) return;
-  const QByteArray text =
-      win::CodePage::encodeTruncated(s, static_cast<int>(width - 1), codePage);
+  const QByteArray text = win::CodePage::encodeTruncated(s, static_cast<int>(width - 1), codePage);
   ByteWriter w(width);
   w.ansiField(text, width);
   std::memcpy(field, w.data().constData(), static_cast<size_t>(width));

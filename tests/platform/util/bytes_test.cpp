@@ -32,8 +32,8 @@ TEST(ByteReader, ReadPastTheEndFailsCleanlyAndStaysFailed) {
   EXPECT_EQ(r.u16(), 0x0201);
   EXPECT_EQ(r.u32(), 0u);  // needs 4, 1 left
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.pos(), 2);   // a failed read consumes nothing
-  EXPECT_EQ(r.u8(), 0);    // and later reads fail too, although a byte is left
+  EXPECT_EQ(r.pos(), 2);  // a failed read consumes nothing
+  EXPECT_EQ(r.u8(), 0);   // and later reads fail too, although a byte is left
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(r.bytes(1).isEmpty());
   EXPECT_TRUE(r.ansiz().isEmpty());
@@ -114,11 +114,11 @@ TEST(ByteWriter, FieldsHaveTheirExactWidthAndAlwaysANul) {
     QString stored;
   } cases[] = {
       {"", 10, ""},
-      {"123456789", 10, "123456789"},   // fills the field, NUL in the last unit
-      {"1234567890", 10, "123456789"},  // one too many
+      {"123456789", 10, "123456789"},          // fills the field, NUL in the last unit
+      {"1234567890", 10, "123456789"},         // one too many
       {"12345678" + kAstral, 10, "12345678"},  // the pair would lose its low half: cut before
       {"1234567" + kAstral, 10, "1234567" + kAstral},  // the pair fits whole
-      {QString("ab") + QChar(0) + "cd", 10, "ab"},      // nothing after an embedded NUL
+      {QString("ab") + QChar(0) + "cd", 10, "ab"},     // nothing after an embedded NUL
       {"x", 1, ""},
   };
   for (const auto& c : cases) {
@@ -166,7 +166,7 @@ TEST(Utf16, CutNeverLeavesALoneHighSurrogate) {
     qsizetype units;
     QString expect;
   } cases[] = {{-1, ""}, {0, ""}, {1, "a"}, {2, "ab"}, {3, "ab"}, {4, "ab" + kAstral},
-               {5, s}, {9, s}};
+               {5, s},   {9, s}};
   for (const auto& c : cases) EXPECT_EQ(util::cutUtf16(s, c.units), c.expect) << c.units;
   EXPECT_EQ(util::fromUtf16Le(raw({'a', 0, 'b'})), QStringLiteral("a"));
 }
