@@ -1,0 +1,94 @@
+#pragma once
+// One open SQLCipher file and its prepared statements. Internal to the database layer.
+//
+// Every statement text handed to Statement is a constant of our own code or is built from
+// identifiers the layer has checked (IsIdentifier); values always travel as bound parameters.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/dberror.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Letters, digits and '_' not starting with a digit: the only names put into statement text.
+bool IsIdentifier(const QString& name);
+// "name" quoted for statement text; only for names that passed IsIdentifier.
+QString Quoted(const QString& name);
+
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens the file with the key and checks that the key fits by reading the schema.
+  // `create` allows a new file. On failure the connection stays closed and error() says why.
+  bool open(const QString& path, const QByteArray& key, bool create, int busyTimeoutMs);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  sqlite3* handle() const { return db_; }
+
+  // Runs one fixed statement that returns no rows.
+  bool exec(const QString& sql);
+  // Attaches another table file under `alias`, its key passed as a bound value.
+  bool attach(const QString& path, const QString& alias, const QByteArray& key);
+
+  bool begin();  // BEGIN IMMEDIATE: takes the write lock at once
+  bool commit();
+  void rollback();
+  bool inTransaction() const;
+  // Rows changed by the last statement.
+  int changes() const;
+
+  // The result of PRAGMA integrity_check: "ok" or the first problem found.
+  QString integrityCheck();
+
+  ErrorKind errorKind() const { return kind_; }
+  const QString& error() const { return error_; }
+  // Records the handle's last error as the connection's error; returns false.
+  bool fail(const QString& what);
+  void setError(ErrorKind kind, const QString& text);
+
+ private:
+  sqlite3* db_ = nullptr;
+  QString path_;
+  ErrorKind kind_ = ErrorKind::None;
+  QString error_;
+};
+
+// ErrorKind of an SQLite result code.
+ErrorKind KindOf(int code);
+
+class Statement {
+ public:
+  Statement(Connection& c, const QString& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  // Binds by position (1-based). Booleans become 0/1; an empty byte array is an empty blob.
+  void bind(int index, const QVariant& value);
+  int parameterCount() const;
+  QString parameterName(int index) const;  // without its ':'
+  // One step: true while a row is there; false at the end or on error (then failed()).
+  bool next();
+  bool failed() const { return failed_; }
+  void reset();
+  int columnCount() const;
+  QVariant column(int index) const;
+  qint64 columnInt(int index) const;
+  QString columnText(int index) const;
+
+ private:
+  Connection& c_;
+  sqlite3_stmt* stmt_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace db

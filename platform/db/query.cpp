@@ -1,0 +1,91 @@
+#include "platform/db/query.h"
+
+#include <QFileInfo>
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/session.h"
+
+namespace db {
+
+Query::Query(Session* session) : session_(session), conn_(std::make_unique<Connection>()) {}
+
+Query::~Query() { Close(); }
+
+void Query::SetSQL(const QString& sql, const QStringList& tables) {
+  if (sql != sql_ || tables != tables_) Close();
+  sql_ = sql;
+  tables_ = tables;
+}
+
+Param& Query::ParamByName(const QString& name) {
+  return params_[name.toLower()];
+}
+
+void Query::Close() { conn_->close(); }
+
+bool Query::connect() {
+  if (conn_->isOpen()) return true;
+  if (!session_ || tables_.isEmpty()) {
+    ReportError(QStringLiteral("query without a session or tables"));
+    return false;
+  }
+  for (const QString& t : tables_) {
+    if (!IsIdentifier(t) || !QFileInfo(session_->TableFile(t)).isFile()) {
+      ReportError(QStringLiteral("query needs table %1, which does not exist").arg(t));
+      return false;
+    }
+  }
+  if (!conn_->open(session_->TableFile(tables_[0]), session_->Key(), false,
+                   session_->BusyTimeoutMs())) {
+    ReportError(conn_->error());
+    return false;
+  }
+  for (int i = 1; i < tables_.size(); ++i) {
+    if (!conn_->attach(session_->TableFile(tables_[i]), tables_[i], session_->Key())) {
+      ReportError(conn_->error());
+      conn_->close();
+      return false;
+    }
+  }
+  return true;
+}
+
+int Query::ExecSQL() {
+  if (!connect()) return -1;
+  Statement s(*conn_, sql_);
+  if (!s.ok()) {
+    ReportError(conn_->error());
+    return -1;
+  }
+  for (int i = 1; i <= s.parameterCount(); ++i) {
+    const QString name = s.parameterName(i);
+    const auto it = params_.constFind(name.toLower());
+    if (name.isEmpty() || it == params_.constEnd() || !it->set_) {
+      ReportError(QStringLiteral("query parameter :%1 has no value").arg(name));
+      return -1;
+    }
+    s.bind(i, it->value_);
+  }
+  if (!conn_->begin()) {
+    ReportError(conn_->error());
+    return -1;
+  }
+  s.next();
+  if (s.failed()) {
+    const QString err = conn_->error();
+    conn_->rollback();
+    ReportError(err);
+    return -1;
+  }
+  const int changed = conn_->changes();
+  if (!conn_->commit()) {
+    const QString err = conn_->error();
+    conn_->rollback();
+    ReportError(err);
+    return -1;
+  }
+  return changed;
+}
+
+}  // namespace db

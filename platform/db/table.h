@@ -1,0 +1,168 @@
+#pragma once
+// A navigational table over one encrypted table file.
+//
+// The table shows its rows in the order of the active index (IndexName: "" or the name of the
+// primary key's field for the primary index, else a named index), optionally restricted by a
+// filter of field = value conditions (bound, never text). A cursor walks the rows:
+//
+//   t.SetFilter({{"ID", own}});
+//   for (t.First(); !t.Eof(); t.Next()) use(t.FieldByName("friendID").AsInteger());
+//
+// Writes go through Append or Edit, field setters, then Post; Delete removes the current row
+// and moves to the next one. Each Post or Delete is atomic by itself; StartTransaction groups
+// several. A write that fails (duplicate key, missing owner number, blob of the wrong size,
+// full disk) is reported through ReportError, leaves the file as it was and returns false.
+//
+// The table keeps the row numbers of its view and reads one row at a time, so other
+// connections (queries) may change the file meanwhile: Refresh re-reads the view.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dberror.h"
+#include "platform/db/field.h"
+#include "platform/db/tabledef.h"
+#include "platform/db/tablestructure.h"
+
+struct sqlite3;
+
+namespace db {
+
+class Connection;
+class Session;
+class Statement;
+
+using Filter = QList<QPair<QString, QVariant>>;
+
+class Table {
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+
+  explicit Table(Session* session = nullptr, const QString& tableName = {});
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  void SetSession(Session* session) { session_ = session; }
+  Session* GetSession() const { return session_; }
+  // Changes take effect at the next Open.
+  void SetTableName(const QString& name) { name_ = name; }
+  const QString& TableName() const { return name_; }
+  QString FileName() const;
+  bool Exists() const;
+
+  // Opens the file, checks key and structure and runs an integrity check; the cursor goes to
+  // the first row. On failure LastErrorKind() is Missing, Damaged, Io or Busy.
+  bool Open();
+  void Close();
+  bool Active() const { return state_ != State::Inactive; }
+  State GetState() const { return state_; }
+  ErrorKind LastErrorKind() const { return errorKind_; }
+  const QString& LastError() const { return error_; }
+
+  QString Description() const { return structure_.description; }
+  const QList<FieldDef>& FieldDefs() const { return structure_.fields; }
+  const QList<IndexDef>& IndexDefs() const { return structure_.indexes; }
+
+  // Selects the order; may be set before Open. Returns false (order unchanged) for an index
+  // the open table does not have.
+  bool SetIndexName(const QString& name);
+  const QString& IndexName() const { return indexName_; }
+  QStringList IndexFields() const;
+
+  // Shows only rows whose fields equal the values. Replaces any earlier filter.
+  bool SetFilter(const Filter& conditions);
+  void ClearFilter();
+  bool Filtered() const { return !filter_.isEmpty(); }
+
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof();
+  bool Bof();
+  int RecordCount();
+  bool IsEmpty() { return RecordCount() == 0; }
+  // Re-reads the view (rows changed by queries); stays on the current row when it is still there.
+  void Refresh();
+
+  // Goes to the first row of the view whose leading fields of the active index equal `key`.
+  bool FindKey(const QVariantList& key);
+  // Goes to the first row of the view whose `fields` equal `values`.
+  bool Locate(const QStringList& fields, const QVariantList& values);
+
+  // Throws db::Error for a field the table does not have.
+  Field& FieldByName(const QString& name);
+  Field* FindField(const QString& name);
+
+  void Append();
+  // Throws db::Error when there is no current row.
+  void Edit();
+  bool Post();
+  void Cancel();
+  bool Delete();
+
+  bool StartTransaction();
+  bool Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // The table must be closed for these two.
+  bool Restructure(const QList<FieldDef>& addFields, const QString& description);
+  bool Repair();
+
+  // The open file's handle, for diagnostics and tests.
+  sqlite3* NativeHandle() const;
+
+ private:
+  friend class Field;
+  const FieldDef& fieldDef(int i) const { return structure_.fields[i]; }
+  QVariant value(int i) const;
+  void setValue(int i, const QVariant& v);
+
+  int fieldIndex(const QString& name) const;
+  bool fail(ErrorKind kind, const QString& text);
+  bool failFromConnection(const QString& what);
+  void checkActive(const char* what) const;
+  bool checkBrowse();  // posts pending changes before the cursor moves
+  QString orderClause() const;
+  QString whereClause(const QStringList& extra) const;
+  void invalidate() { stale_ = true; }
+  bool ensureView();
+  bool reloadView();
+  bool fetchCurrent();
+  bool positionOn(qint64 rowid);
+  bool checkRow(QString* why) const;
+  bool postInsert();
+  bool postEdit();
+  void afterWriteFailure();
+
+  Session* session_;
+  QString name_;
+  std::unique_ptr<Connection> conn_;
+  TableStructure structure_;
+  std::deque<Field> fields_;
+  QString indexName_;
+  Filter filter_;
+  State state_ = State::Inactive;
+  ErrorKind errorKind_ = ErrorKind::None;
+  QString error_;
+
+  std::vector<qint64> rowids_;
+  int pos_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool stale_ = true;
+  qint64 currentRowid_ = 0;
+  bool hasCurrent_ = false;
+  QList<QVariant> values_;
+  std::vector<bool> assigned_;
+  std::unique_ptr<Statement> fetch_;
+};
+
+}  // namespace db
