@@ -8,8 +8,9 @@
 namespace {
 
 QString deleteConversations(const char* table, const char* contact) {
-  return QStringLiteral("DELETE FROM message WHERE toID = :ID AND ID IN (SELECT %2 FROM %1 "
-                        "WHERE ID = :ID)")
+  return QStringLiteral(
+             "DELETE FROM message WHERE toID = :ID AND ID IN (SELECT %2 FROM %1 "
+             "WHERE ID = :ID)")
       .arg(QLatin1String(table), QLatin1String(contact));
 }
 
@@ -27,9 +28,12 @@ TForm37::TForm37(const QString& password, QWidget* parent)
     db::Table* table;
     const char* name;
     const char* index;
-  } const tables[] = {{&DBISAMTable1, "user", ""},        {&DBISAMTable2, "friend", "checksum"},
-                      {&DBISAMTable3, "blacklist", "checksum"}, {&DBISAMTable4, "message", ""},
-                      {&DBISAMTable5, "sysMsg", ""},      {&DBISAMTable6, "stranger", "checksum"}};
+  } const tables[] = {{&DBISAMTable1, "user", ""},
+                      {&DBISAMTable2, "friend", "checksum"},
+                      {&DBISAMTable3, "blacklist", "checksum"},
+                      {&DBISAMTable4, "message", ""},
+                      {&DBISAMTable5, "sysMsg", ""},
+                      {&DBISAMTable6, "stranger", "checksum"}};
   for (const auto& t : tables) {
     t.table->SetSession(&DBISAMSession1);
     t.table->SetTableName(QString::fromLatin1(t.name));
@@ -54,14 +58,18 @@ TForm37::TForm37(const QString& password, QWidget* parent)
   FormCreate();
 }
 
-TForm37::~TForm37() { CloseTables(); }
+TForm37::~TForm37() {
+  CloseTables();
+}
 
 void TForm37::FormCreate() {
   DBISAMSession1.RemoveAllPasswords();
   DBISAMSession1.AddPassword(password_);
 }
 
-void TForm37::LogError(const QString& text) { db::ReportError(text); }
+void TForm37::LogError(const QString& text) {
+  db::ReportError(text);
+}
 
 bool TForm37::OpenTable(db::Table& table, QObject* mainWindow) {
   if (table.Open()) return true;
@@ -74,9 +82,9 @@ bool TForm37::OpenTable(db::Table& table, QObject* mainWindow) {
   LogError(QStringLiteral("repairing table %1").arg(table.TableName()));
   table.Repair();  // whether it helped shows in the second open
   if (table.Open()) return true;
-  throw db::Error(table.LastErrorKind(),
-                  QStringLiteral("table %1 cannot be opened: %2").arg(table.TableName(),
-                                                                     table.LastError()));
+  throw db::Error(
+      table.LastErrorKind(),
+      QStringLiteral("table %1 cannot be opened: %2").arg(table.TableName(), table.LastError()));
 }
 
 bool TForm37::OpenTables(QObject* mainWindow) {
@@ -123,4 +131,6 @@ bool TForm37::UpgradeUserTable() {
   return ok;
 }
 
-bool TForm37::CreateTables() { return CreateMissingTables(DBISAMSession1); }
+bool TForm37::CreateTables() {
+  return CreateMissingTables(DBISAMSession1);
+}

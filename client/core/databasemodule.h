@@ -5,11 +5,11 @@
 // The tables live in the folder "database" of the program folder, one encrypted file each.
 #include <QString>
 
+#include "client/core/databaseschema.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/vcl/form.h"
-#include "client/core/databaseschema.h"
 
 class TForm37 : public vcl::TTntForm {
   Q_OBJECT

@@ -12,7 +12,9 @@ using db::TableDef;
 
 namespace {
 
-FieldDef owner(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, true, {}}; }
+FieldDef owner(const char* name) {
+  return {QString::fromLatin1(name), FieldType::Integer, 0, true, {}};
+}
 FieldDef field(const char* name, FieldType type, int size = 0) {
   return {QString::fromLatin1(name), type, size, false, {}};
 }
@@ -22,8 +24,8 @@ TableDef contactTable(const char* table, const char* contact, const char* record
   TableDef t;
   t.name = QString::fromLatin1(table);
   t.fields = {owner("ID"), owner(contact), field(record, FieldType::Blob, kUserRecordSize)};
-  t.indexes = {IndexDef{QStringLiteral("checksum"),
-                        {QStringLiteral("ID"), QString::fromLatin1(contact)}, true}};
+  t.indexes = {IndexDef{
+      QStringLiteral("checksum"), {QStringLiteral("ID"), QString::fromLatin1(contact)}, true}};
   return t;
 }
 
@@ -76,11 +78,21 @@ TableDef UserTableDef() {
   return t;
 }
 
-TableDef FriendTableDef() { return contactTable("friend", "friendID", "friendRecord"); }
-TableDef BlacklistTableDef() { return contactTable("blacklist", "blackID", "blackRecord"); }
-TableDef StrangerTableDef() { return contactTable("stranger", "strangerID", "strangerRecord"); }
-TableDef MessageTableDef() { return historyTable("message", "msgCheckSum", FieldType::Boolean); }
-TableDef SysMsgTableDef() { return historyTable("sysMsg", "sysMsgCheckSum", FieldType::Integer); }
+TableDef FriendTableDef() {
+  return contactTable("friend", "friendID", "friendRecord");
+}
+TableDef BlacklistTableDef() {
+  return contactTable("blacklist", "blackID", "blackRecord");
+}
+TableDef StrangerTableDef() {
+  return contactTable("stranger", "strangerID", "strangerRecord");
+}
+TableDef MessageTableDef() {
+  return historyTable("message", "msgCheckSum", FieldType::Boolean);
+}
+TableDef SysMsgTableDef() {
+  return historyTable("sysMsg", "sysMsgCheckSum", FieldType::Integer);
+}
 
 QList<TableDef> DatabaseTables() {
   return {UserTableDef(),    FriendTableDef(), BlacklistTableDef(),

@@ -10,14 +10,16 @@ bool IsIdentifier(const QString& name) {
   if (name.isEmpty() || name.size() > 64 || name.at(0).isDigit()) return false;
   for (QChar ch : name) {
     const char16_t u = ch.unicode();
-    const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                    u == '_';
+    const bool ok =
+        (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
     if (!ok) return false;
   }
   return true;
 }
 
-QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString Quoted(const QString& name) {
+  return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 ErrorKind KindOf(int code) {
   switch (code & 0xff) {
@@ -48,16 +50,16 @@ ErrorKind KindOf(int code) {
   }
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+  close();
+}
 
-bool Connection::open(const QString& path, const QByteArray& key, bool create,
-                      int busyTimeoutMs) {
+bool Connection::open(const QString& path, const QByteArray& key, bool create, int busyTimeoutMs) {
   close();
   path_ = path;
   kind_ = ErrorKind::None;
   error_.clear();
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
   db_ = db;
@@ -100,9 +102,9 @@ bool Connection::fail(const QString& what) {
   const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no handle");
   ErrorKind kind = KindOf(code);
   if (kind == ErrorKind::None) kind = ErrorKind::Misuse;
-  setError(kind, QStringLiteral("%1 %2: %3 (code %4)")
-                     .arg(what, QFileInfo(path_).fileName(), msg)
-                     .arg(code));
+  setError(
+      kind,
+      QStringLiteral("%1 %2: %3 (code %4)").arg(what, QFileInfo(path_).fileName(), msg).arg(code));
   return false;
 }
 
@@ -141,14 +143,22 @@ bool Connection::attach(const QString& path, const QString& alias, const QByteAr
   return true;
 }
 
-bool Connection::begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
-bool Connection::commit() { return exec(QStringLiteral("COMMIT")); }
+bool Connection::begin() {
+  return exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+bool Connection::commit() {
+  return exec(QStringLiteral("COMMIT"));
+}
 void Connection::rollback() {
   if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
 }
-int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Connection::changes() const {
+  return db_ ? sqlite3_changes(db_) : 0;
+}
 
-bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const {
+  return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 QString Connection::integrityCheck() {
   Statement s(*this, QStringLiteral("PRAGMA integrity_check(1)"));
@@ -173,7 +183,9 @@ Statement::Statement(Connection& c, const QString& sql) : c_(c) {
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
 
 void Statement::bind(int index, const QVariant& v) {
   if (!stmt_) return;
@@ -216,14 +228,16 @@ void Statement::bind(int index, const QVariant& v) {
         break;
       }
       const QByteArray t = v.toString().toUtf8();
-      sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
+      sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
       break;
     }
   }
 }
 
-int Statement::parameterCount() const { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+int Statement::parameterCount() const {
+  return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+}
 
 QString Statement::parameterName(int index) const {
   const char* n = stmt_ ? sqlite3_bind_parameter_name(stmt_, index) : nullptr;
@@ -253,7 +267,9 @@ void Statement::reset() {
   failed_ = false;
 }
 
-int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::columnCount() const {
+  return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 QVariant Statement::column(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
@@ -273,7 +289,9 @@ QVariant Statement::column(int i) const {
   }
 }
 
-qint64 Statement::columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+qint64 Statement::columnInt(int i) const {
+  return sqlite3_column_int64(stmt_, i);
+}
 
 QString Statement::columnText(int i) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));

@@ -5,7 +5,6 @@
 // ReportError and returned as false / -1 by the call that met them; mistakes of the caller
 // (an unknown field, a write outside Edit/Append) throw db::Error.
 #include <QString>
-
 #include <functional>
 #include <stdexcept>
 

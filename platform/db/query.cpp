@@ -10,7 +10,9 @@ namespace db {
 
 Query::Query(Session* session) : session_(session), conn_(std::make_unique<Connection>()) {}
 
-Query::~Query() { Close(); }
+Query::~Query() {
+  Close();
+}
 
 void Query::SetSQL(const QString& sql, const QStringList& tables) {
   if (sql != sql_ || tables != tables_) Close();
@@ -22,7 +24,9 @@ Param& Query::ParamByName(const QString& name) {
   return params_[name.toLower()];
 }
 
-void Query::Close() { conn_->close(); }
+void Query::Close() {
+  conn_->close();
+}
 
 bool Query::connect() {
   if (conn_->isOpen()) return true;

@@ -3,7 +3,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 #include "platform/db/connection.h"
@@ -21,9 +20,13 @@ QString columnRef(const QString& name) {
 Table::Table(Session* session, const QString& tableName)
     : session_(session), name_(tableName), conn_(std::make_unique<Connection>()) {}
 
-Table::~Table() { Close(); }
+Table::~Table() {
+  Close();
+}
 
-QString Table::FileName() const { return session_ ? session_->TableFile(name_) : QString(); }
+QString Table::FileName() const {
+  return session_ ? session_->TableFile(name_) : QString();
+}
 
 bool Table::Exists() const {
   return session_ && IsIdentifier(name_) && QFileInfo(FileName()).isFile();
@@ -43,8 +46,9 @@ bool Table::failFromConnection(const QString& what) {
 
 void Table::checkActive(const char* what) const {
   if (state_ == State::Inactive)
-    throw Error(ErrorKind::Misuse,
-                QStringLiteral("%1 on table %2, which is not open").arg(QLatin1String(what), name_));
+    throw Error(
+        ErrorKind::Misuse,
+        QStringLiteral("%1 on table %2, which is not open").arg(QLatin1String(what), name_));
 }
 
 int Table::fieldIndex(const QString& name) const {
@@ -59,7 +63,8 @@ bool Table::Open() {
   error_.clear();
   if (!session_ || !IsIdentifier(name_))
     return fail(ErrorKind::Misuse, QStringLiteral("table without a session or a valid name"));
-  if (!Exists()) return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
+  if (!Exists())
+    return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
   if (!conn_->open(FileName(), session_->Key(), false, session_->BusyTimeoutMs()))
     return failFromConnection(QStringLiteral("cannot open table"));
   TableStructure st;
@@ -93,9 +98,9 @@ bool Table::Open() {
     }
   QStringList cols;
   for (const FieldDef& f : structure_.fields) cols.append(Quoted(f.name));
-  fetch_ = std::make_unique<Statement>(
-      *conn_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(cols.join(QLatin1String(", ")), Quoted(name_)));
+  fetch_ =
+      std::make_unique<Statement>(*conn_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                              .arg(cols.join(QLatin1String(", ")), Quoted(name_)));
   if (!fetch_->ok()) {
     failFromConnection(QStringLiteral("cannot read table"));
     Close();
@@ -186,7 +191,8 @@ QString Table::whereClause(const QStringList& extra) const {
   QStringList parts;
   for (const auto& c : filter_) parts.append(columnRef(c.first) + QStringLiteral(" = ?"));
   for (const QString& f : extra) parts.append(columnRef(f) + QStringLiteral(" = ?"));
-  return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
+  return parts.isEmpty() ? QString()
+                         : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
 bool Table::reloadView() {
@@ -199,8 +205,8 @@ bool Table::reloadView() {
   if (s.failed() || !s.ok()) return failFromConnection(QStringLiteral("cannot read table"));
   rowids_ = std::move(ids);
   stale_ = false;
-  const auto it = hasCurrent_ ? std::find(rowids_.begin(), rowids_.end(), currentRowid_)
-                              : rowids_.end();
+  const auto it =
+      hasCurrent_ ? std::find(rowids_.begin(), rowids_.end(), currentRowid_) : rowids_.end();
   if (it != rowids_.end()) {
     pos_ = int(it - rowids_.begin());
   } else if (rowids_.empty()) {
@@ -214,7 +220,9 @@ bool Table::reloadView() {
   return true;
 }
 
-bool Table::ensureView() { return !stale_ || reloadView(); }
+bool Table::ensureView() {
+  return !stale_ || reloadView();
+}
 
 bool Table::fetchCurrent() {
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -238,10 +246,21 @@ bool Table::fetchCurrent() {
 }
 
 bool Table::positionOn(qint64 rowid) {
+  if (!ensureView()) return false;
+  auto it = std::find(rowids_.begin(), rowids_.end(), rowid);
+  if (it == rowids_.end()) {  // written by another connection since the view was read
+    currentRowid_ = rowid;
+    hasCurrent_ = true;
+    if (!reloadView()) return false;
+    it = std::find(rowids_.begin(), rowids_.end(), rowid);
+    if (it == rowids_.end()) {  // and gone again: the cursor takes the row now there
+      fetchCurrent();
+      return false;
+    }
+  }
+  pos_ = int(it - rowids_.begin());
   currentRowid_ = rowid;
   hasCurrent_ = true;
-  invalidate();
-  if (!ensureView()) return false;
   eof_ = bof_ = false;
   return fetchCurrent();
 }
@@ -301,8 +320,12 @@ void Table::Prior() {
   }
 }
 
-bool Table::Eof() { return !Active() || eof_; }
-bool Table::Bof() { return !Active() || bof_; }
+bool Table::Eof() {
+  return !Active() || eof_;
+}
+bool Table::Bof() {
+  return !Active() || bof_;
+}
 
 int Table::RecordCount() {
   checkActive("RecordCount");
@@ -333,13 +356,14 @@ bool Table::FindKey(const QVariantList& key) {
 bool Table::Locate(const QStringList& fields, const QVariantList& values) {
   checkActive("Locate");
   if (fields.isEmpty() || fields.size() != values.size())
-    throw Error(ErrorKind::Misuse, QStringLiteral("Locate on %1: fields and values differ").arg(name_));
+    throw Error(ErrorKind::Misuse,
+                QStringLiteral("Locate on %1: fields and values differ").arg(name_));
   for (const QString& f : fields)
     if (fieldIndex(f) < 0 && f.compare(kRowid, Qt::CaseInsensitive) != 0)
       throw Error(ErrorKind::Misuse, QStringLiteral("table %1 has no field %2").arg(name_, f));
   checkBrowse();
-  Statement s(*conn_, QStringLiteral("SELECT rowid FROM ") + Quoted(name_) +
-                          whereClause(fields) + orderClause() + QStringLiteral(" LIMIT 1"));
+  Statement s(*conn_, QStringLiteral("SELECT rowid FROM ") + Quoted(name_) + whereClause(fields) +
+                          orderClause() + QStringLiteral(" LIMIT 1"));
   int i = 1;
   for (const auto& c : filter_) s.bind(i++, c.second);
   for (const QVariant& v : values) s.bind(i++, v);
@@ -391,7 +415,8 @@ void Table::Edit() {
   checkBrowse();
   ensureView();
   if (!hasCurrent_)
-    throw Error(ErrorKind::Misuse, QStringLiteral("Edit on table %1 without a current row").arg(name_));
+    throw Error(ErrorKind::Misuse,
+                QStringLiteral("Edit on table %1 without a current row").arg(name_));
   fetchCurrent();  // edit what the file holds now
   state_ = State::Edit;
   assigned_.assign(values_.size(), false);
@@ -440,11 +465,11 @@ bool Table::postInsert() {
     marks.append(QStringLiteral("?"));
     vals.append(values_[i]);
   }
-  const QString sql =
-      cols.isEmpty()
-          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(name_))
-          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(Quoted(name_), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+  const QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(name_))
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(Quoted(name_), cols.join(QLatin1String(", ")),
+                                     marks.join(QLatin1String(", ")));
   Statement s(*conn_, sql);
   for (int i = 0; i < vals.size(); ++i) s.bind(i + 1, vals[i]);
   s.next();
@@ -517,7 +542,8 @@ bool Table::Delete() {
   Cancel();
   ensureView();
   if (!hasCurrent_)
-    return fail(ErrorKind::Misuse, QStringLiteral("Delete on table %1 without a current row").arg(name_));
+    return fail(ErrorKind::Misuse,
+                QStringLiteral("Delete on table %1 without a current row").arg(name_));
   Statement s(*conn_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Quoted(name_)));
   s.bind(1, currentRowid_);
   s.next();
@@ -564,20 +590,26 @@ void Table::Rollback() {
   fetchCurrent();
 }
 
-bool Table::InTransaction() const { return conn_->inTransaction(); }
+bool Table::InTransaction() const {
+  return conn_->inTransaction();
+}
 
 bool Table::Restructure(const QList<FieldDef>& addFields, const QString& description) {
-  if (Active()) return fail(ErrorKind::Misuse, QStringLiteral("restructure of open table %1").arg(name_));
+  if (Active())
+    return fail(ErrorKind::Misuse, QStringLiteral("restructure of open table %1").arg(name_));
   if (!session_) return fail(ErrorKind::Misuse, QStringLiteral("table without a session"));
   return RestructureTable(*session_, name_, addFields, description);
 }
 
 bool Table::Repair() {
-  if (Active()) return fail(ErrorKind::Misuse, QStringLiteral("repair of open table %1").arg(name_));
+  if (Active())
+    return fail(ErrorKind::Misuse, QStringLiteral("repair of open table %1").arg(name_));
   if (!session_) return fail(ErrorKind::Misuse, QStringLiteral("table without a session"));
   return RepairTable(*session_, name_);
 }
 
-sqlite3* Table::NativeHandle() const { return conn_->handle(); }
+sqlite3* Table::NativeHandle() const {
+  return conn_->handle();
+}
 
 }  // namespace db

@@ -19,7 +19,6 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
-
 #include <deque>
 #include <memory>
 #include <vector>

@@ -195,8 +195,8 @@ bool ReadStructure(Connection& c, const QString& table, TableStructure* out) {
     if (s.failed()) return false;
   }
   {
-    Statement s(c, QStringLiteral("SELECT value FROM %1 WHERE name = 'description'")
-                       .arg(Quoted(kMeta)));
+    Statement s(
+        c, QStringLiteral("SELECT value FROM %1 WHERE name = 'description'").arg(Quoted(kMeta)));
     // A file without the metadata table simply has no description.
     if (s.ok() && s.next()) out->description = s.columnText(0);
   }
@@ -240,8 +240,8 @@ bool CreateTable(const Session& session, const TableDef& def) {
     }
     if (!IsIdentifier(ix.name)) return false;
     statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                               Quoted(ix.name), Quoted(def.name), k.join(QLatin1String(", "))));
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), Quoted(ix.name),
+                               Quoted(def.name), k.join(QLatin1String(", "))));
   }
   QDir().mkpath(session.DatabaseFolder());
   Connection c;

@@ -5,7 +5,9 @@
 namespace db {
 namespace {
 constexpr qint64 kMsPerDay = 86400000;
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch() {
+  return QDate(1899, 12, 30);
+}
 }  // namespace
 
 double ToTDateTime(const QDateTime& when) {

@@ -30,7 +30,8 @@ class DbTest : public ::testing::Test {
                 {QStringLiteral("peer"), db::FieldType::Integer, 0, true, {}},
                 {QStringLiteral("card"), db::FieldType::Blob, 4, false, {}},
                 {QStringLiteral("seen"), db::FieldType::DateTime, 0, false, {}}};
-    t.indexes = {{QStringLiteral("checksum"), {QStringLiteral("ID"), QStringLiteral("peer")}, true}};
+    t.indexes = {
+        {QStringLiteral("checksum"), {QStringLiteral("ID"), QStringLiteral("peer")}, true}};
     t.description = QStringLiteral("c1");
     return t;
   }

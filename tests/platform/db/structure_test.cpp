@@ -1,11 +1,10 @@
-#include "platform/db/tablestructure.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "dbfixture.h"
 #include "filedamage.h"
+#include "platform/db/tablestructure.h"
 
 namespace {
 
@@ -61,11 +60,11 @@ TEST_F(DbTest, ADamagedIndexIsFoundAtOpenAndRepaired) {
     ASSERT_TRUE(t.Open());
     addContacts(t, {{7, 3}, {8, 1}, {7, 2}, {9, 5}});
   }
-  ASSERT_EQ(testdb::DamageIndex(session.TableFile(QStringLiteral("contact")), session.Key(),
-                                QStringLiteral("contact"), QStringLiteral("checksum"),
-                                QStringLiteral("\"ID\", \"peer\""),
-                                QStringLiteral("\"peer\", \"ID\"")),
-            QString());
+  ASSERT_EQ(
+      testdb::DamageIndex(session.TableFile(QStringLiteral("contact")), session.Key(),
+                          QStringLiteral("contact"), QStringLiteral("checksum"),
+                          QStringLiteral("\"ID\", \"peer\""), QStringLiteral("\"peer\", \"ID\"")),
+      QString());
   Table t(&session, QStringLiteral("contact"));
   t.SetIndexName(QStringLiteral("checksum"));
   EXPECT_FALSE(t.Open());
@@ -120,8 +119,8 @@ TEST_F(DbTest, StructureIsReadBackFromTheFile) {
   EXPECT_EQ(t.FieldDefs()[3].type, db::FieldType::String);
   EXPECT_TRUE(t.FieldDefs()[0].required);
   ASSERT_EQ(t.IndexDefs().size(), 1);
-  EXPECT_EQ(t.IndexDefs()[0].fields,
-            (QStringList{QStringLiteral("toID"), QStringLiteral("ID"), QStringLiteral("serialnum")}));
+  EXPECT_EQ(t.IndexDefs()[0].fields, (QStringList{QStringLiteral("toID"), QStringLiteral("ID"),
+                                                  QStringLiteral("serialnum")}));
   EXPECT_TRUE(t.IndexDefs()[0].unique);
 }
 

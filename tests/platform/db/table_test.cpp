@@ -130,8 +130,7 @@ TEST_F(DbTest, RowsThatBreakTheRulesAreNotStored) {
          t.FieldByName(QStringLiteral("peer")).SetAsInteger(2);
          t.FieldByName(QStringLiteral("card")).SetAsBytes(QByteArray(5, 'x'));
        }},
-      {"no owner number",
-       [](Table& t) { t.FieldByName(QStringLiteral("peer")).SetAsInteger(3); }},
+      {"no owner number", [](Table& t) { t.FieldByName(QStringLiteral("peer")).SetAsInteger(3); }},
       {"duplicate key",
        [](Table& t) {
          t.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
