@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "client/core/databasemodule.h"
+#include "client/core/loginrecord.h"
 #include "client/core/programfolder.h"
 #include "platform/db/dberror.h"
 #include "platform/db/tdatetime.h"
@@ -38,7 +39,8 @@ void addFriends(db::Table& t, int owner, int count) {
     t.Append();
     t.FieldByName(QStringLiteral("ID")).SetAsInteger(owner);
     t.FieldByName(QStringLiteral("friendID")).SetAsInteger(100000 + i);
-    t.FieldByName(QStringLiteral("friendRecord")).SetAsBytes(QByteArray(kUserRecordSize, char(i)));
+    t.FieldByName(QStringLiteral("friendRecord"))
+        .SetAsBytes(QByteArray(UserRecord::kSize, char(i)));
     t.Post();
   }
   t.Commit();

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "client/core/loginrecord.h"
+#include "client/social/userrecord.h"
 #include "platform/db/session.h"
 #include "platform/db/tablestructure.h"
 
@@ -23,7 +25,7 @@ FieldDef field(const char* name, FieldType type, int size = 0) {
 TableDef contactTable(const char* table, const char* contact, const char* record) {
   TableDef t;
   t.name = QString::fromLatin1(table);
-  t.fields = {owner("ID"), owner(contact), field(record, FieldType::Blob, kUserRecordSize)};
+  t.fields = {owner("ID"), owner(contact), field(record, FieldType::Blob, int(UserRecord::kSize))};
   t.indexes = {IndexDef{
       QStringLiteral("checksum"), {QStringLiteral("ID"), QString::fromLatin1(contact)}, true}};
   return t;
@@ -57,7 +59,7 @@ TableDef UserTableDef() {
   TableDef t;
   t.name = QStringLiteral("user");
   t.fields = {owner("ID"),
-              field("record", FieldType::Blob, kLoginRecordSize),
+              field("record", FieldType::Blob, int(LoginRecord::kSize)),
               field("InfoStamp", FieldType::Integer),
               field("FriendStamp", FieldType::Integer),
               field("BlackStamp", FieldType::Integer),

@@ -16,10 +16,6 @@ class Session;
 // Default password of the table files, used when the settings hold none.
 inline constexpr char kDefaultDatabasePassword[] = "tarquv.mizol";
 
-// Sizes of the record blobs.
-inline constexpr int kLoginRecordSize = 607;
-inline constexpr int kUserRecordSize = 482;
-
 // The current description of `user`: it has the fields autoLeave and noStrangerMsg.
 inline constexpr char kUserTableDescription[] = "1";
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include "client/core/loginrecord.h"
 #include "client/core/programfolder.h"
 #include "platform/db/filedamage.h"
 #include "platform/db/tablestructure.h"
@@ -109,10 +110,10 @@ TEST_F(DatabaseModuleTest, RecordBlobsMustHaveTheirSize) {
   EXPECT_EQ(user.RecordCount(), 0);
   user.Append();
   user.FieldByName(QStringLiteral("ID")).SetAsInteger(5);
-  user.FieldByName(QStringLiteral("record")).SetAsBytes(QByteArray(kLoginRecordSize, '\1'));
+  user.FieldByName(QStringLiteral("record")).SetAsBytes(QByteArray(LoginRecord::kSize, '\1'));
   ASSERT_TRUE(user.Post());
   EXPECT_TRUE(user.FindKey({5}));
-  EXPECT_EQ(user.FieldByName(QStringLiteral("record")).AsBytes().size(), kLoginRecordSize);
+  EXPECT_EQ(user.FieldByName(QStringLiteral("record")).AsBytes().size(), LoginRecord::kSize);
   EXPECT_FALSE(user.FieldByName(QStringLiteral("autoLeave")).AsBoolean());
 }
 
