@@ -1,0 +1,179 @@
+#include "platform/win/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "helperprocess.h"
+#include "isolatedenv.h"
+
+using win::Registry;
+using win::RegKey;
+using win::RegRoot;
+using win::RegType;
+
+namespace {
+
+const QString kProduct = QStringLiteral("\\Software\\Tolbrin");
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  Registry& reg() { return Registry::instance(); }
+  RegKey product() { return reg().openKey(RegRoot::CurrentUser, kProduct, true); }
+
+  IsolatedEnv env_;
+  const TestDir& dir_ = env_.dir();
+};
+
+TEST_F(RegistryTest, TypedValuesSurviveANewProcess) {
+  RegKey k = product();
+  ASSERT_TRUE(k);
+  const QString text = QString::fromUtf8("a \"quoted\" C:\\path\n中文\tend");
+  const QByteArray bytes("\x00\xff\x10 \"", 5);
+  const QStringList list{"one", "with,comma", "", "\"q\""};
+  ASSERT_TRUE(k.writeString("language", text));
+  ASSERT_TRUE(k.writeString("", "default value"));
+  ASSERT_TRUE(k.writeInteger("Left", -5));
+  ASSERT_TRUE(k.writeInteger("Mask", -1));
+  ASSERT_TRUE(k.writeBool("AutoHide", true));
+  ASSERT_TRUE(k.writeBinary("blob", bytes));
+  ASSERT_TRUE(k.writeBinary("none", QByteArray()));
+  ASSERT_TRUE(k.writeMultiString("list", list));
+  ASSERT_TRUE(k.writeMultiString("nolist", {}));
+
+  env_.reopenRegistry();
+  RegKey r = reg().openKey(RegRoot::CurrentUser, kProduct, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r.readString("language"), text);
+  EXPECT_EQ(r.readString(""), QString("default value"));
+  EXPECT_EQ(r.readInteger("Left"), -5);
+  EXPECT_EQ(r.readInteger("Mask"), -1);
+  EXPECT_EQ(r.readBool("AutoHide"), true);
+  EXPECT_EQ(r.readBinary("blob"), bytes);
+  EXPECT_EQ(r.readBinary("none"), QByteArray());
+  EXPECT_EQ(r.readMultiString("list"), list);
+  EXPECT_EQ(r.readMultiString("nolist"), QStringList());
+  EXPECT_EQ(r.valueNames(), (QStringList{"language", "", "Left", "Mask", "AutoHide", "blob", "none",
+                                         "list", "nolist"}));
+}
+
+TEST_F(RegistryTest, ReadOfAnotherTypeOrMissingValueIsEmpty) {
+  RegKey k = product();
+  ASSERT_TRUE(k.writeString("s", "480"));
+  ASSERT_TRUE(k.writeInteger("i", 480));
+  ASSERT_TRUE(k.writeBinary("b", "480"));
+  ASSERT_TRUE(k.writeMultiString("m", {"480"}));
+  EXPECT_FALSE(k.readInteger("s"));
+  EXPECT_FALSE(k.readBool("s"));
+  EXPECT_FALSE(k.readString("i"));
+  EXPECT_FALSE(k.readBinary("i"));
+  EXPECT_FALSE(k.readString("b"));
+  EXPECT_FALSE(k.readMultiString("b"));
+  EXPECT_FALSE(k.readString("m"));
+  EXPECT_FALSE(k.readInteger("missing"));
+  EXPECT_EQ(k.valueType("m"), RegType::MultiString);
+  EXPECT_EQ(k.valueType("missing"), RegType::None);
+  // Writing another type replaces the value.
+  ASSERT_TRUE(k.writeInteger("s", 7));
+  EXPECT_EQ(k.readInteger("s"), 7);
+  EXPECT_FALSE(k.readString("s"));
+}
+
+TEST_F(RegistryTest, PathsAndValueNamesIgnoreCase) {
+  ASSERT_TRUE(product().writeInteger("Left", 10));
+  for (const QString path : {"Software\\Tolbrin", "\\software\\TOLBRIN\\", "SOFTWARE\\\\tolbrin"}) {
+    RegKey k = reg().openKey(RegRoot::CurrentUser, path, false);
+    ASSERT_TRUE(k) << path.toStdString();
+    EXPECT_EQ(k.readInteger("LEFT"), 10) << path.toStdString();
+  }
+  EXPECT_TRUE(reg().keyExists(RegRoot::CurrentUser, "software"));
+  EXPECT_EQ(reg().subKeyNames(RegRoot::CurrentUser, "SOFTWARE"), QStringList{"Tolbrin"});
+  // The other root is another store.
+  EXPECT_FALSE(reg().keyExists(RegRoot::LocalMachine, kProduct));
+  // A value keeps the spelling of its first write.
+  ASSERT_TRUE(product().writeInteger("left", 11));
+  EXPECT_EQ(product().valueNames(), QStringList{"Left"});
+}
+
+TEST_F(RegistryTest, OpenWithoutCreateFailsForAMissingKeyAndDeleteTakesSubKeys) {
+  EXPECT_FALSE(reg().openKey(RegRoot::CurrentUser, kProduct, false));
+  RegKey deep = reg().openKey(RegRoot::CurrentUser, kProduct + "\\a\\b", true);
+  ASSERT_TRUE(deep);
+  ASSERT_TRUE(deep.writeString("x", "y"));
+  EXPECT_EQ(product().subKeyNames(), QStringList{"a"});
+  EXPECT_TRUE(reg().deleteKey(RegRoot::CurrentUser, kProduct + "\\A"));
+  EXPECT_FALSE(reg().keyExists(RegRoot::CurrentUser, kProduct + "\\a\\b"));
+  EXPECT_FALSE(deep.writeString("x", "z"));  // the key is gone
+  EXPECT_FALSE(deep.readString("x"));
+  EXPECT_FALSE(product().deleteValue("missing"));
+}
+
+TEST_F(RegistryTest, InjectedOpenFailureRefusesEveryOpen) {
+  ASSERT_TRUE(product().writeInteger("Left", 1));
+  Registry::setOpenFailure(true);
+  RegKey k = reg().openKey(RegRoot::CurrentUser, kProduct, true);
+  EXPECT_FALSE(k);
+  EXPECT_FALSE(k.readInteger("Left"));
+  EXPECT_FALSE(k.writeInteger("Left", 2));
+  Registry::setOpenFailure(false);
+  EXPECT_EQ(product().readInteger("Left"), 1);
+}
+
+TEST_F(RegistryTest, WriteThatCannotReachTheDiskIsReported) {
+  RegKey k = product();
+  ASSERT_TRUE(k.writeInteger("Left", 1));
+  // Replace the folder by a file: neither the lock nor the new file can be made.
+  ASSERT_TRUE(QDir(dir_.file("reg")).removeRecursively());
+  dir_.write("reg", "not a folder");
+  EXPECT_FALSE(k.writeInteger("Left", 2));
+  EXPECT_FALSE(reg().openKey(RegRoot::CurrentUser, "Software\\Other", true));
+}
+
+TEST_F(RegistryTest, FilesFollowTheEnvironmentWhenNoFolderIsSet) {
+  const QByteArray saved = qgetenv("TOLBRIN_REGISTRY_DIR");
+  qputenv("TOLBRIN_REGISTRY_DIR", QFile::encodeName(dir_.file("env")));
+  Registry::setDirectory(QString());
+  EXPECT_EQ(reg().fileOf(RegRoot::CurrentUser), dir_.file("env") + "/HKCU.reg");
+  EXPECT_EQ(reg().fileOf(RegRoot::LocalMachine), dir_.file("env") + "/HKLM.reg");
+  EXPECT_TRUE(reg().openKey(RegRoot::LocalMachine, "SYSTEM\\x", true));
+  EXPECT_TRUE(QFile::exists(dir_.file("env") + "/HKLM.reg"));
+  qputenv("TOLBRIN_REGISTRY_DIR", saved);
+  if (saved.isNull()) qunsetenv("TOLBRIN_REGISTRY_DIR");
+}
+
+TEST_F(RegistryTest, ReadsSeeWhatAnotherProcessWrote) {
+  RegKey k = product();
+  ASSERT_TRUE(k.writeInteger("v0", 99));
+  ASSERT_EQ(k.readInteger("v0"), 99);  // now cached
+  HelperProcess helper({"regwrite", dir_.file("reg"), kProduct, "v", "3"});
+  ASSERT_EQ(helper.finish(), 0);
+  EXPECT_EQ(k.readInteger("v0"), 0);
+  EXPECT_EQ(k.readInteger("v2"), 2);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+  ASSERT_TRUE(product());
+  HelperProcess a({"regwrite", dir_.file("reg"), kProduct, "a", "40"});
+  HelperProcess b({"regwrite", dir_.file("reg"), kProduct, "b", "40"});
+  ASSERT_EQ(a.finish(), 0);
+  ASSERT_EQ(b.finish(), 0);
+  env_.reopenRegistry();
+  EXPECT_EQ(product().valueNames().size(), 80);
+  EXPECT_EQ(product().readInteger("a39"), 39);
+  EXPECT_EQ(product().readInteger("b39"), 39);
+}
+
+TEST_F(RegistryTest, DamagedLinesLoseOnlyThemselves) {
+  dir_.write("reg/HKCU.reg",
+             "[Software\\Tolbrin]\n\"Left\"=dword:000001e0\n\"Top\"=dword:zz\ngarbage\n"
+             "\"Side\"=\"unterminated\n\"Height\"=hex:0\n\"Width\"=dword:00000060\n");
+  env_.reopenRegistry();
+  RegKey k = reg().openKey(RegRoot::CurrentUser, kProduct, false);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k.readInteger("Left"), 480);
+  EXPECT_EQ(k.readInteger("Width"), 96);
+  EXPECT_EQ(k.valueNames(), (QStringList{"Left", "Width"}));
+}
+
+}  // namespace
