@@ -7,3 +7,4 @@ bool AudioInputPresent = false;
 bool VideoDevicePresent = false;
 int OemCodePage = 1252;
 QString CurrentLanguage;
+AccountRecord LoginAccount;

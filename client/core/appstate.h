@@ -19,3 +19,8 @@ extern bool VideoDevicePresent;
 extern int OemCodePage;
 // The language in use ("chinese" until the language files say otherwise).
 extern QString CurrentLanguage;
+
+#include "client/core/loginrecord.h"
+
+// The account in use: its login record and list stamps.
+extern AccountRecord LoginAccount;

@@ -16,6 +16,8 @@ QString deleteConversations(const char* table, const char* contact) {
 
 }  // namespace
 
+QPointer<TForm37> Form37;
+
 TForm37::TForm37(const QString& password, QWidget* parent)
     : vcl::TTntForm(QStringLiteral("Form37"), parent), password_(password) {
   setObjectName(QStringLiteral("Form37"));

@@ -3,6 +3,7 @@
 // delete queries of the client, and opens, repairs and upgrades the tables at start-up.
 //
 // The tables live in the folder "database" of the program folder, one encrypted file each.
+#include <QPointer>
 #include <QString>
 
 #include "client/core/databaseschema.h"
@@ -59,3 +60,5 @@ class TForm37 : public vcl::TTntForm {
  private:
   QString password_;
 };
+
+extern QPointer<TForm37> Form37;

@@ -300,7 +300,7 @@ void TTntForm1::FormClose() {
   }
   // A placement that was never loaded (the start-up stopped early) is not written over the
   // stored one.
-  if (placementLoaded) SavePlacement();
+  if (Placement.loaded) SavePlacement();
   ReleaseStartupResources();
   MenuBackground = QImage();
   BlobStream.reset();

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "client/core/settings.h"
+#include "client/core/systemini.h"
 #include "client/core/timerpool.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
@@ -107,7 +109,8 @@ class TTntForm1 : public vcl::TTntForm {
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
   std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
-  bool placementLoaded = false;
+  WindowPlacement Placement;            // as loaded; `loaded` false until then
+  std::unique_ptr<SystemIni> SystemIniReader;
   bool initialized = false;             // the initialisation ran to its end
 
  protected:

@@ -1,5 +1,7 @@
 #include "client/core/settings.h"
 
+#include "client/core/databaseschema.h"
+
 #include <climits>
 
 #include "client/core/programfolder.h"

@@ -53,4 +53,3 @@ bool WriteColorScheme(const QString& scheme);
 // settings key, or the built-in default when there is none. The default is not written back,
 // so no password lands in the settings in clear unless an administrator put it there.
 QString DatabasePassword();
-inline constexpr char kDefaultDatabasePassword[] = "tarquv.mizol";
