@@ -28,7 +28,7 @@ bool TTntForm::event(QEvent* e) {
     auto* m = static_cast<win::AppMessage*>(e);
     const bool handled = appMessage(*m);
     e->setAccepted(handled);
-    return true;
+    return handled;
   }
   return QWidget::event(e);
 }

@@ -107,3 +107,12 @@ TEST_F(SecondStart, AKilledInstanceDoesNotBlockTheNextStart) {
   EXPECT_TRUE(waitForMarker());
   EXPECT_EQ(next->state(), QProcess::Running);
 }
+
+TEST_F(SecondStart, StartsUnderARealXServer) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess* p = start();
+  ASSERT_TRUE(p->waitForStarted(10000));
+  EXPECT_TRUE(waitForMarker());
+  EXPECT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
+}
