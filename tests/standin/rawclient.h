@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTcpSocket>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 struct TestFrame {
@@ -35,6 +36,14 @@ QByteArray testRecord(const QString& nickname, const QString& province = "上海
 QString recordNickname(const QByteArray& record);
 QByteArray recordEmail(const QByteArray& record);
 QByteArray int32Bytes(std::int32_t n);
+// A little-endian value at an offset of a body (zero past its end).
+template <class T>
+T valueAt(const QByteArray& b, int offset) {
+  T v{};
+  if (offset >= 0 && offset + static_cast<int>(sizeof v) <= b.size())
+    std::memcpy(&v, b.constData() + offset, sizeof v);
+  return v;
+}
 // zlib at level 9.
 QByteArray deflateForTest(const QByteArray& data);
 // zlib uncompress into `capacity` bytes; empty when the stream is not whole.

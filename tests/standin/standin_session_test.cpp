@@ -14,13 +14,6 @@ double nowUtcDays() {
   return epoch.msecsTo(QDateTime::currentDateTimeUtc()) / 86400000.0;
 }
 
-template <class T>
-T at(const QByteArray& b, int offset) {
-  T v{};
-  std::memcpy(&v, b.constData() + offset, sizeof v);
-  return v;
-}
-
 QByteArray inflated(const QByteArray& stream, int capacity) {
   return inflateForTest(stream, capacity);
 }
@@ -41,7 +34,7 @@ TEST_F(StandinSession, RegisteredAccountLogsInAndGetsTokenRecordAndLists) {
   EXPECT_EQ(o[1], 1) << "a loopback client whose address is its own is reachable";
   const QByteArray rec = inflated(o.mid(3), 482);
   ASSERT_EQ(rec.size(), 482);
-  EXPECT_EQ(at<std::int32_t>(rec, 0), n);
+  EXPECT_EQ(valueAt<std::int32_t>(rec, 0), n);
   EXPECT_EQ(recordNickname(rec), "alice");
   // Stamps 251 (never synchronised): both full lists follow, empty for a new account.
   auto friends = c->waitFor(fc::FriendList);
@@ -128,7 +121,7 @@ TEST_F(StandinSession, KeepAliveAnsweredWithOnlineCountUnlessStopped) {
   auto k = ca->waitFor(fc::KeepAlive);
   ASSERT_TRUE(k);
   ASSERT_EQ(k->body.size(), 4);
-  EXPECT_EQ(at<std::int32_t>(k->body, 0), 2);
+  EXPECT_EQ(valueAt<std::int32_t>(k->body, 0), 2);
 
   ASSERT_EQ(server_->control("keepalive off"), QStringList{});
   ca->send(fc::KeepAlive, {});
@@ -147,7 +140,7 @@ TEST_F(StandinSession, BroadcastComesWithTheNextKeepAliveAndAtLogin) {
   auto k = ca->waitFor(fc::KeepAlive);
   ASSERT_TRUE(k);
   ASSERT_GT(k->body.size(), 12);
-  const double noticeTime = at<double>(k->body, 4);
+  const double noticeTime = valueAt<double>(k->body, 4);
   EXPECT_GT(noticeTime, 40000.0);
   EXPECT_EQ(messageText(k->body.mid(12)), "系统 notice");
   ca->send(fc::KeepAlive, {});
@@ -161,7 +154,7 @@ TEST_F(StandinSession, BroadcastComesWithTheNextKeepAliveAndAtLogin) {
             'O');
   k = late->waitFor(fc::KeepAlive);
   ASSERT_TRUE(k);
-  EXPECT_EQ(at<double>(k->body, 4), noticeTime);
+  EXPECT_EQ(valueAt<double>(k->body, 4), noticeTime);
   auto current = connected();
   ASSERT_EQ(current->loginWith(
                 RawClient::loginBody(a, passwordDigest("pw"), 0, 251, 251, 251, noticeTime)),
@@ -182,7 +175,7 @@ TEST_F(StandinSession, MessageReachesAnOnlineTargetAndIsAcknowledged) {
   EXPECT_EQ(ack->body, QByteArray("M") + int32Bytes(b));
   auto m = cb->waitFor(fc::Message);
   ASSERT_TRUE(m);
-  EXPECT_EQ(at<std::int32_t>(m->body, 0), a);
+  EXPECT_EQ(valueAt<std::int32_t>(m->body, 0), a);
   EXPECT_EQ(m->body.mid(5), stream);
 }
 
@@ -198,8 +191,8 @@ TEST_F(StandinSession, MessageToAnOfflineTargetWaitsForItsLogin) {
   auto cb = loggedIn(b, "pw");
   auto m = cb->waitFor(fc::OfflineMessage);
   ASSERT_TRUE(m);
-  EXPECT_EQ(at<std::int32_t>(m->body, 0), a);
-  const double sent = at<double>(m->body, 5);
+  EXPECT_EQ(valueAt<std::int32_t>(m->body, 0), a);
+  const double sent = valueAt<double>(m->body, 5);
   EXPECT_GE(sent, before - 1e-6);
   EXPECT_LE(sent, after + 1e-6);
   EXPECT_EQ(messageText(m->body.mid(13)), "while you were out");
