@@ -8,12 +8,6 @@ QByteArray z(const QByteArray& data) {
   return deflateForTest(data);
 }
 
-QByteArray utf16z(const char* ascii) {
-  QByteArray b;
-  for (const char* p = ascii; *p; ++p) b.append(*p).append('\0');
-  return b.append(2, '\0');
-}
-
 struct BadFrame {
   const char* name;
   bool loggedIn;  // sent after a login, or as the first frame
@@ -120,7 +114,9 @@ TEST_P(StandinMalformed, ClosesOnlyTheSendersConnection) {
   ASSERT_EQ(victim, 10001);
   auto other = loggedIn(bystander, "pw");
   auto c = tc.loggedIn ? loggedIn(victim, "pw") : connected();
-  if (tc.loggedIn) ASSERT_TRUE(c->sync());
+  if (tc.loggedIn) {
+    ASSERT_TRUE(c->sync());
+  }
   c->sendRaw(tc.bytes);
   EXPECT_TRUE(c->waitClosed()) << "the connection stays open";
 
