@@ -15,6 +15,7 @@ namespace standin {
 StandinServer::StandinServer(ServerOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
   connect(&tcp_, &QTcpServer::newConnection, this, &StandinServer::onNewConnection);
+  connect(&udp_, &UdpRegistry::registered, this, &StandinServer::onUdpRegistered);
   saveTimer_.setSingleShot(true);
   saveTimer_.setInterval(200);
   connect(&saveTimer_, &QTimer::timeout, this, [this] {
@@ -207,6 +208,19 @@ void StandinServer::onFrame(ClientConnection& c, const Frame& f) {
     return;
   }
   it->second(c, f);
+}
+
+void StandinServer::onUdpRegistered(std::int32_t number, bool withPort) {
+  ClientConnection* c = online(number);
+  if (!c || !withPort) return;
+  // Reachable without help: the datagram left with the client's own address and port, so
+  // nothing between it and us rewrote them.
+  const UdpMapping m = udp_.mapping(number);
+  const bool reachable =
+      m.publicIp == qFromBigEndian(c->info().privateIp) && m.publicPort == m.privatePort;
+  if (reachable == c->info().reachable) return;
+  c->info().reachable = reachable;
+  c->send(code::Login, QByteArray(1, 'N') + QByteArray(1, reachable ? 1 : 0));
 }
 
 void StandinServer::onGone(ClientConnection* c) {

@@ -104,6 +104,7 @@ class StandinServer : public QObject {
   void onNewConnection();
   void onFrame(ClientConnection& c, const Frame& f);
   void onGone(ClientConnection* c);
+  void onUdpRegistered(std::int32_t number, bool withPort);
 
   ServerOptions options_;
   AccountStore store_;

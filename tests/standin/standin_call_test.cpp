@@ -75,6 +75,22 @@ TEST_F(StandinCall, BlocksCarryThePublicPortsTheRegistrationsCameFrom) {
       << "the server never answers over UDP";
 }
 
+TEST_F(StandinCall, RegistrationFromAnotherPortThanNamedMakesTheClientUnreachable) {
+  const std::int32_t a = newAccount("alice", "pw");
+  auto ca = loggedIn(a, "pw");
+  ASSERT_EQ(ca->lastLoginReply().body[1], 1);
+  QUdpSocket u;
+  ASSERT_TRUE(u.bind(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(registerUdp(u, *ca, static_cast<std::uint16_t>(u.localPort() ^ 1)));
+  auto n = ca->waitFor(fc::Login, "N");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->body, QByteArray("N\x00", 2));
+  ASSERT_TRUE(registerUdp(u, *ca, u.localPort()));
+  n = ca->waitFor(fc::Login, "N");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->body, QByteArray("N\x01", 2));
+}
+
 TEST_F(StandinCall, RefusalIsRelayedAndASecondAnswerDropped) {
   const std::int32_t a = newAccount("alice", "pw");
   const std::int32_t b = newAccount("bob", "pw");

@@ -1,6 +1,7 @@
 // Sessions against the stand-in server: registration, login and its refusals, keep-alive,
 // broadcasts, messages online and offline, presence fan-out, password and profile changes.
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -318,4 +319,31 @@ TEST(StandinAccounts, AccountsSurviveARestartThroughTheJsonFile) {
   const std::int32_t c = reg.registerAccount("pc", testRecord("carol"));
   EXPECT_GT(c, b);
   EXPECT_FALSE(dir.read("accounts.json").contains("\"password\""));
+}
+
+TEST(StandinAccounts, SeededAccountsLogInWithTheDocumentedPasswords) {
+  TestDir dir;
+  QFile seed(QString(TOLBRIN_SOURCE_DIR) + "/standin/seed-accounts.json");
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  const QString file = dir.write("accounts.json", seed.readAll());
+  StandinProcess server({"--accounts", file});
+  ASSERT_TRUE(server.ok());
+  for (auto [n, password, friendOf, nickname] : {std::tuple{10001, "tolbrin1", 10002, "小明"},
+                                                 std::tuple{10002, "tolbrin2", 10001, "小红"}}) {
+    RawClient c;
+    ASSERT_TRUE(c.connectTo(server.tcpPort()));
+    ASSERT_EQ(c.login(n, password), 'O') << n;
+    EXPECT_EQ(recordNickname(inflateForTest(c.lastLoginReply().body.mid(3), 482)),
+              QString::fromUtf8(nickname));
+    auto friends = c.waitFor(fc::FriendList);
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(friends->body.mid(1), int32Bytes(friendOf));
+  }
+}
+
+TEST(StandinAccounts, AnUnreadableAccountsFileStopsTheStart) {
+  TestDir dir;
+  const QString file = dir.write("accounts.json", "{\"accounts\": [{\"number\": 10001}]}");
+  StandinProcess server({"--accounts", file});
+  EXPECT_FALSE(server.ok());
 }
