@@ -6,5 +6,5 @@ std::atomic<bool> Quitting{false};
 bool AudioInputPresent = false;
 bool VideoDevicePresent = false;
 int OemCodePage = 1252;
-QString CurrentLanguage;
 AccountRecord LoginAccount;
+bool LayeredWindowsAvailable = true;

@@ -17,10 +17,14 @@ extern bool VideoDevicePresent;
 
 // The OEM code page, remembered at start-up for the language choice.
 extern int OemCodePage;
-// The language in use ("chinese" until the language files say otherwise).
+// The language in use ("chinese" until the language files say otherwise); it belongs to the
+// language module (language.h).
 extern QString CurrentLanguage;
 
 #include "client/core/loginrecord.h"
 
 // The account in use: its login record and list stamps.
 extern AccountRecord LoginAccount;
+
+// Whether windows can be made translucent (notices fade out only then).
+extern bool LayeredWindowsAvailable;

@@ -1,5 +1,9 @@
 #include "client/core/lifecyclehooks.h"
 
+#include "client/core/language.h"
+#include "client/core/languagesetting.h"
+#include "client/core/notices.h"
+
 namespace lifecycle {
 
 void InitSpeechCodec() {}
@@ -7,14 +11,23 @@ void StartPingWatchdog() {}
 void InstallVideoCodec() {}
 int CountCaptureDevices() { return 0; }
 void LoadEncoderState(const QByteArray&) {}
-void LoadLanguageAtStart() {}
+void LoadLanguageAtStart() {
+  // A setting that cannot be read, or names a language that is not installed, still starts
+  // the program: the loader falls back to English.
+  LoadLanguage(ReadLanguageSetting());
+}
 void CreateVideoBuffer(qint64) {}
 void CreateMediaLocks() {}
 void InitDockState(TTntForm1&, bool, int) {}
-void ShowOldDirectXNotice() {}
+void ShowOldDirectXNotice() { ShowNoticeLine(54); }
 void LoadSkinAtStart() {}
 void ShowRegistrationWizard() {}
 void SelectAccountInLoginDialog() {}
+
+int StatusButtonLine() { return -1; }
+void SetContactBarCharset(std::uint8_t) {}
+bool SessionLoggedIn() { return false; }
+void ShowPresenceOffline() {}
 
 int PeerPlayerCount() { return 0; }
 void CloseServerSocket() {}

@@ -4,6 +4,9 @@
 // order; each feature fills its step here as it arrives. Until then a step does nothing, and
 // every step is safe to call when its feature never started.
 #include <QByteArray>
+#include <QString>
+
+#include <cstdint>
 
 class TTntForm1;
 
@@ -25,6 +28,12 @@ void ShowOldDirectXNotice();              // message line 54
 void LoadSkinAtStart();
 void ShowRegistrationWizard();            // modal; returns when the wizard closes
 void SelectAccountInLoginDialog();        // the login dialog's account selection
+
+// The language and the session state it shows.
+int StatusButtonLine();                   // message line of the status button, -1 to keep it
+void SetContactBarCharset(std::uint8_t charset);  // header and highlight fonts of the bar
+bool SessionLoggedIn();                   // SessionState 2
+void ShowPresenceOffline();               // the status button shows offline with its caption
 
 // The close request during a call.
 int PeerPlayerCount();

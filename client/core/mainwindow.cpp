@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/appstate.h"
+#include "client/core/language.h"
 #include "client/core/lifecyclehooks.h"
 #include "client/core/portraits.h"
 #include "client/core/programfolder.h"

@@ -63,6 +63,12 @@ class TTntForm1 : public vcl::TTntForm {
   void SpeedButton5MouseUp(Qt::MouseButton button);
   void ElToolButton1Click();
   void ElToolButton2Click() {}
+  // The language menu (Language1): the three languages; Korean and Japanese do nothing.
+  void ChineseSimplified1Click();
+  void ChineseTraditional1Click();
+  void English1Click();
+  void Korean1Click() {}
+  void Japanese1Click() {}
   void ApplicationEvents1Idle() {}
   void ApplicationEvents1Activate() {}
 
@@ -112,6 +118,8 @@ class TTntForm1 : public vcl::TTntForm {
   WindowPlacement Placement;            // as loaded; `loaded` false until then
   std::unique_ptr<SystemIni> SystemIniReader;
   bool initialized = false;             // the initialisation ran to its end
+  // 1 while a login or registration is under way (BeginLoginAttempt / EndLoginAttempt).
+  int Tag = 0;
 
  protected:
   bool appMessage(win::AppMessage& m) override;

@@ -4,6 +4,7 @@
 
 #include "client/core/appstate.h"
 #include "client/core/databasemodule.h"
+#include "client/core/debugword.h"
 #include "client/core/initialization.h"
 #include "client/core/installcheck.h"
 #include "client/core/lifecyclehooks.h"
@@ -32,6 +33,7 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TForm2> service(Form2 = new TForm2);
   std::unique_ptr<TForm7> full(Form7 = new TForm7);
   std::unique_ptr<TForm37> db(Form37 = new TForm37(DatabasePassword()));
+  InstallDebugWordHook();
   // The main window stays hidden; the login dialog or the wizard comes first.
   InitializeApplication();
   // From here on the service window's marker alone keeps a second start out.

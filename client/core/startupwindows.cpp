@@ -6,16 +6,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-QPointer<TTntForm3> TntForm3;
 QPointer<TTntForm11> TntForm11;
 QPointer<TTntForm23> TntForm23;
 QPointer<TTntForm25> TntForm25;
 QPointer<TForm7> Form7;
-
-TTntForm3::TTntForm3(QWidget* parent) : TTntForm(QStringLiteral("TntForm3"), parent) {
-  setWindowTitle(QStringLiteral("Debug"));
-  resize(480, 360);
-}
 
 TTntForm11::TTntForm11(QWidget* parent)
     : TTntForm(QStringLiteral("TntForm11"), parent, Qt::Dialog) {

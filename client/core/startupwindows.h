@@ -3,14 +3,8 @@
 // start-up in a fixed order; their contents grow with the features that use them.
 #include <QPointer>
 
+#include "client/core/debuglogwindow.h"
 #include "platform/vcl/form.h"
-
-// The debug log window.
-class TTntForm3 : public vcl::TTntForm {
-  Q_OBJECT
- public:
-  explicit TTntForm3(QWidget* parent = nullptr);
-};
 
 // The login dialog.
 class TTntForm11 : public vcl::TTntForm {
@@ -45,7 +39,6 @@ class TForm7 : public vcl::TTntForm {
   explicit TForm7(QWidget* parent = nullptr);
 };
 
-extern QPointer<TTntForm3> TntForm3;
 extern QPointer<TTntForm11> TntForm11;
 extern QPointer<TTntForm23> TntForm23;
 extern QPointer<TTntForm25> TntForm25;

@@ -38,6 +38,7 @@ void TrayIcon::setHint(const QString& hint) {
 }
 
 void TrayIcon::setPopupMenu(QMenu* menu) {
+  menu_ = menu;
   if (tray_) tray_->setContextMenu(menu);
 }
 

@@ -2,7 +2,9 @@
 // The tray icon. Where the desktop has a system tray it shows there; elsewhere (headless, or
 // a desktop without a tray) it keeps its state so that the program behaves the same.
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -27,6 +29,7 @@ class TrayIcon : public QObject {
   QString Hint() const { return hint_; }
   void setHint(const QString& hint);
   void setPopupMenu(QMenu* menu);
+  QMenu* PopupMenu() const { return menu_; }
 
   static bool available();
 
@@ -40,6 +43,7 @@ class TrayIcon : public QObject {
   bool visible_ = false;
   QString hint_;
   QIcon icon_;
+  QPointer<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
