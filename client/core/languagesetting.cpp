@@ -2,39 +2,31 @@
 
 #include "client/core/appstate.h"
 #include "client/core/language.h"
+#include "client/core/settings.h"
+#include "platform/win/registry.h"
 
 namespace {
 
-std::unique_ptr<LanguageSettingStore> makeDefault() {
-  return std::make_unique<MemoryLanguageSettingStore>();
-}
+constexpr char kValue[] = "language";
 
-std::unique_ptr<LanguageSettingStore>& current() {
-  static std::unique_ptr<LanguageSettingStore> s = makeDefault();
-  return s;
+win::RegKey productKey() {
+  return win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey, true);
 }
 
 }  // namespace
 
-LanguageSettingStore& languageSettingStore() { return *current(); }
-
-std::unique_ptr<LanguageSettingStore> setLanguageSettingStore(
-    std::unique_ptr<LanguageSettingStore> store) {
-  auto old = std::move(current());
-  current() = store ? std::move(store) : makeDefault();
-  return old;
-}
-
 QString ReadLanguageSetting() {
-  auto& store = languageSettingStore();
-  const std::optional<QString> value = store.read();
-  if (!value) return QString();
-  if (!value->isEmpty()) return *value;
+  win::RegKey key = productKey();
+  if (!key) return QString();
+  const QString stored = key.readString(kValue).value_or(QString());
+  if (!stored.isEmpty()) return stored;
   const QString name = QLatin1String(OemCodePage == 936   ? kLanguageChinese
                                      : OemCodePage == 950 ? kLanguageChineseT
                                                           : kLanguageEnglish);
-  store.write(name);
+  key.writeString(kValue, name);
   return name;
 }
 
-void WriteLanguageSetting(const QString& name) { languageSettingStore().write(name); }
+void WriteLanguageSetting(const QString& name) {
+  if (win::RegKey key = productKey()) key.writeString(kValue, name);
+}

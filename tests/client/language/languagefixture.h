@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QStringList>
 
-#include <memory>
+#include <optional>
 
 #include "client/core/appstate.h"
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
 #include "client/core/programfolder.h"
+#include "client/core/settings.h"
+#include "platform/win/registry.h"
 #include "support/tempdir.h"
 
 // UTF-16LE with a byte-order mark and CR LF line ends, as the shipped files are.
@@ -31,9 +33,7 @@ class LanguageFixture : public ::testing::Test {
     savedCwd_ = QDir::currentPath();
     savedFolder_ = ProgramFolder();
     SetProgramFolder(dir.path());
-    auto store = std::make_unique<MemoryLanguageSettingStore>();
-    setting = store.get();
-    previousStore_ = setLanguageSettingStore(std::move(store));
+    win::Registry::setDirectory(registryDir.path());
     LanguageTable.clear();
     MessageTable.assign({});
     CurrentLanguage = QStringLiteral("chinese");
@@ -42,7 +42,8 @@ class LanguageFixture : public ::testing::Test {
     OemCodePage = 936;
   }
   void TearDown() override {
-    setLanguageSettingStore(std::move(previousStore_));
+    win::Registry::setOpenFailure(false);
+    win::Registry::setDirectory(QString());
     SetProgramFolder(savedFolder_);
     QDir::setCurrent(savedCwd_);
     LanguageTable.clear();
@@ -58,10 +59,20 @@ class LanguageFixture : public ::testing::Test {
     writeLanguageFile(name, ".txt", txt);
   }
 
+  // The stored language (nothing when the value is missing or not a string).
+  static std::optional<QString> storedLanguage() {
+    return win::Registry::instance().readString(win::RegRoot::CurrentUser, kProductSettingsKey,
+                                                "language");
+  }
+  static void storeLanguage(const QString& name) {
+    auto key = win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey,
+                                                 true);
+    key.writeString("language", name);
+  }
+
   TestDir dir;
-  MemoryLanguageSettingStore* setting = nullptr;
+  TestDir registryDir;
 
  private:
   QString savedCwd_, savedFolder_;
-  std::unique_ptr<LanguageSettingStore> previousStore_;
 };

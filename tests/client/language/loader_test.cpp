@@ -6,6 +6,7 @@
 #include "client/core/debuglogwindow.h"
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
+#include "platform/win/registry.h"
 #include "languagefixture.h"
 #include "platform/vcl/form.h"
 
@@ -127,16 +128,14 @@ TEST_F(LoaderTest, PickListKeepsItsPositionAcrossLanguages) {
 
 TEST_F(LoaderTest, MissingLanguageFallsBackToEnglishAndIsNotStored) {
   SettingsLike settings;
-  setting->value = "Chinese";
+  storeLanguage("Chinese");
   SetLanguage("Klingon");
   EXPECT_EQ(CurrentLanguage, "English");
   EXPECT_EQ(settings.windowTitle(), "Settings");
-  EXPECT_EQ(setting->value, "Chinese");
-  EXPECT_EQ(setting->writes, 0);
+  EXPECT_EQ(storedLanguage(), "Chinese");
 
-  SetLanguage("Chinese");
-  EXPECT_EQ(setting->value, "Chinese");
-  EXPECT_EQ(setting->writes, 1);
+  SetLanguage("English");
+  EXPECT_EQ(storedLanguage(), "English");
 }
 
 TEST_F(LoaderTest, NamesThatAreNoFileNamesAreNeverOpened) {
@@ -203,13 +202,20 @@ TEST_F(LoaderTest, StoredSettingAndCodePageDefaults) {
                {936, "English", "English"}};
   for (const auto& c : cases) {
     OemCodePage = c.oem;
-    setting->value = c.stored;
+    storeLanguage(c.stored);
     EXPECT_EQ(ReadLanguageSetting(), c.expected) << c.oem;
-    EXPECT_EQ(setting->value, c.expected) << "the default is stored";
+    EXPECT_EQ(storedLanguage(), c.expected) << "the default is stored";
   }
-  setting->available = false;
-  setting->writes = 0;
+  // A value of another type is replaced by the default.
+  OemCodePage = 950;
+  win::Registry::instance().writeInteger(win::RegRoot::CurrentUser, kProductSettingsKey,
+                                         "language", 1);
+  EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
+  EXPECT_EQ(storedLanguage(), "ChineseT");
+  // A key that cannot be opened gives nothing and takes nothing.
+  win::Registry::setOpenFailure(true);
   EXPECT_EQ(ReadLanguageSetting(), "");
   WriteLanguageSetting("English");
-  EXPECT_EQ(setting->writes, 0);
+  win::Registry::setOpenFailure(false);
+  EXPECT_EQ(storedLanguage(), "ChineseT");
 }

@@ -119,21 +119,21 @@ TEST_F(StartupWindows, MenuSwitchesTheLanguageOfOpenWindowsAtRunTime) {
   EXPECT_EQ(TntForm3->windowTitle(), QString::fromUtf8("调试输出"));
   EXPECT_EQ(TntForm11->windowTitle(), QString::fromUtf8("用户登录"));
   EXPECT_EQ(main->Memo1->toPlainText().split('\n').size(), 98);
-  EXPECT_EQ(setting->value, "Chinese");
+  EXPECT_EQ(storedLanguage(), "Chinese");
 
   main->English1Click();
   EXPECT_EQ(TntForm3->windowTitle(), "Debug Output");
   EXPECT_EQ(TntForm11->windowTitle(), "User Login");
   EXPECT_EQ(MessageTable[95], "You are not logged in.");
-  EXPECT_EQ(setting->value, "English");
+  EXPECT_EQ(storedLanguage(), "English");
 
   main->ChineseTraditional1Click();
   EXPECT_EQ(LanguageCharset, 136);
   EXPECT_EQ(MessageTable[93], QString::fromUtf8("離線"));
 
-  const int writes = setting->writes;
+  storeLanguage("unchanged");
   main->Korean1Click();
   main->Japanese1Click();
   EXPECT_EQ(CurrentLanguage, "ChineseT");
-  EXPECT_EQ(setting->writes, writes);
+  EXPECT_EQ(storedLanguage(), "unchanged");
 }

@@ -13,6 +13,8 @@
 #include "client/core/lifecyclehooks.h"
 #include "client/core/mainwindow.h"
 #include "client/core/programfolder.h"
+#include "platform/win/registry.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -137,21 +139,21 @@ TEST_F(NoticeTest, MainWindowTimerItemTenRunsTheFade) {
   EXPECT_FALSE(n);
 }
 
-TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndShowsNoDirectXNotice) {
+TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndItsDirectXNotice) {
   SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
-  auto store = std::make_unique<MemoryLanguageSettingStore>();
-  MemoryLanguageSettingStore* setting = store.get();
-  auto previous = setLanguageSettingStore(std::move(store));
+  TestDir registry;
+  win::Registry::setDirectory(registry.path());
   const int savedOem = OemCodePage;
   OemCodePage = 950;
   lifecycle::LoadLanguageAtStart();
   EXPECT_EQ(CurrentLanguage, "ChineseT");
-  EXPECT_EQ(setting->value, "ChineseT");
+  EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
   EXPECT_EQ(MessageTable.count(), 98);
-  // This platform's DirectX text is "9.0c", newer than 4.08.
   lifecycle::ShowOldDirectXNotice();
-  EXPECT_TRUE(OpenNotices().isEmpty());
+  ASSERT_EQ(OpenNotices().size(), 1);
+  EXPECT_EQ(OpenNotices().first()->TntLabel2->text(), MessageTable[54]);
+  EXPECT_FALSE(MessageTable[54].isEmpty());
   OemCodePage = savedOem;
-  setLanguageSettingStore(std::move(previous));
+  win::Registry::setDirectory(QString());
   QDir::setCurrent(QStringLiteral(TOLBRIN_SOURCE_DIR));
 }
