@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -14,7 +13,7 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<std::pair<DebugMemo, QString>> g_pending;  // guarded by g_mutex
-bool g_flushPosted = false;                             // guarded by g_mutex
+bool g_flushPosted = false;                            // guarded by g_mutex
 
 bool onMainThread() {
   auto* app = QCoreApplication::instance();
@@ -45,6 +44,7 @@ void DebugLog(const QString& line, DebugMemo memo) {
     FlushDebugLog();
   } else if (post) {
     if (auto* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [] { FlushDebugLog(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [] { FlushDebugLog(); }, Qt::QueuedConnection);
   }
 }

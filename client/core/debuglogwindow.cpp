@@ -55,8 +55,12 @@ QStringList TTntForm3::Lines(DebugMemo memo) const {
   return out;
 }
 
-void TTntForm3::TntMemo1DblClick() { TntMemo1->clear(); }
-void TTntForm3::TntMemo2DblClick() { TntMemo2->clear(); }
+void TTntForm3::TntMemo1DblClick() {
+  TntMemo1->clear();
+}
+void TTntForm3::TntMemo2DblClick() {
+  TntMemo2->clear();
+}
 
 bool TTntForm3::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QWindow>
-
 #include <memory>
 
 #include "client/core/debuglogwindow.h"

@@ -74,7 +74,7 @@ void retranslateWindow(vcl::TTntForm* w, bool perContact) {
 
 // Logs whether a font of the language's writing system is installed; nothing depends on it.
 void checkFont() {
-  const auto system = LanguageCharset == kBig5Charset ? QFontDatabase::TraditionalChinese
+  const auto system = LanguageCharset == kBig5Charset     ? QFontDatabase::TraditionalChinese
                       : LanguageCharset == kGb2312Charset ? QFontDatabase::SimplifiedChinese
                                                           : QFontDatabase::Latin;
   const bool has = !QFontDatabase::families(system).isEmpty();
@@ -209,8 +209,8 @@ void ReloadPickList(QComboBox* list, const QString& extension) {
   if (!list) return;
   const int selected = list->currentIndex();
   list->clear();
-  if (auto lines = language::ReadLines(LanguageFilePath(CurrentLanguage, extension),
-                                       win::CodePage::ansi()))
+  if (auto lines =
+          language::ReadLines(LanguageFilePath(CurrentLanguage, extension), win::CodePage::ansi()))
     list->addItems(*lines);
   list->setCurrentIndex(selected < list->count() ? selected : -1);
 }

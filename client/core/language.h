@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 class QComboBox;
@@ -42,7 +41,9 @@ class TMessageTable {
 extern TMessageTable MessageTable;
 
 // Message line n (the same as MessageTable[n]).
-inline QString MessageLine(int n) { return MessageTable[n]; }
+inline QString MessageLine(int n) {
+  return MessageTable[n];
+}
 
 // The three languages offered in the menu.
 inline constexpr const char* kLanguageChinese = "Chinese";

@@ -8,8 +8,8 @@
 
 #include "client/core/appstate.h"
 #include "client/core/language.h"
-#include "client/core/plainlabel.h"
 #include "client/core/mainwindow.h"
+#include "client/core/plainlabel.h"
 #include "platform/win/syscolor.h"
 
 namespace {
@@ -70,8 +70,7 @@ void TTntForm22::paintEvent(QPaintEvent*) {
   p.drawPath(region_);
 }
 
-TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& title,
-                       int lifetime) {
+TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& title, int lifetime) {
   auto* n = new TTntForm22(text, title, lifetime);
   // The notice belongs to the main window's run: it goes when the main window does.
   if (TntForm1) QObject::connect(TntForm1, &QObject::destroyed, n, &QObject::deleteLater);
@@ -84,7 +83,9 @@ TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& ti
   return n;
 }
 
-TTntForm22* ShowNoticeLine(int n) { return ShowNotice(0, 0, MessageTable[n], MessageTable[0], 18); }
+TTntForm22* ShowNoticeLine(int n) {
+  return ShowNotice(0, 0, MessageTable[n], MessageTable[0], 18);
+}
 
 void TickNotices() {
   auto& list = openNotices();

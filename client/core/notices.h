@@ -40,8 +40,7 @@ class TTntForm22 : public vcl::TTntForm {
 
 // Shows a notice at (left, top), or at the cascade's next place for 0; `lifetime` in ticks of
 // 100 ms (18 almost everywhere). Returns the notice, which frees itself.
-TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& title,
-                       int lifetime);
+TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& title, int lifetime);
 // A notice with message line n as its text, line 0 as its title and a lifetime of 18.
 TTntForm22* ShowNoticeLine(int n);
 

@@ -9,8 +9,8 @@
 #include <QToolButton>
 
 #include "client/core/language.h"
-#include "client/core/plainlabel.h"
 #include "client/core/noticecascade.h"
+#include "client/core/plainlabel.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 }  // namespace
 
 TTntForm26::TTntForm26(const QString& text, const QString& title, int countdown)
-    : TTntForm(QStringLiteral("TntForm26"), nullptr,
-               Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint),
+    : TTntForm(
+          QStringLiteral("TntForm26"), nullptr,
+          Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       countdown_(countdown) {
   setFont(LanguageFont());
   setWindowTitle(title);

@@ -32,8 +32,8 @@ class TTntForm26 : public vcl::TTntForm {
   void SpeedButton1Click() { Finish(kYes); }
   void SpeedButton2Click() { Finish(kNo); }
 
-  QLabel* TntLabel1 = nullptr;  // the question
-  QLabel* TntLabel2 = nullptr;  // hidden; measures the title
+  QLabel* TntLabel1 = nullptr;          // the question
+  QLabel* TntLabel2 = nullptr;          // hidden; measures the title
   QToolButton* SpeedButton1 = nullptr;  // yes
   QToolButton* SpeedButton2 = nullptr;  // no
 

@@ -15,11 +15,11 @@
 namespace {
 
 const char* const kCaptionClasses[] = {
-    "TElLabel",   "TElPopupButton",   "TElRadioButton", "TElCheckBox",        "TElPanel",
+    "TElLabel",    "TElPopupButton",   "TElRadioButton", "TElCheckBox",         "TElPanel",
     "TElGroupBox", "TElGraphicButton", "TElTabSheet",    "TmxOutlookBarHeader",
 };
 const char* const kHintClasses[] = {
-    "TElLabel",    "TElPopupButton",   "TElRadioButton", "TElCheckBox",        "TElPanel",
+    "TElLabel",    "TElPopupButton",   "TElRadioButton", "TElCheckBox",         "TElPanel",
     "TElGroupBox", "TElGraphicButton", "TTntDrawGrid",   "TmxOutlookBarHeader",
 };
 constexpr const char* kMenuItemClass = "TTntMenuItem";
@@ -47,8 +47,12 @@ bool showsHint(const QObject* c) {
 
 }  // namespace
 
-bool TranslatesCaption(const QString& vclClass) { return inList(vclClass, kCaptionClasses); }
-bool TranslatesHint(const QString& vclClass) { return inList(vclClass, kHintClasses); }
+bool TranslatesCaption(const QString& vclClass) {
+  return inList(vclClass, kCaptionClasses);
+}
+bool TranslatesHint(const QString& vclClass) {
+  return inList(vclClass, kHintClasses);
+}
 
 QString ComponentCaption(const QObject* c) {
   if (auto* a = qobject_cast<const QAction*>(c)) return a->isSeparator() ? "-" : a->text();

@@ -3,7 +3,6 @@
 // number and the 3-D frame the menu painters draw.
 #include <QByteArray>
 #include <QRect>
-
 #include <cstdint>
 
 class QPainter;

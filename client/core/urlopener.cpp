@@ -19,7 +19,9 @@ std::unique_ptr<UrlOpener>& current() {
 
 }  // namespace
 
-UrlOpener& urlOpener() { return *current(); }
+UrlOpener& urlOpener() {
+  return *current();
+}
 
 std::unique_ptr<UrlOpener> setUrlOpener(std::unique_ptr<UrlOpener> opener) {
   auto old = std::move(current());

@@ -33,14 +33,14 @@ TEST(LanguageIni, SectionLineRule) {
     const char* section;  // null: not a section line
   } cases[] = {
       {"[TntForm9]", "TntForm9"},
-      {"[]", nullptr},          // shorter than three characters
+      {"[]", nullptr},  // shorter than three characters
       {"[x", nullptr},
       {"[[", nullptr},
-      {"[abc", "ab"},           // no "]": the last character is dropped all the same
+      {"[abc", "ab"},  // no "]": the last character is dropped all the same
       {"[TntForm1] ", "TntForm1]"},
-      {"[a[b]", "a"},           // ends at the next single "["
-      {"[a[[b]", "a[b"},        // "[[" stands for one "["
-      {"[[x]", ""},             // a single "[" at once: an empty name
+      {"[a[b]", "a"},     // ends at the next single "["
+      {"[a[[b]", "a[b"},  // "[[" stands for one "["
+      {"[[x]", ""},       // a single "[" at once: an empty name
       {"x[abc]", nullptr},
       {" [abc]", nullptr},
   };

@@ -3,7 +3,6 @@
 // globals reset around each test.
 #include <QDir>
 #include <QStringList>
-
 #include <optional>
 
 #include "client/core/appstate.h"
@@ -65,8 +64,8 @@ class LanguageFixture : public ::testing::Test {
                                                 "language");
   }
   static void storeLanguage(const QString& name) {
-    auto key = win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey,
-                                                 true);
+    auto key =
+        win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey, true);
     key.writeString("language", name);
   }
 

@@ -6,9 +6,9 @@
 #include "client/core/debuglogwindow.h"
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
-#include "platform/win/registry.h"
 #include "languagefixture.h"
 #include "platform/vcl/form.h"
+#include "platform/win/registry.h"
 
 namespace {
 
@@ -198,7 +198,9 @@ TEST_F(LoaderTest, StoredSettingAndCodePageDefaults) {
     int oem;
     const char* stored;
     const char* expected;
-  } cases[] = {{936, "", "Chinese"}, {950, "", "ChineseT"}, {1252, "", "English"},
+  } cases[] = {{936, "", "Chinese"},
+               {950, "", "ChineseT"},
+               {1252, "", "English"},
                {936, "English", "English"}};
   for (const auto& c : cases) {
     OemCodePage = c.oem;
@@ -208,8 +210,8 @@ TEST_F(LoaderTest, StoredSettingAndCodePageDefaults) {
   }
   // A value of another type is replaced by the default.
   OemCodePage = 950;
-  win::Registry::instance().writeInteger(win::RegRoot::CurrentUser, kProductSettingsKey,
-                                         "language", 1);
+  win::Registry::instance().writeInteger(win::RegRoot::CurrentUser, kProductSettingsKey, "language",
+                                         1);
   EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
   EXPECT_EQ(storedLanguage(), "ChineseT");
   // A key that cannot be opened gives nothing and takes nothing.

@@ -1,5 +1,3 @@
-#include "client/core/translateform.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +10,7 @@
 #include <QTabWidget>
 
 #include "client/core/language.h"
+#include "client/core/translateform.h"
 #include "platform/vcl/form.h"
 #include "platform/win/codepage.h"
 
@@ -55,9 +54,9 @@ class FixtureForm : public vcl::TTntForm {
 class TranslateFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"TntLabel1", "TntButton1", "TntRadioButton1", "TntCheckBox1",
-                             "TntGroupBox1", "TntTabSheet1", "Header1", "TntButton2",
-                             "TntLabel2", "TntLabel3", "N1", "N2"})
+    for (const char* name :
+         {"TntLabel1", "TntButton1", "TntRadioButton1", "TntCheckBox1", "TntGroupBox1",
+          "TntTabSheet1", "Header1", "TntButton2", "TntLabel2", "TntLabel3", "N1", "N2"})
       LanguageTable.insert(QStringLiteral("TntForm9.") + name, QStringLiteral("T:") + name);
     LanguageTable.insert("TntForm9.Caption", "Search results");
     LanguageTable.insert("TntForm9.TntLabel1.Hint", "label hint");

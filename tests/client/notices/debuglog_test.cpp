@@ -1,13 +1,11 @@
-#include "client/core/debuglogwindow.h"
-
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
-
 #include <thread>
 
+#include "client/core/debuglogwindow.h"
 #include "client/core/debugword.h"
 #include "platform/vcl/application.h"
 
@@ -75,9 +73,8 @@ TEST(DebugWord, TypedWithTheThreeKeysHeld) {
     bool allHeld;
     int completions;
   } cases[] = {
-      {"DOZIR", true, 1},      {"XXDOZIR", true, 1}, {"DODOZIR", true, 1},
-      {"DOZI", true, 0},       {"DOZIR", false, 0},  {"DOZIRDOZIR", true, 2},
-      {"DOZIDOZIR", true, 1},  {"dozir", true, 0},
+      {"DOZIR", true, 1},  {"XXDOZIR", true, 1},    {"DODOZIR", true, 1},   {"DOZI", true, 0},
+      {"DOZIR", false, 0}, {"DOZIRDOZIR", true, 2}, {"DOZIDOZIR", true, 1}, {"dozir", true, 0},
   };
   for (const auto& c : cases) {
     DebugWordRecognizer r;

@@ -5,13 +5,14 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 
 namespace {
 
 // Runs `step` once the box's nested loop is running.
-void whileAsking(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+void whileAsking(std::function<void()> step) {
+  QTimer::singleShot(0, std::move(step));
+}
 
 void tick(int n) {
   for (int i = 0; i < n; ++i) TickQuestionBoxes();

@@ -64,8 +64,8 @@ TEST(UiHelpers, Draw3DRectRaisedAndSunken) {
     }
     const QRgb white = qRgb(255, 255, 255), grey = qRgb(128, 128, 128);
     const QRgb topLeft = raised == 1 ? white : grey, bottomRight = raised == 1 ? grey : white;
-    EXPECT_EQ(img.pixel(10, 2), topLeft) << int(raised);   // top edge
-    EXPECT_EQ(img.pixel(2, 10), topLeft) << int(raised);   // left edge
+    EXPECT_EQ(img.pixel(10, 2), topLeft) << int(raised);       // top edge
+    EXPECT_EQ(img.pixel(2, 10), topLeft) << int(raised);       // left edge
     EXPECT_EQ(img.pixel(10, 17), bottomRight) << int(raised);  // bottom edge
     EXPECT_EQ(img.pixel(17, 10), bottomRight) << int(raised);  // right edge
     EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 0));
