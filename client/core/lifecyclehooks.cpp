@@ -3,6 +3,7 @@
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
 #include "client/core/notices.h"
+#include "client/core/session.h"
 
 namespace lifecycle {
 
@@ -24,9 +25,15 @@ void LoadSkinAtStart() {}
 void ShowRegistrationWizard() {}
 void SelectAccountInLoginDialog() {}
 
-int StatusButtonLine() { return -1; }
+int StatusButtonLine() {
+  switch (Session.currentPresence) {
+    case PresenceOnline: return Session.state == SessionLoggedIn ? 90 : 93;
+    case PresenceInvisible: return 91;
+    case PresenceAway: return 92;
+    default: return -1;
+  }
+}
 void SetContactBarCharset(std::uint8_t) {}
-bool SessionLoggedIn() { return false; }
 void ShowPresenceOffline() {}
 
 int PeerPlayerCount() { return 0; }

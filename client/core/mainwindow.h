@@ -118,8 +118,6 @@ class TTntForm1 : public vcl::TTntForm {
   WindowPlacement Placement;            // as loaded; `loaded` false until then
   std::unique_ptr<SystemIni> SystemIniReader;
   bool initialized = false;             // the initialisation ran to its end
-  // 1 while a login or registration is under way (BeginLoginAttempt / EndLoginAttempt).
-  int Tag = 0;
 
  protected:
   bool appMessage(win::AppMessage& m) override;

@@ -4,19 +4,20 @@
 
 #include "client/core/lifecyclehooks.h"
 #include "client/core/mainwindow.h"
+#include "client/core/session.h"
 #include "platform/vcl/trayicon.h"
 
 void BeginLoginAttempt() {
   if (!TntForm1) return;
   TntForm1->CoolTrayIcon1->setPopupMenu(nullptr);
-  TntForm1->Tag = 1;
+  Session.loginAttempt = true;
 }
 
 void EndLoginAttempt() {
   if (!TntForm1) return;
   TntForm1->CoolTrayIcon1->setPopupMenu(TntForm1->TntPopupMenu1);
-  if (!lifecycle::SessionLoggedIn()) lifecycle::ShowPresenceOffline();
-  TntForm1->Tag = 0;
+  if (Session.state != SessionLoggedIn) lifecycle::ShowPresenceOffline();
+  Session.loginAttempt = false;
 }
 
 QByteArray IntToAnsiString(std::int32_t value, QByteArray& out) {

@@ -7,11 +7,11 @@
 
 class QPainter;
 
-// While a login or registration is under way the tray icon has no menu and the main
-// window's Tag is 1 (the status menu refuses then).
+// While a login or registration is under way the tray icon has no menu and
+// Session.loginAttempt is set (the status menu refuses then).
 void BeginLoginAttempt();
 // Gives the tray icon its menu back, shows the presence offline unless the session is
-// logged in, and sets Tag to 0.
+// logged in, and clears Session.loginAttempt.
 void EndLoginAttempt();
 
 // The decimal text of `value`, written into `out` and returned.

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QToolButton>
 
 #include "client/core/languagefile.h"
 #include "client/core/mainwindow.h"
+#include "client/core/session.h"
 #include "client/core/startupwindows.h"
 #include "client/core/translateform.h"
 #include "languagefixture.h"
@@ -136,4 +138,29 @@ TEST_F(StartupWindows, MenuSwitchesTheLanguageOfOpenWindowsAtRunTime) {
   main->Japanese1Click();
   EXPECT_EQ(CurrentLanguage, "ChineseT");
   EXPECT_EQ(storedLanguage(), "unchanged");
+}
+
+TEST_F(StartupWindows, StatusButtonTakesTheLineOfThePresence) {
+  const struct {
+    std::uint8_t presence;
+    int state;
+    const char* caption;
+  } cases[] = {
+      {PresenceOnline, SessionLoggedIn, "Online"},
+      {PresenceOnline, SessionConnected, "Offline"},
+      {PresenceInvisible, SessionLoggedIn, "Invisible"},
+      {PresenceAway, SessionClosed, "Away"},
+  };
+  for (const auto& c : cases) {
+    Session.currentPresence = c.presence;
+    Session.state = c.state;
+    main->English1Click();
+    EXPECT_EQ(main->QvSpeedButton3->text(), c.caption) << int(c.presence) << " " << c.state;
+  }
+  main->QvSpeedButton3->setText("kept");
+  Session.currentPresence = PresenceOffline;
+  main->English1Click();
+  EXPECT_EQ(main->QvSpeedButton3->text(), "kept");
+  Session.currentPresence = PresenceOnline;
+  Session.state = SessionClosed;
 }

@@ -7,6 +7,7 @@
 
 #include "client/core/mainwindow.h"
 #include "client/core/programfolder.h"
+#include "client/core/session.h"
 #include "client/core/urlopener.h"
 #include "platform/vcl/trayicon.h"
 
@@ -78,10 +79,10 @@ TEST(UiHelpers, LoginAttemptGuard) {
   w->LMDTimerPool1->setMyEnabled(false);
   w->CoolTrayIcon1->setPopupMenu(w->TntPopupMenu1);
   BeginLoginAttempt();
-  EXPECT_EQ(w->Tag, 1);
+  EXPECT_TRUE(Session.loginAttempt);
   EXPECT_EQ(w->CoolTrayIcon1->PopupMenu(), nullptr);
   EndLoginAttempt();
-  EXPECT_EQ(w->Tag, 0);
+  EXPECT_FALSE(Session.loginAttempt);
   EXPECT_EQ(w->CoolTrayIcon1->PopupMenu(), w->TntPopupMenu1);
   delete w;
   BeginLoginAttempt();  // without a main window: nothing happens
