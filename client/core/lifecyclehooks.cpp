@@ -1,5 +1,7 @@
 #include "client/core/lifecyclehooks.h"
 
+#include "client/core/mainwindow.h"
+
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
 #include "client/core/notices.h"
@@ -22,7 +24,11 @@ void CreateMediaLocks() {}
 void InitDockState(TTntForm1&, bool, int) {}
 void ShowOldDirectXNotice() { ShowNoticeLine(54); }
 void LoadSkinAtStart() {}
-void ShowRegistrationWizard() {}
+void ShowRegistrationWizard() {
+  // Until the wizard exists, a first start offers the login dialog, through which an account
+  // that exists on the server can log in and become a local one.
+  if (TntForm1) TntForm1->timerItem(0)->SetEnabled(true);
+}
 void SelectAccountInLoginDialog() {}
 
 int StatusButtonLine() {

@@ -4,6 +4,7 @@
 
 #include "client/core/appstate.h"
 #include "client/core/databasemodule.h"
+#include "client/core/debuglog.h"
 #include "client/core/debugword.h"
 #include "client/core/initialization.h"
 #include "client/core/installcheck.h"
@@ -13,6 +14,7 @@
 #include "client/core/servicewindow.h"
 #include "client/core/settings.h"
 #include "client/core/startupwindows.h"
+#include "platform/db/dberror.h"
 #include "platform/vcl/application.h"
 #include "platform/win/codepage.h"
 #include "platform/win/instancemarker.h"
@@ -34,6 +36,8 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TForm7> full(Form7 = new TForm7);
   std::unique_ptr<TForm37> db(Form37 = new TForm37(DatabasePassword()));
   InstallDebugWordHook();
+  // Table errors (a damaged file, a full disk, a refused row) go to the debug log.
+  db::SetErrorSink([](const QString& line) { DebugLog(line, DebugMemo::Lower); });
   // The main window stays hidden; the login dialog or the wizard comes first.
   InitializeApplication();
   // From here on the service window's marker alone keeps a second start out.
