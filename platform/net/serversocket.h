@@ -1,0 +1,146 @@
+#pragma once
+// The client's TCP connection to the server, directly or through a SOCKS5 proxy.
+//
+// What the session logic relies on, and what QTcpSocket alone does not give:
+//
+// * Exactly one closed() for every connection attempt or session once connectTo() has
+//   returned true: for a refused or failed connect, a connect time-out, a proxy failure, the
+//   peer's close, a network error, a failed send, and also for close() or abort() while the
+//   socket is still connecting (QTcpSocket reports nothing then). Never twice, and never after
+//   the object is destroyed (destruction ends a session silently).
+// * When closed() comes:
+//     - close() and abort() emit it before they return (the handler runs inside the call);
+//     - everything else emits it from the event loop, never from inside connectTo() or
+//       send(). A failed send returns false, the socket is closed already (state() is
+//       Closed) and closed(SendFailed) follows from the event loop.
+//     - A closed() still to come is delivered at the latest when close(), abort() or the
+//       next connectTo() is called, so the events of two sessions never cross.
+// * The data event drains: the dataAvailable() handler reads with read() or readAll() until
+//   bytesAvailable() is 0. Data left behind is announced again from the event loop only when
+//   the handler consumed something (so a handler that cannot take more does not spin).
+//   While a handler runs, also inside a nested event loop it opens, no further
+//   dataAvailable() is emitted; what arrives meanwhile is announced after it returns.
+//   Bytes that arrived just before the peer closed are announced before closed().
+// * A bounded connect: a connect (including the SOCKS5 negotiation) that has not finished
+//   after connectTimeout() milliseconds ends with closed(TimedOut).
+//
+// SOCKS5 uses Qt's own client (RFC 1928). With a proxy user set it offers only user name and
+// password authentication (RFC 1929), without one only "no authentication". An HTTP proxy is
+// not handled here: the caller connects to the proxy directly and speaks CONNECT itself.
+//
+// Main thread only (the thread that owns the object).
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+
+namespace net {
+
+// Why a session ended; the argument of ServerSocket::closed.
+enum CloseReason : int {
+  kClosedNormally = 0,   // closed or aborted by this side, or the peer closed in order
+  kConnectRefused = 1,   // nothing listens at the address (also when the proxy says so)
+  kConnectTimedOut = 2,  // the connect did not finish within the connect time-out
+  kProxyFailed = 3,      // the SOCKS5 proxy could not be reached, refused us or failed
+  kNetworkError = 4,     // reset, unreachable or any other socket error
+  kSendFailed = 5,       // a send could not hand over all of its bytes
+};
+
+class ServerSocket : public QObject {
+  Q_OBJECT
+ public:
+  enum class State { Closed, Connecting, Connected };
+  static constexpr int kDefaultConnectTimeoutMs = 20000;
+
+  explicit ServerSocket(QObject* parent = nullptr);
+  ~ServerSocket() override;
+
+  // How the next connectTo() goes out; a running session keeps what it started with.
+  void setDirect();
+  void setSocks5Proxy(const QString& host, quint16 port, const QString& user = QString(),
+                      const QString& password = QString());
+  bool usesSocks5() const { return socks_; }
+
+  void setConnectTimeout(int milliseconds);
+  int connectTimeout() const { return connectTimeoutMs_; }
+
+  // Starts connecting to `address` (a dotted IPv4 address, see isDottedIPv4) at `port`.
+  // Returns false, and does nothing else, when the address is not a dotted quad, the port is
+  // 0 or the socket is not Closed. Once it returned true, connected() or closed() follows.
+  bool connectTo(const QString& address, quint16 port);
+
+  // Ends the session or the attempt. close() lets bytes already sent reach the peer (in the
+  // background, bounded), abort() drops them. Both emit closed(kClosedNormally) before they
+  // return when a session or attempt was open; on a Closed socket they do nothing.
+  void close();
+  void abort();
+
+  // Sends all of `bytes` now. True when all of them were handed to the connection; false when
+  // not connected (nothing else happens) or when the send failed, which closes the socket
+  // (closed(kSendFailed) follows from the event loop).
+  bool send(const QByteArray& bytes);
+  bool send(const char* data, qsizetype size);
+
+  qint64 bytesAvailable() const;
+  qint64 read(char* data, qint64 maxSize);
+  QByteArray read(qint64 maxSize);
+  QByteArray readAll();
+
+  State state() const { return state_; }
+  bool isConnected() const { return state_ == State::Connected; }
+  bool isConnecting() const { return state_ == State::Connecting; }
+
+  // The own IPv4 address of the connection (getsockname of the connection this machine
+  // holds; through a proxy that is the connection to the proxy). Null when not connected.
+  QHostAddress localAddress() const;
+  // The address and port given to connectTo() (the server, also through a proxy).
+  QHostAddress peerAddress() const { return peer_; }
+  quint16 peerPort() const { return peerPort_; }
+  // A readable text of the last error, for trace lines.
+  QString errorString() const { return errorString_; }
+
+ signals:
+  void connected();
+  void dataAvailable();
+  void closed(int error);
+
+ private:
+  void onConnected();
+  void onReadyRead();
+  void onDisconnected();
+  void onError();
+  void onConnectTimeout();
+  void announceData();
+  void scheduleReannounce();
+  void end(int reason, bool announceRest);
+  void endByOwner(bool graceful);
+  void deliverPendingClose();
+  void releaseSocket(bool graceful);
+  int reasonFor(int socketError) const;
+
+  QTcpSocket* socket_ = nullptr;  // the current attempt's socket; a fresh one per attempt
+  QTimer* connectTimer_ = nullptr;
+  State state_ = State::Closed;
+  int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
+  bool socks_ = false;
+  QString proxyHost_, proxyUser_, proxyPassword_;
+  quint16 proxyPort_ = 0;
+  QHostAddress peer_;
+  quint16 peerPort_ = 0;
+  QString errorString_;
+
+  int callDepth_ = 0;  // inside connectTo()/send(): closed() is deferred
+  bool sending_ = false;
+  bool closePending_ = false;  // a closed() is still to be delivered
+  int pendingReason_ = kClosedNormally;
+  quint64 pendingSerial_ = 0;  // which deferred delivery is the live one
+  bool inDataHandler_ = false;
+  bool reannouncePending_ = false;
+  qint64 consumedInHandler_ = 0;
+};
+
+}  // namespace net
