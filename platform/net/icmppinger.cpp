@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -63,7 +64,8 @@ bool IcmpPinger::ping(const QString& host, int timeoutMs) {
 
   // The kernel puts its own identifier into a datagram socket's requests and hands that socket
   // only its own replies; a raw socket sees every reply, so ours carry an identifier of ours.
-  const quint16 ident = static_cast<quint16>(::getpid() ^ reinterpret_cast<quintptr>(this));
+  static std::atomic<quint16> nextIdent{static_cast<quint16>(::getpid())};
+  const quint16 ident = nextIdent++;
   const quint16 seq = ++sequence_;
   unsigned char packet[kHeaderBytes + kDataBytes] = {};
   packet[0] = ICMP_ECHO;

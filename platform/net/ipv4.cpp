@@ -14,8 +14,10 @@ bool isDottedIPv4(const QString& text) {
 std::optional<QHostAddress> parseDottedIPv4(const QString& text) {
   // inet_pton(AF_INET) accepts exactly the dotted-decimal form with four parts.
   const QByteArray latin = text.toLatin1();
-  if (latin.isEmpty() || latin.size() > 15 || QString::fromLatin1(latin) != text)
+  if (latin.isEmpty() || latin.size() > 15 || latin.contains('\0') ||
+      QString::fromLatin1(latin) != text) {
     return std::nullopt;
+  }
   in_addr a{};
   if (inet_pton(AF_INET, latin.constData(), &a) != 1) return std::nullopt;
   return QHostAddress(ntohl(a.s_addr));

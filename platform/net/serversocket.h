@@ -65,6 +65,7 @@ class ServerSocket : public QObject {
                       const QString& password = QString());
   bool usesSocks5() const { return socks_; }
 
+  // A value of 0 or less restores the default.
   void setConnectTimeout(int milliseconds);
   int connectTimeout() const { return connectTimeoutMs_; }
 

@@ -183,7 +183,9 @@ TEST_F(ServerSocketTest, EveryEndGivesExactlyOneClosed) {
         }
         break;
     }
-    if (c.duringCall) EXPECT_EQ(closed.count(), 1);
+    if (c.duringCall) {
+      EXPECT_EQ(closed.count(), 1);
+    }
     ASSERT_TRUE(waitUntil([&] { return closed.count() > 0; }));
     settle(150);
     EXPECT_EQ(closed.count(), 1);
