@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QStringList>
+
 namespace net {
 
 bool isDottedIPv4(const QString& text) {
@@ -21,6 +23,26 @@ std::optional<QHostAddress> parseDottedIPv4(const QString& text) {
   in_addr a{};
   if (inet_pton(AF_INET, latin.constData(), &a) != 1) return std::nullopt;
   return QHostAddress(ntohl(a.s_addr));
+}
+
+bool isHostName(const QString& text) {
+  if (text.isEmpty() || text.size() > 253) return false;
+  const QStringList labels = text.split('.');
+  // An all-numeric last label is an address in a shorthand form ("127.1"), not a name.
+  bool numeric = true;
+  for (const QChar c : labels.last()) numeric = numeric && c.isDigit();
+  if (numeric) return false;
+  for (const QString& label : labels) {
+    if (label.isEmpty() || label.size() > 63) return false;
+    if (label.startsWith('-') || label.endsWith('-')) return false;
+    for (const QChar c : label) {
+      const char16_t u = c.unicode();
+      const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                      u == '-' || u == '_';
+      if (!ok) return false;
+    }
+  }
+  return true;
 }
 
 std::optional<QHostAddress> resolveIPv4(const QString& host) {

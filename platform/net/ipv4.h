@@ -16,6 +16,11 @@ bool isDottedIPv4(const QString& text);
 // The address of a strict dotted quad; nothing for anything else.
 std::optional<QHostAddress> parseDottedIPv4(const QString& text);
 
+// True for a syntactically valid host name: labels of letters, digits, '-' and '_', separated by
+// dots, 1-63 characters each, at most 253 in all, the last one not all digits. Nothing else
+// (spaces, line ends, ':', '@') can reach a resolver or a request line through it.
+bool isHostName(const QString& text);
+
 // Resolves a host name (or a dotted quad) to its first IPv4 address with the system's
 // resolver. Blocks; call it only from a worker thread. Nothing when no IPv4 address is found.
 std::optional<QHostAddress> resolveIPv4(const QString& host);

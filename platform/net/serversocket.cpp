@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -59,9 +60,9 @@ void ServerSocket::setConnectTimeout(int milliseconds) {
   connectTimeoutMs_ = milliseconds > 0 ? milliseconds : kDefaultConnectTimeoutMs;
 }
 
-bool ServerSocket::connectTo(const QString& address, quint16 port) {
-  const auto target = parseDottedIPv4(address);
-  if (!target || port == 0) return false;
+bool ServerSocket::connectTo(const QString& host, quint16 port) {
+  const auto target = parseDottedIPv4(host);
+  if ((!target && !isHostName(host)) || port == 0) return false;
   // The previous session's closed() goes out before anything of the next one happens.
   if (closePending_) deliverPendingClose();
   if (state_ != State::Closed) return false;
@@ -79,12 +80,16 @@ bool ServerSocket::connectTo(const QString& address, quint16 port) {
   connect(socket_, &QTcpSocket::errorOccurred, this, &ServerSocket::onError);
 
   state_ = State::Connecting;
-  peer_ = *target;
+  peer_ = target ? *target : QHostAddress();
   peerPort_ = port;
   errorString_.clear();
   connectTimer_->start(connectTimeoutMs_);
   DepthGuard guard(callDepth_);
-  socket_->connectToHost(*target, port);
+  if (target) {
+    socket_->connectToHost(*target, port);
+  } else {
+    socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+  }
   return true;
 }
 
@@ -180,6 +185,7 @@ QHostAddress ServerSocket::localAddress() const {
 void ServerSocket::onConnected() {
   if (state_ != State::Connecting) return;
   connectTimer_->stop();
+  if (peer_.isNull() && !socks_) peer_ = socket_->peerAddress();
   state_ = State::Connected;
   emit connected();
 }
@@ -242,6 +248,8 @@ int ServerSocket::reasonFor(int socketError) const {
   switch (static_cast<QAbstractSocket::SocketError>(socketError)) {
     case QAbstractSocket::ConnectionRefusedError:
       return kConnectRefused;
+    case QAbstractSocket::HostNotFoundError:
+      return kHostNotFound;
     case QAbstractSocket::RemoteHostClosedError:
       if (state_ == State::Connected) return sending_ ? kSendFailed : kClosedNormally;
       return socks_ ? kProxyFailed : kNetworkError;

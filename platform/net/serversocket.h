@@ -12,7 +12,7 @@
 //     - close() and abort() emit it before they return (the handler runs inside the call);
 //     - everything else emits it from the event loop, never from inside connectTo() or
 //       send(). A failed send returns false, the socket is closed already (state() is
-//       Closed) and closed(SendFailed) follows from the event loop.
+//       Closed) and closed(kSendFailed) follows from the event loop.
 //     - A closed() still to come is delivered at the latest when close(), abort() or the
 //       next connectTo() is called, so the events of two sessions never cross.
 // * The data event drains: the dataAvailable() handler reads with read() or readAll() until
@@ -22,17 +22,24 @@
 //   dataAvailable() is emitted; what arrives meanwhile is announced after it returns.
 //   Bytes that arrived just before the peer closed are announced before closed().
 // * A bounded connect: a connect (including the SOCKS5 negotiation) that has not finished
-//   after connectTimeout() milliseconds ends with closed(TimedOut).
+//   after connectTimeout() milliseconds ends with closed(kConnectTimedOut).
 //
 // SOCKS5 uses Qt's own client (RFC 1928). With a proxy user set it offers only user name and
 // password authentication (RFC 1929), without one only "no authentication". An HTTP proxy is
 // not handled here: the caller connects to the proxy directly and speaks CONNECT itself.
 //
+// How the session logic uses it:
+//   setDirect() or setSocks5Proxy(host, port, user, password), then connectTo(address, port);
+//     false means the connection could not be started;
+//   connected()      the session may start (through an HTTP proxy: send CONNECT now);
+//   dataAvailable()  the frame reader: read until bytesAvailable() is 0;
+//   closed(reason)   the one end of this attempt or session (reason for trace lines only);
+//   isConnecting() / isConnected() for polling a connect in progress.
+//
 // Main thread only (the thread that owns the object).
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QTcpSocket;
@@ -48,6 +55,7 @@ enum CloseReason : int {
   kProxyFailed = 3,      // the SOCKS5 proxy could not be reached, refused us or failed
   kNetworkError = 4,     // reset, unreachable or any other socket error
   kSendFailed = 5,       // a send could not hand over all of its bytes
+  kHostNotFound = 6,     // a host name given to connectTo() has no address
 };
 
 class ServerSocket : public QObject {
@@ -69,10 +77,12 @@ class ServerSocket : public QObject {
   void setConnectTimeout(int milliseconds);
   int connectTimeout() const { return connectTimeoutMs_; }
 
-  // Starts connecting to `address` (a dotted IPv4 address, see isDottedIPv4) at `port`.
-  // Returns false, and does nothing else, when the address is not a dotted quad, the port is
-  // 0 or the socket is not Closed. Once it returned true, connected() or closed() follows.
-  bool connectTo(const QString& address, quint16 port);
+  // Starts connecting to `host` at `port`. The host is a dotted IPv4 address (isDottedIPv4)
+  // or a host name (isHostName), which Qt resolves to IPv4 off the main thread, within the
+  // connect time-out (through SOCKS5 the proxy resolves it). Returns false, and does nothing
+  // else, when the host is neither, the port is 0 or the socket is not Closed. Once it
+  // returned true, connected() or closed() follows.
+  bool connectTo(const QString& host, quint16 port);
 
   // Ends the session or the attempt. close() lets bytes already sent reach the peer (in the
   // background, bounded), abort() drops them. Both emit closed(kClosedNormally) before they
@@ -98,7 +108,8 @@ class ServerSocket : public QObject {
   // The own IPv4 address of the connection (getsockname of the connection this machine
   // holds; through a proxy that is the connection to the proxy). Null when not connected.
   QHostAddress localAddress() const;
-  // The address and port given to connectTo() (the server, also through a proxy).
+  // The address and port connected to (the server, also through a proxy). For a host name
+  // the address is known once connected.
   QHostAddress peerAddress() const { return peer_; }
   quint16 peerPort() const { return peerPort_; }
   // A readable text of the last error, for trace lines.

@@ -25,6 +25,27 @@ TEST(Ipv4, OnlyStrictDottedQuadsCount) {
   EXPECT_EQ(net::parseDottedIPv4("10.1.2.3")->toIPv4Address(), 0x0A010203u);
 }
 
+TEST(Ipv4, HostNamesAreLettersDigitsAndHyphensOnly) {
+  const struct {
+    const char* text;
+    bool name;
+  } cases[] = {
+      {"localhost", true},     {"server.example", true},
+      {"a-b.example", true},   {"x1.y2.z3", true},
+      {"my_host.lan", true},   {"127.0.0.1", false},
+      {"127.1", false},        {"", false},
+      {"a..b", false},         {".lead", false},
+      {"trail.", false},       {"-a.example", false},
+      {"a-.example", false},   {"a b", false},
+      {"a\r\nHost: x", false}, {"host:443", false},
+      {"user@host", false},    {"a/b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::isHostName(c.text), c.name) << c.text;
+  EXPECT_TRUE(net::isHostName(QString(63, 'a') + ".example"));
+  EXPECT_FALSE(net::isHostName(QString(64, 'a') + ".example"));
+  EXPECT_FALSE(net::isHostName(QString::fromUtf8("服务器.example")));
+}
+
 TEST(Ipv4, ResolvesDottedAddressesAndLoopbackNames) {
   EXPECT_EQ(net::resolveIPv4("10.1.2.3")->toString(), "10.1.2.3");
   const auto local = net::resolveIPv4("localhost");

@@ -260,12 +260,13 @@ TEST_F(ServerSocketTest, AClosedStillToComeIsDeliveredBeforeTheNextConnect) {
   EXPECT_TRUE(s.isConnected());
 }
 
-TEST_F(ServerSocketTest, ConnectToTakesOnlyDottedAddressesAndOnlyWhenClosed) {
+TEST_F(ServerSocketTest, ConnectToTakesAddressesAndHostNamesOnlyAndOnlyWhenClosed) {
   ServerSocket s;
   QSignalSpy closed(&s, &ServerSocket::closed);
-  for (const char* address :
-       {"localhost", "127.1", "", "::1", " 127.0.0.1", "127.0.0.1 ", "127.0.0.256", "0x7f.0.0.1"}) {
-    EXPECT_FALSE(s.connectTo(address, port())) << address;
+  for (const char* host :
+       {"127.1", "", "::1", " 127.0.0.1", "127.0.0.1 ", "127.0.0.256", "0x7f.0.0.1", "bad host",
+        "host:443", "a\r\nb", "-lead.example", "trail-.example", "a..b", "user@host"}) {
+    EXPECT_FALSE(s.connectTo(host, port())) << host;
   }
   EXPECT_FALSE(s.connectTo("127.0.0.1", 0));
   EXPECT_EQ(s.state(), ServerSocket::State::Closed);
@@ -278,6 +279,17 @@ TEST_F(ServerSocketTest, ConnectToTakesOnlyDottedAddressesAndOnlyWhenClosed) {
   settle();
   EXPECT_EQ(closed.count(), 0);
   EXPECT_TRUE(s.isConnected());
+}
+
+// An HTTP proxy may be configured by name; the socket resolves it without blocking.
+TEST_F(ServerSocketTest, AHostNameIsResolvedAndConnected) {
+  ServerSocket s;
+  ASSERT_TRUE(s.connectTo("localhost", port()));
+  EXPECT_TRUE(s.peerAddress().isNull());
+  ASSERT_TRUE(waitUntil([&] { return s.isConnected(); }));
+  EXPECT_EQ(s.peerAddress().toString(), "127.0.0.1");
+  EXPECT_EQ(s.peerPort(), port());
+  EXPECT_NE(acceptPeer(), nullptr);
 }
 
 TEST_F(ServerSocketTest, ASecondSessionOnTheSameObjectIsIndependent) {
