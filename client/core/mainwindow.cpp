@@ -18,6 +18,8 @@
 #include "client/core/portraits.h"
 #include "client/core/programfolder.h"
 #include "client/core/startupwindows.h"
+#include "platform/net/serversocket.h"
+#include "platform/net/udpsocket.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/codepage.h"
 
@@ -59,6 +61,9 @@ void TTntForm1::BuildComponents() {
   LMDTimerPool1 = new TQVTimerPool(this);
   LMDTimerPool1->setObjectName(QStringLiteral("LMDTimerPool1"));
   Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
+  WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
+  NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
+  connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(3, 3, 3, 3);

@@ -22,6 +22,10 @@ class QBuffer;
 namespace vcl {
 class TrayIcon;
 }
+namespace net {
+class ServerSocket;
+class UdpSocket;
+}
 
 class TTntForm1 : public vcl::TTntForm {
   Q_OBJECT
@@ -72,6 +76,9 @@ class TTntForm1 : public vcl::TTntForm {
   void ApplicationEvents1Idle() {}
   void ApplicationEvents1Activate() {}
 
+  // The server socket's data event: the only reader of the server connection.
+  void WSocket1DataAvailable();
+
   // Windows that may ask to be freed through WM_FREE_FORM (the per-contact windows).
   void RegisterFreeableForm(QWidget* w);
 
@@ -84,6 +91,8 @@ class TTntForm1 : public vcl::TTntForm {
 
   // Components.
   TQVTimerPool* LMDTimerPool1 = nullptr;
+  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
+  net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
   QTimer* Timer1 = nullptr;  // the call set-up timer
   vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
   vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
