@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -64,6 +65,8 @@ void TTntForm1::BuildComponents() {
   WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
+  // The desktop session is ending: the session manager asks the program as Windows would.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(3, 3, 3, 3);
