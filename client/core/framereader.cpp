@@ -1,8 +1,9 @@
 // The reader of the server connection.
 #include "client/core/mainwindow.h"
+#include "client/core/serverreader.h"
 #include "platform/net/serversocket.h"
 
 void TTntForm1::WSocket1DataAvailable() {
-  // Until the dispatcher reads them, received bytes are dropped so the socket never stalls.
-  WSocket1->readAll();
+  ServerSocketSource source(*WSocket1);
+  ServerReader().DataAvailable(source);
 }

@@ -1,0 +1,3 @@
+#include "client/core/accountrequests.h"
+
+PendingAccountRequests AccountRequests;

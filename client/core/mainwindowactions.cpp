@@ -1,0 +1,94 @@
+#include "client/core/mainwindowactions.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "client/core/connectionbridge.h"
+#include "client/core/framehooks.h"
+#include "client/core/mainwindow.h"
+#include "client/core/notices.h"
+#include "client/core/timerpool.h"
+#include "client/core/uihelpers.h"
+#include "platform/net/serversocket.h"
+#include "platform/vcl/trayicon.h"
+
+#if __has_include("client/core/loginwindow.h")
+#include "client/core/loginwindow.h"
+#else
+#include "client/core/startupwindows.h"
+#endif
+
+namespace {
+
+// The login dialog's account box, when the dialog exists.
+QComboBox* AccountBox() {
+  return TntForm11 ? TntForm11->TntComboBox1 : nullptr;
+}
+
+}  // namespace
+
+void MainWindowActions::GoOffline(int line) {
+  bridge::GoOffline(line);
+}
+void MainWindowActions::StartLogin(bool connect, std::uint8_t status, const QByteArray& digest,
+                                   bool newAccount) {
+  bridge::StartLogin(connect, status, digest, newAccount);
+}
+void MainWindowActions::EnableChatWindows() {
+  bridge::EnableChatWindows();
+}
+void MainWindowActions::ShowPresenceStatus(std::uint8_t status, bool withCaption) {
+  bridge::ShowPresenceStatus(status, withCaption);
+}
+void MainWindowActions::SendUdpRegistration(bool withLocalPort) {
+  bridge::SendUdpRegistration(withLocalPort);
+}
+void MainWindowActions::SendUdpRegistrationChecked() {
+  bridge::SendUdpRegistrationChecked();
+}
+void MainWindowActions::SendVideoPort() {}  // arrives with the settings feature
+
+void MainWindowActions::CloseSocket() {
+  if (TntForm1 && TntForm1->WSocket1) TntForm1->WSocket1->close();
+}
+
+void MainWindowActions::StopLoginTimeout() {
+  if (!TntForm1) return;
+  if (TQVTimerItem* item = TntForm1->timerItem(15)) item->SetEnabled(false);
+}
+
+void MainWindowActions::EndLoginAttempt() {
+  bridge::StopTrayCycle();
+  ::EndLoginAttempt();
+}
+
+void MainWindowActions::ShowNoticeLine(int line) {
+  ::ShowNoticeLine(line);
+}
+
+void MainWindowActions::ShowOwnNumber(std::int32_t number) {
+  const QString text = QString::number(number);
+  if (QComboBox* box = AccountBox()) box->setEditText(text);
+  if (!TntForm1) return;
+  TntForm1->setWindowTitle(text);
+  if (TntForm1->ElPanel2) TntForm1->ElPanel2->setText(text);
+  TntForm1->CoolTrayIcon1->setHint(QStringLiteral("Varnel ") + TntForm1->windowTitle());
+}
+
+void MainWindowActions::AddToAccountList(std::int32_t number) {
+  QComboBox* box = AccountBox();
+  if (!box) return;
+  for (int i = 0; i < box->count(); ++i) {
+    bool ok = false;
+    if (box->itemText(i).trimmed().toInt(&ok) == number && ok) return;
+  }
+  box->addItem(QString::number(number));
+}
+
+void MainWindowActions::CloseLoginDialog() {
+  if (TntForm11) TntForm11->close();
+}
+
+void MainWindowActions::LoadContactLists() {
+  framehooks::LoadContactLists();
+}
