@@ -238,6 +238,36 @@ TEST_F(ServerReaderTest, AFrameDeclaredLongerThanTheBufferClosesTheConnection) {
   EXPECT_EQ(ServerReader().Buffer().Fill(), 0);
 }
 
+// The process-wide reader without a connection: every whole frame is a sign of life, and the
+// proxy's reply is awaited while the session state says so.
+TEST(ServerReaderState, FramesResetTheMissCounterAndTheProxyReplyOpensTheTunnel) {
+  FakeActions actions;
+  SetSessionActions(&actions);
+  ServerReader().Buffer().Clear();
+  Session.state = SessionLoggedIn;
+  Session.keepAliveMisses = 4;
+  const QByteArray online = BuildServerFrame(FrameOnline, QByteArray(4, '\1'));
+  ServerReader().Feed(online.left(5));
+  EXPECT_EQ(Session.keepAliveMisses, 4);
+  ServerReader().Feed(online.mid(5));
+  EXPECT_EQ(Session.keepAliveMisses, 0);
+
+  Session.state = SessionConnectingHttp;
+  ServerReader().Feed("HTTP/1.1 200 Connection established\r\n");
+  EXPECT_EQ(Session.state.load(), SessionConnectingHttp);
+  Session.keepAliveMisses = 2;
+  ServerReader().Feed("Proxy-agent: tinyproxy\r\n\r\n" + online);
+  EXPECT_EQ(Session.state.load(), SessionConnected);
+  EXPECT_EQ(Session.keepAliveMisses, 0);  // the frame behind the reply was read
+
+  Session.state = SessionConnectingHttp;
+  ServerReader().Feed("HTTP/1.0 407 Proxy Authentication Required\r\n\r\n");
+  EXPECT_EQ(actions.calls, QStringList{"GoOffline 62"});
+  EXPECT_EQ(ServerReader().Buffer().Fill(), 0);
+  SetSessionActions(nullptr);
+  Session.state = SessionClosed;
+}
+
 // The incoming-call question waits for the user after the frame's dispatch; frames that
 // arrive meanwhile are read and handled while it is open.
 TEST(IncomingCallQuestion, AFrameArrivingWhileTheQuestionIsOpenIsHandled) {
