@@ -4,6 +4,7 @@
 
 #if __has_include("client/core/connection.h")
 #include "client/core/connection.h"
+#include "client/core/mainwindow.h"
 
 namespace bridge {
 
@@ -25,12 +26,12 @@ void ShowPresenceStatus(std::uint8_t status, bool withCaption) {
 void SendUdpRegistration(bool withLocalPort) {
   ::SendUdpRegistration(withLocalPort);
 }
-void SendUdpRegistrationChecked() {
-  ::SendUdpRegistrationChecked();
+void SendUdpRegistrationChecked(bool withLocalPort) {
+  ::SendUdpRegistrationChecked(withLocalPort);
 }
-// The connection code owns the animation; until it names a call for stopping it, the login
-// replies leave it to the connection code's own phase handling.
-void StopTrayCycle() {}
+void StopTrayCycle() {
+  if (TntForm1) TntForm1->SetCycleIcons(false);
+}
 
 }  // namespace bridge
 
@@ -54,7 +55,7 @@ void StartLogin(bool, std::uint8_t, const QByteArray&, bool) {}
 void EnableChatWindows() {}
 void ShowPresenceStatus(std::uint8_t, bool) {}
 void SendUdpRegistration(bool) {}
-void SendUdpRegistrationChecked() {}
+void SendUdpRegistrationChecked(bool) {}
 void StopTrayCycle() {}
 
 }  // namespace bridge

@@ -16,7 +16,7 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
 void EnableChatWindows();
 void ShowPresenceStatus(std::uint8_t status, bool withCaption);
 void SendUdpRegistration(bool withLocalPort);
-void SendUdpRegistrationChecked();
+void SendUdpRegistrationChecked(bool withLocalPort);
 // The tray icon's connect animation stops (it belongs to the connection code).
 void StopTrayCycle();
 

@@ -43,8 +43,8 @@ void MainWindowActions::ShowPresenceStatus(std::uint8_t status, bool withCaption
 void MainWindowActions::SendUdpRegistration(bool withLocalPort) {
   bridge::SendUdpRegistration(withLocalPort);
 }
-void MainWindowActions::SendUdpRegistrationChecked() {
-  bridge::SendUdpRegistrationChecked();
+void MainWindowActions::SendUdpRegistrationChecked(bool withLocalPort) {
+  bridge::SendUdpRegistrationChecked(withLocalPort);
 }
 void MainWindowActions::SendVideoPort() {}  // arrives with the settings feature
 

@@ -11,7 +11,7 @@ class MainWindowActions : public SessionActions {
   void EnableChatWindows() override;
   void ShowPresenceStatus(std::uint8_t status, bool withCaption) override;
   void SendUdpRegistration(bool withLocalPort) override;
-  void SendUdpRegistrationChecked() override;
+  void SendUdpRegistrationChecked(bool withLocalPort) override;
   void SendVideoPort() override;
   void CloseSocket() override;
   void StopLoginTimeout() override;

@@ -20,7 +20,7 @@ class SessionActions {
   virtual void EnableChatWindows() = 0;
   virtual void ShowPresenceStatus(std::uint8_t status, bool withCaption) = 0;
   virtual void SendUdpRegistration(bool withLocalPort) = 0;
-  virtual void SendUdpRegistrationChecked() = 0;
+  virtual void SendUdpRegistrationChecked(bool withLocalPort) = 0;
   virtual void SendVideoPort() = 0;
   // Closes the server connection; its closed handling follows (possibly before this returns).
   virtual void CloseSocket() = 0;

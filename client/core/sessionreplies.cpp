@@ -259,7 +259,7 @@ void SessionReplies::LoggedIn(const FrameView& f) {
   actions_->AddToAccountList(own);
   actions_->SendUdpRegistration(true);
   actions_->SendUdpRegistration(true);
-  actions_->SendUdpRegistrationChecked();
+  actions_->SendUdpRegistrationChecked(true);
   actions_->ShowPresenceStatus(Session.login.status, true);
 }
 

@@ -34,7 +34,9 @@ class FakeActions : public MainWindowActions {
   void SendUdpRegistration(bool withLocalPort) override {
     calls << QStringLiteral("SendUdpRegistration %1").arg(withLocalPort);
   }
-  void SendUdpRegistrationChecked() override { calls << "SendUdpRegistrationChecked"; }
+  void SendUdpRegistrationChecked(bool withLocalPort) override {
+    calls << QStringLiteral("SendUdpRegistrationChecked %1").arg(withLocalPort);
+  }
   void SendVideoPort() override { calls << "SendVideoPort"; }
   void CloseSocket() override {
     calls << "CloseSocket";

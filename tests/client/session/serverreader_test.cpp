@@ -116,7 +116,7 @@ TEST_F(ServerReaderTest, LoginStoresTheOwnRecordAndPurgesOldMessages) {
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0].second, 20002);
   EXPECT_EQ(actions.count("SendUdpRegistration 1"), 2);
-  EXPECT_TRUE(actions.has("SendUdpRegistrationChecked"));
+  EXPECT_TRUE(actions.has("SendUdpRegistrationChecked 1"));
   EXPECT_FALSE(socketClosed());
 }
 

@@ -66,12 +66,18 @@ TEST_F(SessionRepliesTest, LoginStoresTheOwnRecordUnderTheOwnNumberAndPurgesOldM
   EXPECT_EQ(userField(kOwn, "BlackStamp").toInt(), 251);
   EXPECT_FALSE(userField(kOwn, "autoLogin").toBool());
 
-  const QStringList expected = {"StopLoginTimeout",           "EndLoginAttempt",
-                                "EnableChatWindows",          "CloseRegistrationWizard",
-                                "ShowOwnNumber 10001",        "CloseLoginDialog",
-                                "LoadContactLists",           "AddToAccountList 10001",
-                                "SendUdpRegistration 1",      "SendUdpRegistration 1",
-                                "SendUdpRegistrationChecked", "ShowPresenceStatus 0 1"};
+  const QStringList expected = {"StopLoginTimeout",
+                                "EndLoginAttempt",
+                                "EnableChatWindows",
+                                "CloseRegistrationWizard",
+                                "ShowOwnNumber 10001",
+                                "CloseLoginDialog",
+                                "LoadContactLists",
+                                "AddToAccountList 10001",
+                                "SendUdpRegistration 1",
+                                "SendUdpRegistration 1",
+                                "SendUdpRegistrationChecked 1",
+                                "ShowPresenceStatus 0 1"};
   EXPECT_EQ(actions.calls, expected);
 }
 
