@@ -1,0 +1,57 @@
+#pragma once
+// The session with the server as the rest of the client drives it: logging in, sending
+// frames, going offline, presence, the busy/idle report of calls and the UDP registration.
+// Everything here runs on the main thread; the session's state is `Session` (session.h).
+#include <QByteArray>
+
+#include <cstdint>
+
+#include "client/core/serverframe.h"
+
+// What the server sent and the frame reader has not consumed yet. Emptied each time the
+// server socket reports that it is connected.
+extern ReceiveBuffer ServerReceiveBuffer;
+
+// Starts a login (or, with the registration pending, a registration): `connect` opens a new
+// connection first, otherwise the login frame goes out at once on the open one. `status` is
+// the PresenceStatus asked for, `digest` the 20-byte password digest; `newAccount` for an
+// account that has no local row yet.
+void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount);
+
+// Builds and sends the login frame and arms the login time-out (timer item 15).
+void SendLoginFrame();
+
+// Ends the session on the client side; message line `line` is shown as a notice, 0 shows
+// nothing.
+void GoOffline(int line);
+
+// The status button shows `status` (its image); with `withCaption` also its text
+// (message line 90 + status).
+void ShowPresenceStatus(std::uint8_t status, bool withCaption);
+
+// Enables the send button of every open send-message window (after a login).
+void EnableChatWindows();
+
+// A call started / ended: the call-state frame ('B' / 'I'), only while logged in.
+void ReportBusy();
+void ReportIdle();
+
+// One UDP registration datagram to the server: 4 bytes (the own token) or, with
+// `withLocalPort`, 6 bytes (token and the socket's local port).
+void SendUdpRegistration(bool withLocalPort);
+// The same; in the 6-byte form it also shows message line 83 when the socket could not take
+// the account's fixed video port.
+void SendUdpRegistrationChecked(bool withLocalPort);
+
+// Sends one frame in one write. Only while logged in, except the login and registration
+// frames, which go out on any open connection. A failed send closes the socket (the closed
+// handler follows). Returns whether the whole frame was handed to the connection.
+bool SendFrame(std::uint8_t code, const QByteArray& body);
+
+// For the frame reader while the HTTP proxy's answer to CONNECT is awaited (SessionState
+// -6): looks at what arrived in ServerReceiveBuffer. Returns false while the answer is not
+// complete (keep reading). Once it is: a "200" answer (HTTP/1.0 or HTTP/1.1) opens the
+// tunnel (SessionState 1) and its bytes through the blank line are removed, so that anything
+// behind them is the first frame; any other answer ends the attempt with message line 62 and
+// empties the buffer. Returns true in both cases.
+bool ConsumeProxyReply();
