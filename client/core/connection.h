@@ -3,8 +3,10 @@
 // frames, going offline, presence, the busy/idle report of calls and the UDP registration.
 // Everything here runs on the main thread; the session's state is `Session` (session.h).
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include "client/core/serverframe.h"
 
@@ -17,6 +19,13 @@ extern ReceiveBuffer ServerReceiveBuffer;
 // the PresenceStatus asked for, `digest` the 20-byte password digest; `newAccount` for an
 // account that has no local row yet.
 void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount);
+
+// Opens the connection for the pending login or registration: a server host in dotted form
+// connects at once, a name is resolved off the main thread first.
+void ConnectToServer();
+// Connects the socket directly, to the HTTP proxy or through the SOCKS5 proxy, as the login
+// record says.
+void ConnectSocket();
 
 // Builds and sends the login frame and arms the login time-out (timer item 15).
 void SendLoginFrame();
@@ -55,3 +64,26 @@ bool SendFrame(std::uint8_t code, const QByteArray& body);
 // behind them is the first frame; any other answer ends the attempt with message line 62 and
 // empties the buffer. Returns true in both cases.
 bool ConsumeProxyReply();
+
+// The main window's caption and status panel show the own number; the tray hint follows.
+void ShowAccountNumber(const QString& number);
+
+// The server host when the login record names none.
+inline constexpr char kDefaultServerHost[] = "127.0.0.1";
+QString ServerHostOf(const QString& stored);
+
+// The 42-byte body of the login frame. `deviceFlags`: 0x02 audio input, 0x04 video capture;
+// `localAddress` in network byte order as the socket reports it.
+QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status,
+                          std::uint32_t localAddress, int major, int minor, std::int32_t user,
+                          const QByteArray& digest, std::uint8_t infoStamp,
+                          std::uint8_t friendStamp, std::uint8_t blackStamp, double sysMsgStamp);
+
+// The request that asks an HTTP proxy for a tunnel to the server; with a user, a Basic
+// authorisation of user and password in the ANSI code page.
+QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QString& user,
+                              const QString& password);
+
+// Milliseconds of a monotonic clock for the connect phases' time limits; tests set their own.
+void SetConnectionClock(std::function<qint64()> now);
+qint64 ConnectionNow();

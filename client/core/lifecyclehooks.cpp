@@ -2,6 +2,11 @@
 
 #include "client/core/mainwindow.h"
 
+#include "client/core/connection.h"
+#include "client/core/loginwindow.h"
+#include "client/core/pingwatchdog.h"
+#include "platform/net/serversocket.h"
+
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
 #include "client/core/notices.h"
@@ -10,7 +15,9 @@
 namespace lifecycle {
 
 void InitSpeechCodec() {}
-void StartPingWatchdog() {}
+void StartPingWatchdog() {
+  if (TntForm1) TntForm1->StartWatchdog();
+}
 void InstallVideoCodec() {}
 int CountCaptureDevices() { return 0; }
 void LoadEncoderState(const QByteArray&) {}
@@ -29,7 +36,9 @@ void ShowRegistrationWizard() {
   // that exists on the server can log in and become a local one.
   if (TntForm1) TntForm1->timerItem(0)->SetEnabled(true);
 }
-void SelectAccountInLoginDialog() {}
+void SelectAccountInLoginDialog() {
+  if (TntForm11) TntForm11->TntComboBox1Change(nullptr);
+}
 
 int StatusButtonLine() {
   switch (Session.currentPresence) {
@@ -40,10 +49,12 @@ int StatusButtonLine() {
   }
 }
 void SetContactBarCharset(std::uint8_t) {}
-void ShowPresenceOffline() {}
+void ShowPresenceOffline() { ShowPresenceStatus(PresenceOffline, true); }
 
 int PeerPlayerCount() { return 0; }
-void CloseServerSocket() {}
+void CloseServerSocket() {
+  if (TntForm1) TntForm1->WSocket1->close();
+}
 void StopPortSearch() {}
 void ClosePeerSessionSync() {}
 void ClearInCall() {}

@@ -20,9 +20,6 @@ void TTntForm1::RxTimerEvent10Timer(QObject*) {
   TickNotices();
   // 4. The file-send pump goes last.
 }
-void TTntForm1::RxTimerEvent11Timer(QObject*) { timerItem(11)->SetEnabled(false); }
-void TTntForm1::RxTimerEvent12Timer(QObject*) {}
 void TTntForm1::RxTimerEvent13Timer(QObject*) {}
 void TTntForm1::RxTimerEvent14Timer(QObject*) { timerItem(14)->SetEnabled(false); }
-void TTntForm1::RxTimerEvent15Timer(QObject*) { timerItem(15)->SetEnabled(false); }
 void TTntForm1::RxTimerEvent16Timer(QObject*) {}

@@ -16,6 +16,7 @@
 #include "client/core/appstate.h"
 #include "client/core/language.h"
 #include "client/core/lifecyclehooks.h"
+#include "client/core/pingwatchdog.h"
 #include "client/core/portraits.h"
 #include "client/core/programfolder.h"
 #include "client/core/startupwindows.h"
@@ -65,6 +66,7 @@ void TTntForm1::BuildComponents() {
   WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
+  BuildSessionComponents();
   // The desktop session is ending: the session manager asks the program as Windows would.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
@@ -255,6 +257,9 @@ void TTntForm1::ElToolButton1Click() {
 bool TTntForm1::appMessage(win::AppMessage& m) {
   switch (m.msg()) {
     case win::WM_FREE_FORM: FreeFormRequested(m.object()); return true;
+    case win::WM_SEND_PENDING: SendPendingFrame(); return true;
+    case win::WM_SERVER_REACHABLE: ServerReachable(); return true;
+    case win::WM_HANGUP_DONE: HangUpDone(); return true;
     default: return false;
   }
 }
@@ -311,6 +316,7 @@ void TTntForm1::FormClose() {
   // stored one.
   if (Placement.loaded) SavePlacement();
   ReleaseStartupResources();
+  StopWatchdog();  // wakes and joins the thread; it never outlives the window
   MenuBackground = QImage();
   BlobStream.reset();
   lifecycle::FreeMediaResources();

@@ -23,9 +23,11 @@ namespace vcl {
 class TrayIcon;
 }
 namespace net {
+class NameLookup;
 class ServerSocket;
 class UdpSocket;
 }
+class PingWatchdog;
 
 class TTntForm1 : public vcl::TTntForm {
   Q_OBJECT
@@ -79,6 +81,34 @@ class TTntForm1 : public vcl::TTntForm {
   // The server socket's data event: the only reader of the server connection.
   void WSocket1DataAvailable();
 
+  // The server session's events (sessionevents.cpp).
+  void WSocket1SessionConnected(int error = 0);
+  void WSocket1SessionClosed(int error = 0);
+  void WSocket1SocksError(int error);
+  void WSocket1BgException();
+  // One 200 ms step of the tray animation while the icons cycle: drives the connect phases.
+  // Tests call it by hand (with cycleByHand set, no timer does).
+  void CoolTrayIcon1Cycle();
+  void CoolTrayIcon1Click();
+  void CoolTrayIcon1DblClick();
+  void CoolTrayIcon1MouseDown(const QPoint& globalPos);
+  // The status menu: online, invisible, away, offline.
+  void N88Click();
+  void N17Click();
+  void N15Click();
+  void N19Click();
+  // WM_SEND_PENDING: sends the pending login or registration frame (answers 1).
+  int SendPendingFrame();
+  // WM_SERVER_REACHABLE: the watchdog found the server after a loss.
+  void ServerReachable();
+  // WM_HANGUP_DONE: a call has been torn down.
+  void HangUpDone();
+  void SetCycleIcons(bool on);
+  bool CycleIcons() const { return cycleIcons_; }
+  // Starts the watchdog with the pinger of this machine (or the one given, for tests).
+  void StartWatchdog(std::unique_ptr<PingWatchdog> watchdog = nullptr);
+  void StopWatchdog();
+
   // Windows that may ask to be freed through WM_FREE_FORM (the per-contact windows).
   void RegisterFreeableForm(QWidget* w);
 
@@ -120,6 +150,16 @@ class TTntForm1 : public vcl::TTntForm {
   QMenu* TntPopupMenu1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
+  vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
+  QTimer* TrayCycle = nullptr;                 // the 200 ms animation step
+  bool cycleByHand = false;                    // tests step the animation themselves
+  QMenu* TntPopupMenu2 = nullptr;              // the status menu
+  QAction* N88 = nullptr;
+  QAction* N17 = nullptr;
+  QAction* N15 = nullptr;
+  QAction* N19 = nullptr;
+  net::NameLookup* ServerLookup = nullptr;     // resolves the server's host name
+  std::unique_ptr<PingWatchdog> Watchdog;
 
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
@@ -134,6 +174,7 @@ class TTntForm1 : public vcl::TTntForm {
 
  private:
   void BuildComponents();
+  void BuildSessionComponents();
   void AddTimerItems();
   // Close steps for what the initialisation acquired (tables, placement, system.ini).
   void CloseTables();
@@ -142,6 +183,9 @@ class TTntForm1 : public vcl::TTntForm {
   bool closing_ = false;
   bool closed_ = false;
   bool callMediaRunning_ = false;
+  bool cycleIcons_ = false;
+  int cycleIndex_ = 0;
+  QPoint trayMouseDown_;
   QList<QPointer<QWidget>> freeable_;
 };
 

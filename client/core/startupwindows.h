@@ -4,17 +4,8 @@
 #include <QPointer>
 
 #include "client/core/debuglogwindow.h"
+#include "client/core/loginwindow.h"
 #include "platform/vcl/form.h"
-
-// The login dialog.
-class TTntForm11 : public vcl::TTntForm {
-  Q_OBJECT
- public:
-  explicit TTntForm11(QWidget* parent = nullptr);
-  // Shows the dialog modally (the nested loop keeps sockets and timers going).
-  int ShowModal();
-  class QComboBox* TntComboBox1 = nullptr;
-};
 
 // The custom search window.
 class TTntForm23 : public vcl::TTntForm {
@@ -39,7 +30,6 @@ class TForm7 : public vcl::TTntForm {
   explicit TForm7(QWidget* parent = nullptr);
 };
 
-extern QPointer<TTntForm11> TntForm11;
 extern QPointer<TTntForm23> TntForm23;
 extern QPointer<TTntForm25> TntForm25;
 extern QPointer<TForm7> Form7;

@@ -1,0 +1,24 @@
+#pragma once
+// The options of the account in use, loaded with its row of table `user` when the account is
+// selected in the login dialog. (The fixed video port lives with the UDP registration state.)
+#include <cstdint>
+
+struct AccountOptions {
+  bool noSound = false;
+  bool autoLeave = false;  // turn away after a while without input
+  bool autoAnswer = false;
+  bool noStrangerMsg = false;
+  int vDevice = 0;    // the chosen capture device
+  int aInDevice = 0;  // voice input
+  int aOutDevice = 0; // voice output
+};
+
+extern AccountOptions CurrentOptions;
+
+// The options back to their defaults before another account is used: all off, the device
+// indexes 0, no fixed video port, the server-notice stamp 1 January 1980.
+void ResetOptions();
+
+// A stored device index against the number of devices there are: lowered to count - 1 when
+// above it, raised from -1 to 0 when devices exist.
+int ClampDeviceIndex(int index, int count);

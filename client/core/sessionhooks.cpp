@@ -1,0 +1,25 @@
+#include "client/core/sessionhooks.h"
+
+#include "client/core/lifecyclehooks.h"
+#include "client/core/mainwindow.h"
+
+namespace sessionhooks {
+
+void ClearCallSetupFlag() {}
+void CheckMediaDevices(bool) {}
+int VideoDeviceCount() { return lifecycle::CountCaptureDevices(); }
+int AudioInputDeviceCount() { return 0; }
+void LoadContactLists() {}
+void MarkAllContactsOffline() {}
+void ClearSearchRows() {}
+void CloseSearchWindow() {}
+void EnableWizardButtons() {}
+bool WizardVisible() { return false; }
+bool ShowPendingMessages() { return false; }
+void ShowMainWindow() {
+  if (!TntForm1) return;
+  TntForm1->show();
+  TntForm1->raise();
+}
+
+}  // namespace sessionhooks
