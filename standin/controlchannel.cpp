@@ -118,11 +118,13 @@ QStringList ControlChannel::execute(const QString& line) {
     const ClientConnection* c = server_.online(n);
     const UdpMapping m = server_.udp().mapping(n);
     if (!c || !m.seen) return err("no registration of that user");
-    return {QString("public=%1:%2 private-port=%3 token=%4")
+    return {QString("public=%1:%2 private-port=%3 token=%4 short=%5 long=%6")
                 .arg(QHostAddress(m.publicIp).toString())
                 .arg(m.publicPort)
                 .arg(m.privatePort)
-                .arg(QString::fromLatin1(toHexText(c->info().token))),
+                .arg(QString::fromLatin1(toHexText(c->info().token)))
+                .arg(m.shortForms)
+                .arg(m.longForms),
             "OK"};
   }
   if (cmd == "save") {

@@ -11,7 +11,8 @@
 //   keepalive on|off         answers keep-alives, or stops answering them
 //   log [<number>]           "conn=<id> user=<n> <hex>" per frame received, oldest first
 //   clear-log                forgets the frame log
-//   udp <number>             "public=<ip>:<port> private-port=<p> token=<hex>"
+//   udp <number>             "public=<ip>:<port> private-port=<p> token=<hex> short=<n> long=<n>"
+//                            (the counts: 4- and 6-byte registrations since the login)
 //   save                     writes the accounts file now
 //   quit                     saves and ends the server
 #include <QLocalServer>

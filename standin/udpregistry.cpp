@@ -68,6 +68,7 @@ void UdpRegistry::onReadyRead() {
     m.publicPort = static_cast<std::uint16_t>(d.senderPort());
     m.seen = true;
     if (data.size() == 6) m.privatePort = util::peek<std::uint16_t>(data, 4);
+    ++(data.size() == 6 ? m.longForms : m.shortForms);
     emit registered(it->second, data.size() == 6);
   }
 }

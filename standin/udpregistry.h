@@ -16,6 +16,8 @@ struct UdpMapping {
   std::uint16_t publicPort = 0;
   std::uint16_t privatePort = 0;  // the local port a 6-byte registration named
   bool seen = false;
+  int shortForms = 0;  // 4-byte registrations received since the login
+  int longForms = 0;   // 6-byte ones
 };
 
 class UdpRegistry : public QObject {

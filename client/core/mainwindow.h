@@ -108,6 +108,9 @@ class TTntForm1 : public vcl::TTntForm {
   // Starts the watchdog with the pinger of this machine (or the one given, for tests).
   void StartWatchdog(std::unique_ptr<PingWatchdog> watchdog = nullptr);
   void StopWatchdog();
+  // Puts a lookup of the server's host name in place (the window takes it; tests give one
+  // with a resolver of their own).
+  void SetServerLookup(net::NameLookup* lookup);
 
   // Windows that may ask to be freed through WM_FREE_FORM (the per-contact windows).
   void RegisterFreeableForm(QWidget* w);

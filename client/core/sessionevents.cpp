@@ -36,13 +36,7 @@ void TTntForm1::BuildSessionComponents() {
   TrayCycle = vcl::named(new QTimer(this), "TrayCycle", "TTimer");
   TrayCycle->setInterval(kCycleMs);
   connect(TrayCycle, &QTimer::timeout, this, &TTntForm1::CoolTrayIcon1Cycle);
-  ServerLookup = vcl::named(new net::NameLookup(this), "lookup", "TThread");
-  connect(ServerLookup, &net::NameLookup::finished, this,
-          [](bool ok, const QString& address, quint64) {
-            // The lookup drops results of a lookup that is no longer the current one.
-            if (ok) Session.serverAddress = address;
-            Session.lookupStatus.store(ok ? 1 : 255);
-          });
+  SetServerLookup(new net::NameLookup(this));
   connect(WSocket1, &net::ServerSocket::connected, this, [this] { WSocket1SessionConnected(0); });
   connect(WSocket1, &net::ServerSocket::closed, this, &TTntForm1::WSocket1SessionClosed);
   connect(CoolTrayIcon1, &vcl::TrayIcon::Click, this, [this] {
@@ -66,6 +60,18 @@ void TTntForm1::BuildSessionComponents() {
                          "TTntMenuItem");
     connect(*i.item, &QAction::triggered, this, i.click);
   }
+}
+
+void TTntForm1::SetServerLookup(net::NameLookup* lookup) {
+  delete ServerLookup;
+  ServerLookup = vcl::named(lookup, "lookup", "TThread");
+  lookup->setParent(this);
+  connect(ServerLookup, &net::NameLookup::finished, this,
+          [](bool ok, const QString& address, quint64) {
+            // The lookup drops results of a lookup that is no longer the current one.
+            if (ok) Session.serverAddress = address;
+            Session.lookupStatus.store(ok ? 1 : 255);
+          });
 }
 
 void TTntForm1::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {

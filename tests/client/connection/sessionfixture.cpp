@@ -1,0 +1,224 @@
+#include "sessionfixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "client/core/accountoptions.h"
+#include "client/core/appstate.h"
+#include "client/core/connection.h"
+#include "client/core/databasemodule.h"
+#include "client/core/language.h"
+#include "client/core/loginwindow.h"
+#include "client/core/mainwindow.h"
+#include "client/core/notices.h"
+#include "client/core/programfolder.h"
+#include "client/core/session.h"
+#include "client/core/uihelpers.h"
+#include "client/media/udpregistration.h"
+#include "platform/net/serversocket.h"
+#include "platform/win/registry.h"
+
+QByteArray DigestOf(const QString& password) {
+  QByteArray utf16;
+  for (QChar c : password) {
+    utf16.append(static_cast<char>(c.unicode() & 0xFF));
+    utf16.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return QCryptographicHash::hash(utf16, QCryptographicHash::Sha1);
+}
+
+void ConnectionFixture::ResetClientState() {
+  Session.state.store(SessionClosed);
+  Session.connectPhase = 0;
+  Session.login = LoginState();
+  Session.currentPresence = PresenceOnline;
+  Session.rememberedPresence = PresenceOnline;
+  Session.accountLoaded.store(false);
+  Session.reloginWish.store(false);
+  Session.serverAddress.clear();
+  Session.lookupStatus.store(0);
+  Session.phase3Start = 0;
+  Session.keepAliveMisses = 0;
+  Session.idleCounter = 0;
+  Session.onlineUsers = 0;
+  Session.sysMsgStamp = 0;
+  Session.loginAttempt = false;
+  Registration = UdpRegistrationState();
+  CurrentOptions = AccountOptions();
+  LoginAccount.Reset();
+  ServerReceiveBuffer.Clear();
+  Quitting.store(false);
+  SetConnectionClock(nullptr);
+}
+
+void ConnectionFixture::SetUp() {
+  ResetClientState();
+  SetProgramFolder(dir.file("prog"));
+  QDir().mkpath(dir.file("prog/database"));
+  win::Registry::instance().setDirectory(dir.file("reg"));
+  {
+    TForm37 schema;
+    ASSERT_TRUE(schema.CreateTables());
+  }
+  QStringList lines;
+  for (int i = 0; i < 120; ++i) lines << QString("L%1").arg(i);
+  MessageTable.assign(lines);
+
+  new TTntForm1;
+  TntForm1->LMDTimerPool1->setMyEnabled(false);
+  TntForm1->cycleByHand = true;
+  TntForm1->StopWatchdog();
+  TntForm11 = new TTntForm11(TntForm1);
+  Form37 = new TForm37;
+  ASSERT_TRUE(Form37->OpenTables(nullptr));
+  // The client's frame reader is replaced by the test's own.
+  QObject::disconnect(TntForm1->WSocket1, &net::ServerSocket::dataAvailable, TntForm1, nullptr);
+  QObject::connect(TntForm1->WSocket1, &net::ServerSocket::dataAvailable, TntForm1,
+                   [this] { onData(); });
+}
+
+void ConnectionFixture::TearDown() {
+  for (TTntForm22* n : OpenNotices()) delete n;
+  delete TntForm11;
+  delete TntForm1;
+  delete Form37;
+  if (server) EXPECT_EQ(server->stop(), 0);
+  qunsetenv("TOLBRIN_SERVER_PORT");
+  qunsetenv("TOLBRIN_SERVER_UDP_PORT");
+  win::Registry::instance().setDirectory(QString());
+  ResetClientState();
+}
+
+bool ConnectionFixture::startServer() {
+  const QString accounts = dir.file("accounts.json");
+  QFile::copy(QString(TOLBRIN_SOURCE_DIR) + "/standin/seed-accounts.json", accounts);
+  QFile(accounts).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  server = std::make_unique<StandinProcess>(QStringList{"--accounts", accounts, "--quiet"});
+  if (!server->ok()) return false;
+  qputenv("TOLBRIN_SERVER_PORT", QByteArray::number(server->tcpPort()));
+  qputenv("TOLBRIN_SERVER_UDP_PORT", QByteArray::number(server->udpPort()));
+  return true;
+}
+
+void ConnectionFixture::addAccountRow(int number, const QString& password, bool autoLogin,
+                                      bool hideLogin, std::uint8_t proxyType,
+                                      const QString& proxyHost, int proxyPort,
+                                      const QString& proxyUser, const QString& proxyPassword) {
+  LoginRecord rec;
+  rec.setServerHost("127.0.0.1");
+  rec.setProxyType(proxyType);
+  rec.setProxyHost(proxyHost);
+  rec.setProxyPort(proxyPort);
+  rec.setProxyUser(proxyUser);
+  rec.setProxyPassword(proxyPassword);
+  rec.setPasswordDigest(DigestOf(password));
+  rec.profile().setUserID(number);
+  db::Table& user = Form37->DBISAMTable1;
+  user.Append();
+  user.FieldByName("ID").SetAsInteger(number);
+  user.FieldByName("record").SetAsBytes(rec.bytes());
+  user.FieldByName("InfoStamp").SetAsInteger(0);
+  user.FieldByName("FriendStamp").SetAsInteger(0);
+  user.FieldByName("BlackStamp").SetAsInteger(0);
+  user.FieldByName("autoLogin").SetAsBoolean(autoLogin);
+  user.FieldByName("hideLogin").SetAsBoolean(hideLogin);
+  user.FieldByName("videoPort").SetAsInteger(0);
+  ASSERT_TRUE(user.Post());
+  TntForm11->TntComboBox1->addItem(QString::number(number));
+}
+
+void ConnectionFixture::selectAccount(int number) {
+  TntForm11->TntComboBox1->setCurrentText(QString::number(number));
+  TntForm11->TntComboBox1Change(nullptr);
+}
+
+bool ConnectionFixture::driveUntil(const std::function<bool()>& done, int maxMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > maxMs) return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (TntForm1 && TntForm1->CycleIcons()) TntForm1->CoolTrayIcon1Cycle();
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+bool ConnectionFixture::loggedIn() { return Session.state.load() == SessionLoggedIn; }
+
+QList<int> ConnectionFixture::noticeLines() const {
+  QList<int> out;
+  for (TTntForm22* n : OpenNotices()) out.append(n->TntLabel2->text().mid(1).toInt());
+  return out;
+}
+
+ConnectionFixture::UdpSeen ConnectionFixture::udpSeen(int number) {
+  UdpSeen seen;
+  const QStringList r = server->control(QString("udp %1").arg(number));
+  if (r.isEmpty()) return seen;
+  const auto m = QRegularExpression("private-port=(\\d+) .*short=(\\d+) long=(\\d+)").match(r[0]);
+  if (!m.hasMatch()) return seen;
+  seen.privatePort = m.captured(1).toInt();
+  seen.shortForms = m.captured(2).toInt();
+  seen.longForms = m.captured(3).toInt();
+  return seen;
+}
+
+void ConnectionFixture::onData() {
+  net::ServerSocket* s = TntForm1->WSocket1;
+  while (s->bytesAvailable() > 0 && ServerReceiveBuffer.FreeSpace() > 0) {
+    const qint64 n = s->read(ServerReceiveBuffer.WritePosition(), ServerReceiveBuffer.FreeSpace());
+    if (n <= 0) break;
+    ServerReceiveBuffer.Commit(static_cast<int>(n));
+  }
+  if (Session.state.load() < 0) {
+    if (!ConsumeProxyReply() || Session.state.load() != SessionConnected) return;
+  }
+  while (ServerReceiveBuffer.FrontState() == ReceiveBuffer::Front::Whole) {
+    Session.keepAliveMisses = 0;
+    handle(ServerReceiveBuffer.FrontFrame());
+    ServerReceiveBuffer.RemoveFront();
+  }
+}
+
+void ConnectionFixture::handle(const FrameView& f) {
+  if (f.code != FrameLogin || f.length < 1) return;
+  const char sub = f.body[0];
+  replies_.append(sub);
+  TntForm1->timerItem(15)->SetEnabled(false);
+  if (sub != 'S') {
+    TntForm1->SetCycleIcons(false);
+    EndLoginAttempt();
+  }
+  switch (sub) {
+    case 'S':
+      if (auto t = PunchToken::parse(f.body + 1, f.length - 1)) Registration.ownToken = *t;
+      break;
+    case 'O':
+      Session.idleCounter = 0;
+      Session.state.store(SessionLoggedIn);
+      Registration.directlyReachable = f.length > 1 && f.body[1] != 0;
+      LoginAccount.record.setPasswordDigest(Session.lastDigest);
+      Session.accountLoaded.store(true);
+      SendUdpRegistration(true);
+      SendUdpRegistration(true);
+      SendUdpRegistrationChecked(true);
+      ShowPresenceStatus(Session.login.status, true);
+      break;
+    case 'P':
+    case 'I':
+      Session.reloginWish.store(false);
+      TntForm1->WSocket1->close();
+      ShowNoticeLine(sub == 'P' ? 60 : 61);
+      break;
+    default: break;
+  }
+}
