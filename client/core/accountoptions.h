@@ -8,9 +8,9 @@ struct AccountOptions {
   bool autoLeave = false;  // turn away after a while without input
   bool autoAnswer = false;
   bool noStrangerMsg = false;
-  int vDevice = 0;    // the chosen capture device
-  int aInDevice = 0;  // voice input
-  int aOutDevice = 0; // voice output
+  int vDevice = 0;     // the chosen capture device
+  int aInDevice = 0;   // voice input
+  int aOutDevice = 0;  // voice output
 };
 
 extern AccountOptions CurrentOptions;

@@ -50,12 +50,18 @@ struct SocketTarget {
 };
 SocketTarget lastTarget;
 
-quint16 toPort(std::int32_t v) { return v >= 1 && v <= 65535 ? static_cast<quint16>(v) : 0; }
+quint16 toPort(std::int32_t v) {
+  return v >= 1 && v <= 65535 ? static_cast<quint16>(v) : 0;
+}
 
 }  // namespace
 
-void SetConnectionClock(std::function<qint64()> now) { connectionClock() = now ? std::move(now) : steadyNow; }
-qint64 ConnectionNow() { return connectionClock()(); }
+void SetConnectionClock(std::function<qint64()> now) {
+  connectionClock() = now ? std::move(now) : steadyNow;
+}
+qint64 ConnectionNow() {
+  return connectionClock()();
+}
 
 QString ServerHostOf(const QString& stored) {
   return stored.isEmpty() ? QString::fromLatin1(kDefaultServerHost) : stored;
@@ -168,8 +174,8 @@ void ConnectSocket() {
 
 QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QString& user,
                               const QString& password) {
-  QByteArray request = "CONNECT " + serverHost.toLatin1() + ':' + QByteArray::number(port) +
-                       " HTTP/1.0\r\n";
+  QByteArray request =
+      "CONNECT " + serverHost.toLatin1() + ':' + QByteArray::number(port) + " HTTP/1.0\r\n";
   if (!user.isEmpty()) {
     const QByteArray credentials =
         win::CodePage::encode(user) + ':' + win::CodePage::encode(password);
@@ -178,10 +184,10 @@ QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QSt
   return request + "\r\n";
 }
 
-QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status,
-                          std::uint32_t localAddress, int major, int minor, std::int32_t user,
-                          const QByteArray& digest, std::uint8_t infoStamp,
-                          std::uint8_t friendStamp, std::uint8_t blackStamp, double sysMsgStamp) {
+QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status, std::uint32_t localAddress,
+                          int major, int minor, std::int32_t user, const QByteArray& digest,
+                          std::uint8_t infoStamp, std::uint8_t friendStamp, std::uint8_t blackStamp,
+                          double sysMsgStamp) {
   std::uint8_t flags = deviceFlags & 0x06;
   if (status == PresenceInvisible) flags |= 0xF0;
   if (status == PresenceAway) flags |= 0x01;
@@ -276,8 +282,7 @@ bool ConsumeProxyReply() {
     const QByteArray prefix = status.left(12);
     const bool canStill = QByteArray("HTTP/1.0 200").startsWith(prefix) ||
                           QByteArray("HTTP/1.1 200").startsWith(prefix);
-    if (!canStill || (status.size() > 12 && !accepted) ||
-        fill >= ReceiveBuffer::kCapacity)
+    if (!canStill || (status.size() > 12 && !accepted) || fill >= ReceiveBuffer::kCapacity)
       return refuse();
     return false;
   }

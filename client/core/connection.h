@@ -4,7 +4,6 @@
 // Everything here runs on the main thread; the session's state is `Session` (session.h).
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -74,10 +73,10 @@ QString ServerHostOf(const QString& stored);
 
 // The 42-byte body of the login frame. `deviceFlags`: 0x02 audio input, 0x04 video capture;
 // `localAddress` in network byte order as the socket reports it.
-QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status,
-                          std::uint32_t localAddress, int major, int minor, std::int32_t user,
-                          const QByteArray& digest, std::uint8_t infoStamp,
-                          std::uint8_t friendStamp, std::uint8_t blackStamp, double sysMsgStamp);
+QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status, std::uint32_t localAddress,
+                          int major, int minor, std::int32_t user, const QByteArray& digest,
+                          std::uint8_t infoStamp, std::uint8_t friendStamp, std::uint8_t blackStamp,
+                          double sysMsgStamp);
 
 // The request that asks an HTTP proxy for a tunnel to the server; with a user, a Basic
 // authorisation of user and password in the ANSI code page.

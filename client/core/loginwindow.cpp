@@ -29,7 +29,9 @@ namespace {
 // Lists that were never synchronised with the server.
 constexpr std::uint8_t kStampNeverSynced = 251;
 
-db::Table* userTable() { return Form37 ? &Form37->DBISAMTable1 : nullptr; }
+db::Table* userTable() {
+  return Form37 ? &Form37->DBISAMTable1 : nullptr;
+}
 
 // Goes to the row of `user` whose ID is `number`; false when there is none.
 bool locateAccount(int number) {
@@ -44,8 +46,7 @@ bool locateAccount(int number) {
 
 void loadStamps(db::Table& user) {
   LoginAccount.InfoStamp = static_cast<std::uint8_t>(user.FieldByName("InfoStamp").AsInteger());
-  LoginAccount.FriendStamp =
-      static_cast<std::uint8_t>(user.FieldByName("FriendStamp").AsInteger());
+  LoginAccount.FriendStamp = static_cast<std::uint8_t>(user.FieldByName("FriendStamp").AsInteger());
   LoginAccount.BlackStamp = static_cast<std::uint8_t>(user.FieldByName("BlackStamp").AsInteger());
 }
 
@@ -155,8 +156,10 @@ bool TTntForm11::TntComboBox1KeyDown(int key, Qt::KeyboardModifiers modifiers,
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: return false;
-    default: break;
+    case Qt::Key_Escape:
+      return false;
+    default:
+      break;
   }
   const bool digit = text.size() == 1 && text[0] >= '0' && text[0] <= '9';
   return !(digit && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
@@ -187,7 +190,8 @@ void TTntForm11::TntComboBox1Change(QObject*) {
   const int number = text.toInt(&ok);
   db::Table* user = userTable();
   std::optional<LoginRecord> record;
-  if (ok && locateAccount(number)) record = LoginRecord::fromBytes(user->FieldByName("record").AsBytes());
+  if (ok && locateAccount(number))
+    record = LoginRecord::fromBytes(user->FieldByName("record").AsBytes());
   if (!record) {
     TntCheckBox1->setChecked(false);
     TntCheckBox2->setChecked(false);
@@ -260,7 +264,9 @@ void TTntForm11::TntButton1Click() {
   StartLogin(true, status, digest, true);
 }
 
-void TTntForm11::TntButton2Click() { closeDialog(); }
+void TTntForm11::TntButton2Click() {
+  closeDialog();
+}
 
 void TTntForm11::TntButton3Click() {
   closeDialog();

@@ -8,10 +8,13 @@
 #include "platform/win/messages.h"
 
 PingWatchdog::PingWatchdog(std::unique_ptr<net::Pinger> pinger, QObject* target, Sleeper sleeper)
-    : pinger_(std::move(pinger)), target_(target),
+    : pinger_(std::move(pinger)),
+      target_(target),
       sleeper_(sleeper ? std::move(sleeper) : Sleeper(&PingWatchdog::RealSleep)) {}
 
-PingWatchdog::~PingWatchdog() { stop(); }
+PingWatchdog::~PingWatchdog() {
+  stop();
+}
 
 void PingWatchdog::start() {
   if (thread_.joinable() || !pinger_) return;
@@ -44,9 +47,13 @@ bool PingWatchdog::RealSleep(int ms, std::mutex& m, std::condition_variable& wak
   return !wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping.load(); });
 }
 
-bool PingWatchdog::quitting() const { return stopping_.load() || Quitting.load(); }
+bool PingWatchdog::quitting() const {
+  return stopping_.load() || Quitting.load();
+}
 
-bool PingWatchdog::sleep(int ms) { return sleeper_(ms, mutex_, wake_, stopping_) && !quitting(); }
+bool PingWatchdog::sleep(int ms) {
+  return sleeper_(ms, mutex_, wake_, stopping_) && !quitting();
+}
 
 void PingWatchdog::run() {
   if (!sleep(kFirstSleepMs)) return;

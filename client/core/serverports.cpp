@@ -14,5 +14,9 @@ quint16 portFromEnvironment(const char* name, quint16 fallback) {
 
 }  // namespace
 
-quint16 ServerTcpPort() { return portFromEnvironment("TOLBRIN_SERVER_PORT", kServerTcpPort); }
-quint16 ServerUdpPort() { return portFromEnvironment("TOLBRIN_SERVER_UDP_PORT", kServerUdpPort); }
+quint16 ServerTcpPort() {
+  return portFromEnvironment("TOLBRIN_SERVER_PORT", kServerTcpPort);
+}
+quint16 ServerUdpPort() {
+  return portFromEnvironment("TOLBRIN_SERVER_UDP_PORT", kServerUdpPort);
+}

@@ -42,7 +42,7 @@ struct SessionData {
   std::atomic<bool> reloginWish{false};              // the automatic re-login wish
   QString serverAddress;                             // dotted IPv4 to connect to
   std::atomic<std::uint8_t> lookupStatus{0};         // 0 under way, 1 resolved, 255 failed
-  qint64 phase3Start = 0;                            // ms
+  qint64 phase3Start = 0;  // ms; also when phases 1 and 2 began, for their limit
   int keepAliveMisses = 0;  // keep-alives sent since the last frame received
   int idleCounter = 0;      // keep-alive ticks without input (auto-away)
   std::uint32_t reportedLocalAddress = 0;  // network order, as last sent in the login frame

@@ -56,8 +56,8 @@ void TTntForm1::BuildSessionComponents() {
                {&N15, "N15", "离开", &TTntForm1::N15Click},
                {&N19, "N19", "离线", &TTntForm1::N19Click}};
   for (const auto& i : items) {
-    *i.item = vcl::named(TntPopupMenu2->addAction(QString::fromUtf8(i.caption)), i.name,
-                         "TTntMenuItem");
+    *i.item =
+        vcl::named(TntPopupMenu2->addAction(QString::fromUtf8(i.caption)), i.name, "TTntMenuItem");
     connect(*i.item, &QAction::triggered, this, i.click);
   }
 }
@@ -99,8 +99,8 @@ void TTntForm1::CoolTrayIcon1Cycle() {
   if (!cycleIcons_) return;
   cycleIndex_ = (cycleIndex_ + 1) % kAnimationSteps;
   CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < ImageList7.Count()
-                                                ? QIcon(ImageList7.pixmap(cycleIndex_))
-                                                : QIcon());
+                                               ? QIcon(ImageList7.pixmap(cycleIndex_))
+                                               : QIcon());
   ShowPresenceStatus(static_cast<std::uint8_t>(cycleIndex_ == 4 ? 0 : cycleIndex_), false);
 
   const qint64 elapsed = ConnectionNow() - Session.phase3Start;
@@ -112,7 +112,9 @@ void TTntForm1::CoolTrayIcon1Cycle() {
           // A resolver that hangs ends the attempt like one that found nothing.
           if (elapsed >= kSessionLimitMs) GoOffline(cancelled ? 0 : 29);
           return;
-        case 255: GoOffline(cancelled ? 0 : 29); return;
+        case 255:
+          GoOffline(cancelled ? 0 : 29);
+          return;
         default:
           if (cancelled)
             GoOffline(0);
@@ -140,7 +142,8 @@ void TTntForm1::CoolTrayIcon1Cycle() {
         GoOffline(62);
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -153,8 +156,8 @@ void TTntForm1::WSocket1SessionConnected(int error) {
     Session.state.store(SessionConnected);
   } else if (state == SessionConnectingHttp) {
     const LoginRecord& r = LoginAccount.record;
-    WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(),
-                                      r.proxyUser(), r.proxyPassword()));
+    WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(), r.proxyUser(),
+                                      r.proxyPassword()));
   }
 }
 
@@ -176,9 +179,13 @@ void TTntForm1::WSocket1SessionClosed(int) {
   if (phase == 2 || phase == 3) GoOffline(62);
 }
 
-void TTntForm1::WSocket1SocksError(int) { WSocket1->close(); }
+void TTntForm1::WSocket1SocksError(int) {
+  WSocket1->close();
+}
 
-void TTntForm1::WSocket1BgException() { WSocket1SessionClosed(net::kNetworkError); }
+void TTntForm1::WSocket1BgException() {
+  WSocket1SessionClosed(net::kNetworkError);
+}
 
 int TTntForm1::SendPendingFrame() {
   // Only on a connection that stands and has not logged in yet.
@@ -188,8 +195,11 @@ int TTntForm1::SendPendingFrame() {
       WSocket1->send(Session.login.registrationFrame);
       timerItem(15)->SetEnabled(true);
       break;
-    case 'L': SendLoginFrame(); break;
-    default: break;
+    case 'L':
+      SendLoginFrame();
+      break;
+    default:
+      break;
   }
   return 1;
 }
@@ -233,9 +243,15 @@ void presenceCommand(TTntForm1& w, std::uint8_t status, bool accountFirst) {
 
 }  // namespace
 
-void TTntForm1::N88Click() { presenceCommand(*this, PresenceOnline, true); }
-void TTntForm1::N17Click() { presenceCommand(*this, PresenceInvisible, false); }
-void TTntForm1::N15Click() { presenceCommand(*this, PresenceAway, false); }
+void TTntForm1::N88Click() {
+  presenceCommand(*this, PresenceOnline, true);
+}
+void TTntForm1::N17Click() {
+  presenceCommand(*this, PresenceInvisible, false);
+}
+void TTntForm1::N15Click() {
+  presenceCommand(*this, PresenceAway, false);
+}
 
 void TTntForm1::N19Click() {
   Session.login.status = PresenceOnline;
@@ -307,9 +323,13 @@ bool trayBlocked() {
 
 }  // namespace
 
-void TTntForm1::CoolTrayIcon1MouseDown(const QPoint& globalPos) { trayMouseDown_ = globalPos; }
+void TTntForm1::CoolTrayIcon1MouseDown(const QPoint& globalPos) {
+  trayMouseDown_ = globalPos;
+}
 
-void TTntForm1::CoolTrayIcon1Click() { timerItem(11)->SetEnabled(true); }
+void TTntForm1::CoolTrayIcon1Click() {
+  timerItem(11)->SetEnabled(true);
+}
 
 void TTntForm1::RxTimerEvent11Timer(QObject*) {
   timerItem(11)->SetEnabled(false);

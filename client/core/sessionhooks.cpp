@@ -7,15 +7,23 @@ namespace sessionhooks {
 
 void ClearCallSetupFlag() {}
 void CheckMediaDevices(bool) {}
-int VideoDeviceCount() { return lifecycle::CountCaptureDevices(); }
-int AudioInputDeviceCount() { return 0; }
+int VideoDeviceCount() {
+  return lifecycle::CountCaptureDevices();
+}
+int AudioInputDeviceCount() {
+  return 0;
+}
 void LoadContactLists() {}
 void MarkAllContactsOffline() {}
 void ClearSearchRows() {}
 void CloseSearchWindow() {}
 void EnableWizardButtons() {}
-bool WizardVisible() { return false; }
-bool ShowPendingMessages() { return false; }
+bool WizardVisible() {
+  return false;
+}
+bool ShowPendingMessages() {
+  return false;
+}
 void ShowMainWindow() {
   if (!TntForm1) return;
   TntForm1->show();

@@ -4,15 +4,15 @@
 // nothing, or answers "none", until its feature fills it in.
 namespace sessionhooks {
 
-void ClearCallSetupFlag();              // no call is being set up any more
+void ClearCallSetupFlag();                // no call is being set up any more
 void CheckMediaDevices(bool showWizard);  // re-counts the devices, reports a change
-int VideoDeviceCount();                 // capture devices, without filling the wizard
+int VideoDeviceCount();                   // capture devices, without filling the wizard
 int AudioInputDeviceCount();
-void LoadContactLists();                // the contact groups from the local tables
-void MarkAllContactsOffline();          // every contact button offline, groups sorted again
-void ClearSearchRows();                 // the rows of the last search
+void LoadContactLists();        // the contact groups from the local tables
+void MarkAllContactsOffline();  // every contact button offline, groups sorted again
+void ClearSearchRows();         // the rows of the last search
 void CloseSearchWindow();
-void EnableWizardButtons();             // the registration wizard's buttons after an attempt
+void EnableWizardButtons();  // the registration wizard's buttons after an attempt
 bool WizardVisible();
 // The double click of the tray icon: the system-message centre or the first unread message;
 // false when nothing is pending.

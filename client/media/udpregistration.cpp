@@ -11,8 +11,7 @@
 
 UdpRegistrationState Registration;
 
-QByteArray UdpRegistration::Build(const PunchToken& token,
-                                  std::optional<std::uint16_t> localPort) {
+QByteArray UdpRegistration::Build(const PunchToken& token, std::optional<std::uint16_t> localPort) {
   util::ByteWriter w(6);
   w.bytes(token.toBytes());
   if (localPort) w.u16(*localPort);
@@ -34,9 +33,8 @@ std::uint16_t SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& ser
     socket.bind(0);
   }
   if (!address || !socket.isBound()) return 0;
-  const QByteArray datagram =
-      UdpRegistration::Build(Registration.ownToken,
-                             withLocalPort ? std::optional<std::uint16_t>(bound) : std::nullopt);
+  const QByteArray datagram = UdpRegistration::Build(
+      Registration.ownToken, withLocalPort ? std::optional<std::uint16_t>(bound) : std::nullopt);
   socket.sendTo(*address, udpPort, datagram);
   return bound;
 }
@@ -51,7 +49,9 @@ std::uint16_t sendFromMainWindow(bool withLocalPort) {
 
 }  // namespace
 
-void SendUdpRegistration(bool withLocalPort) { sendFromMainWindow(withLocalPort); }
+void SendUdpRegistration(bool withLocalPort) {
+  sendFromMainWindow(withLocalPort);
+}
 
 void SendUdpRegistrationChecked(bool withLocalPort) {
   if (!TntForm1 || !TntForm1->NMUDP1) return;

@@ -4,6 +4,7 @@
 // it. The senders SendUdpRegistration and SendUdpRegistrationChecked are declared in
 // client/core/connection.h. Main thread only.
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -19,11 +20,11 @@ struct UdpRegistration {
 };
 
 struct UdpRegistrationState {
-  PunchToken ownToken;              // from the login reply; zero before the first login
-  bool directlyReachable = false;   // the server reached us without help
-  std::uint16_t videoPort = 0;      // the account's fixed UDP video port, 0 = none
+  PunchToken ownToken;                // from the login reply; zero before the first login
+  bool directlyReachable = false;     // the server reached us without help
+  std::uint16_t videoPort = 0;        // the account's fixed UDP video port, 0 = none
   std::uint16_t learntLocalPort = 0;  // the port the peer session will bind
-  PeerAddressBlock peerBlock;       // the other party of the current call
+  PeerAddressBlock peerBlock;         // the other party of the current call
 };
 
 extern UdpRegistrationState Registration;

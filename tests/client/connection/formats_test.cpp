@@ -15,12 +15,14 @@ namespace {
 TEST(LoginFrameBodyTest, StatusAndDeviceBitsShareTheFlagsByte) {
   const struct {
     std::uint8_t devices, status, flags;
-  } cases[] = {{0x00, PresenceOnline, 0x00}, {0x06, PresenceOnline, 0x06},
-               {0x02, PresenceInvisible, 0xF2}, {0x04, PresenceAway, 0x05},
+  } cases[] = {{0x00, PresenceOnline, 0x00},
+               {0x06, PresenceOnline, 0x06},
+               {0x02, PresenceInvisible, 0xF2},
+               {0x04, PresenceAway, 0x05},
                {0xFF, PresenceOnline, 0x06}};
   for (const auto& c : cases) {
-    const QByteArray b = LoginFrameBody(c.devices, c.status, 0, 1, 2, 0, QByteArray(20, 'x'), 0,
-                                        0, 0, 0.0);
+    const QByteArray b =
+        LoginFrameBody(c.devices, c.status, 0, 1, 2, 0, QByteArray(20, 'x'), 0, 0, 0, 0.0);
     ASSERT_EQ(b.size(), 42);
     EXPECT_EQ(static_cast<std::uint8_t>(b[0]), c.flags) << int(c.devices) << ' ' << int(c.status);
   }
@@ -46,7 +48,14 @@ TEST(HttpConnectRequestTest, WithAUserABasicAuthorisation) {
 
 TEST(PeerAddressBlockTest, ReadsEveryFieldAndRefusesAShortBlock) {
   const QByteArray raw = QByteArray::fromHex(
-      "11270000" "c0a80001" "0a000005" "deadbeef" "3930" "d204" "0000" "01020304");
+      "11270000"
+      "c0a80001"
+      "0a000005"
+      "deadbeef"
+      "3930"
+      "d204"
+      "0000"
+      "01020304");
   const auto b = PeerAddressBlock::parse(raw);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->peerNumber, 10001);

@@ -1,6 +1,9 @@
 // Auto-away, the watchdog's conditions and the UDP registration's port, without a server.
 #include <QCoreApplication>
+#include <QMenu>
+#include <QNetworkDatagram>
 #include <QSemaphore>
+#include <QThread>
 #include <QUdpSocket>
 
 #include "client/core/accountoptions.h"
@@ -12,8 +15,6 @@
 #include "client/media/udpregistration.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/udpsocket.h"
-#include <QNetworkDatagram>
-#include <QThread>
 #include "sessionfixture.h"
 
 namespace {
@@ -235,6 +236,27 @@ TEST_F(VideoPort, BeforeTheFirstLoginTheTokenIsZero) {
   Registration.ownToken = PunchToken();
   SendUdpRegistration(false);
   EXPECT_EQ(received(), QByteArray(4, '\0'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionFixture, ADoubleClickOnTheTrayDoesNotAlsoOpenTheStatusMenu) {
+  TntForm1->CoolTrayIcon1Click();
+  EXPECT_TRUE(TntForm1->timerItem(11)->Enabled());
+  TntForm1->CoolTrayIcon1DblClick();
+  EXPECT_FALSE(TntForm1->timerItem(11)->Enabled());
+  // A single click opens it, unless a login is under way.
+  TntForm1->CoolTrayIcon1Click();
+  Session.loginAttempt = true;
+  TntForm1->RxTimerEvent11Timer(nullptr);
+  EXPECT_FALSE(TntForm1->TntPopupMenu2->isVisible());
+  Session.loginAttempt = false;
+  TntForm1->CoolTrayIcon1Click();
+  TntForm1->RxTimerEvent11Timer(nullptr);
+  EXPECT_TRUE(TntForm1->TntPopupMenu2->isVisible());
+  TntForm1->TntPopupMenu2->hide();
 }
 
 }  // namespace

@@ -1,21 +1,22 @@
 // The login dialog: its keys, the account selection and a login from it.
+#include "client/core/loginwindow.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "client/core/accountoptions.h"
+#include "client/core/appstate.h"
 #include "client/core/connection.h"
 #include "client/core/databasemodule.h"
 #include "client/core/language.h"
-#include "client/core/loginwindow.h"
 #include "client/core/mainwindow.h"
 #include "client/core/session.h"
 #include "client/media/udpregistration.h"
-#include <QLabel>
-#include "client/core/appstate.h"
 #include "sessionfixture.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST_F(LoginWindow, ComponentsCarryTheirNamesAndLimits) {
   EXPECT_EQ(english->TntButton2->text(), QString::fromUtf8("取消"));
   EXPECT_EQ(TntForm11->TntEdit1->echoMode(), QLineEdit::Password);
   EXPECT_EQ(TntForm11->TntEdit1->maxLength(), 16);
-  for (const char* name : {"TntComboBox1", "TntEdit1", "TntCheckBox1", "TntCheckBox2",
-                           "TntButton1", "TntButton2", "TntButton3"})
+  for (const char* name : {"TntComboBox1", "TntEdit1", "TntCheckBox1", "TntCheckBox2", "TntButton1",
+                           "TntButton2", "TntButton3"})
     EXPECT_TRUE(TntForm11->findChild<QWidget*>(name)) << name;
 }
 

@@ -4,11 +4,11 @@
 #include <QTcpSocket>
 
 #include "client/core/connection.h"
+#include "client/core/loginrecord.h"
 #include "client/core/loginwindow.h"
 #include "client/core/mainwindow.h"
 #include "client/core/session.h"
 #include "platform/net/tinysocks5.h"
-#include "client/core/loginrecord.h"
 #include "sessionfixture.h"
 #include "support/proxyprocess.h"
 
@@ -89,8 +89,8 @@ TEST_F(ProxyLogin, AForbiddenTunnelGivesTheConnectionLine) {
   loginFromDialog(10001, "tolbrin1");
   ASSERT_TRUE(driveUntil([&] { return !Session.loginAttempt; }));
   EXPECT_EQ(noticeLines(), QList<int>{62});
-  EXPECT_EQ(request, "CONNECT 127.0.0.1:" + QByteArray::number(server->tcpPort()) +
-                         " HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(request,
+            "CONNECT 127.0.0.1:" + QByteArray::number(server->tcpPort()) + " HTTP/1.0\r\n\r\n");
   EXPECT_FALSE(TntForm1->timerItem(15)->Enabled());  // no login frame went out
 }
 

@@ -1,5 +1,9 @@
 // Logging in, losing the connection and giving up, against the stand-in server.
+#include "client/core/session.h"
+
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,14 +16,11 @@
 #include "client/core/debuglogwindow.h"
 #include "client/core/mainwindow.h"
 #include "client/core/pingwatchdog.h"
-#include "client/core/session.h"
 #include "client/media/udpregistration.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/serversocket.h"
 #include "platform/net/udpsocket.h"
-#include <QLabel>
-#include <QPlainTextEdit>
 #include "platform/vcl/trayicon.h"
 #include "sessionfixture.h"
 
@@ -225,8 +226,8 @@ TEST_F(SessionTest, FiveMissedKeepAlivesGoOfflineWithoutLoggingInAgain) {
   EXPECT_FALSE(Session.reloginWish.load());
   ASSERT_TRUE(driveUntil([&] { return !online(10001); }));
   FlushDebugLog();
-  EXPECT_TRUE(TntForm3->TntMemo2->toPlainText().contains(
-      "Error, local counter reached, hangup server."));
+  EXPECT_TRUE(
+      TntForm3->TntMemo2->toPlainText().contains("Error, local counter reached, hangup server."));
   delete TntForm3;
 }
 
@@ -262,7 +263,9 @@ TEST_F(SessionTest, PresenceCommandsTellTheServerOnlyChanges) {
   ASSERT_TRUE(driveUntil([&] { return online(10001, 2); }));
   QStringList sent = server->control("log 10001");
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_TRUE(sent[0].endsWith("730100" "02"));
+  EXPECT_TRUE(
+      sent[0].endsWith("730100"
+                       "02"));
 }
 
 TEST_F(SessionTest, PresenceWithoutAnAccountAsksForOne) {

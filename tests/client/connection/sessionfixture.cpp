@@ -152,7 +152,9 @@ bool ConnectionFixture::driveUntil(const std::function<bool()>& done, int maxMs)
   return true;
 }
 
-bool ConnectionFixture::loggedIn() { return Session.state.load() == SessionLoggedIn; }
+bool ConnectionFixture::loggedIn() {
+  return Session.state.load() == SessionLoggedIn;
+}
 
 QList<int> ConnectionFixture::noticeLines() const {
   QList<int> out;
@@ -219,6 +221,7 @@ void ConnectionFixture::handle(const FrameView& f) {
       TntForm1->WSocket1->close();
       ShowNoticeLine(sub == 'P' ? 60 : 61);
       break;
-    default: break;
+    default:
+      break;
   }
 }
