@@ -7,6 +7,7 @@
 
 #include "client/core/appstate.h"
 #include "client/core/debuglog.h"
+#include "client/core/framehooks.h"
 #include "client/core/language.h"
 #include "client/core/mainwindow.h"
 #include "client/core/notices.h"
@@ -100,7 +101,7 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
   if (!newAccount && digest == LoginAccount.record.passwordDigest()) {
     Session.accountLoaded.store(true);
     ShowAccountNumber(QString::number(OwnUserNumber()));
-    sessionhooks::LoadContactLists();
+    framehooks::LoadContactLists();
   }
   Session.login.status = status;
   Session.login.pendingAction = 'L';
@@ -262,47 +263,4 @@ void ReportIdle() {
   if (!SendFrame(FrameCallState, QByteArray(1, 'I') + QByteArray(11, '\0')))
     DebugLog(QStringLiteral("Idle Failed"));
   for (int i = 0; i < 3; ++i) SendUdpRegistration(true);
-}
-
-bool ConsumeProxyReply() {
-  const int fill = ServerReceiveBuffer.Fill();
-  const QByteArray head = ServerReceiveBuffer.Peek(fill);
-  const auto refuse = [] {
-    ServerReceiveBuffer.Clear();
-    GoOffline(62);
-    return true;
-  };
-  // The status line decides as soon as it is there; a proxy may use either HTTP version.
-  const qsizetype lineEnd = head.indexOf('\n');
-  const QByteArray status = lineEnd < 0 ? head : head.left(lineEnd);
-  const bool accepted = (status.startsWith("HTTP/1.0 200") || status.startsWith("HTTP/1.1 200")) &&
-                        (status.size() == 12 || status[12] == ' ' || status[12] == '\r');
-  if (lineEnd < 0) {
-    // Too little to tell yet, unless what came cannot begin a success line.
-    const QByteArray prefix = status.left(12);
-    const bool canStill = QByteArray("HTTP/1.0 200").startsWith(prefix) ||
-                          QByteArray("HTTP/1.1 200").startsWith(prefix);
-    if (!canStill || (status.size() > 12 && !accepted) || fill >= ReceiveBuffer::kCapacity)
-      return refuse();
-    return false;
-  }
-  if (!accepted) return refuse();
-  // The headers end at the first empty line.
-  qsizetype end = -1;
-  for (qsizetype i = lineEnd; i >= 0 && i < head.size(); i = head.indexOf('\n', i + 1)) {
-    const qsizetype next = head.indexOf('\n', i + 1);
-    if (next < 0) break;
-    const QByteArray between = head.mid(i + 1, next - i - 1);
-    if (between.isEmpty() || between == "\r") {
-      end = next + 1;
-      break;
-    }
-  }
-  if (end < 0) {
-    if (fill >= ReceiveBuffer::kCapacity) return refuse();
-    return false;
-  }
-  ServerReceiveBuffer.Consume(static_cast<int>(end));
-  Session.state.store(SessionConnected);
-  return true;
 }

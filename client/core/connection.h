@@ -56,14 +56,6 @@ void SendUdpRegistrationChecked(bool withLocalPort);
 // handler follows). Returns whether the whole frame was handed to the connection.
 bool SendFrame(std::uint8_t code, const QByteArray& body);
 
-// For the frame reader while the HTTP proxy's answer to CONNECT is awaited (SessionState
-// -6): looks at what arrived in ServerReceiveBuffer. Returns false while the answer is not
-// complete (keep reading). Once it is: a "200" answer (HTTP/1.0 or HTTP/1.1) opens the
-// tunnel (SessionState 1) and its bytes through the blank line are removed, so that anything
-// behind them is the first frame; any other answer ends the attempt with message line 62 and
-// empties the buffer. Returns true in both cases.
-bool ConsumeProxyReply();
-
 // The main window's caption and status panel show the own number; the tray hint follows.
 void ShowAccountNumber(const QString& number);
 

@@ -13,7 +13,6 @@ int VideoDeviceCount() {
 int AudioInputDeviceCount() {
   return 0;
 }
-void LoadContactLists() {}
 void MarkAllContactsOffline() {}
 void ClearSearchRows() {}
 void CloseSearchWindow() {}

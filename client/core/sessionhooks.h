@@ -8,7 +8,6 @@ void ClearCallSetupFlag();                // no call is being set up any more
 void CheckMediaDevices(bool showWizard);  // re-counts the devices, reports a change
 int VideoDeviceCount();                   // capture devices, without filling the wizard
 int AudioInputDeviceCount();
-void LoadContactLists();        // the contact groups from the local tables
 void MarkAllContactsOffline();  // every contact button offline, groups sorted again
 void ClearSearchRows();         // the rows of the last search
 void CloseSearchWindow();

@@ -5,11 +5,20 @@
 #include "client/core/notices.h"
 #include "client/core/serverports.h"
 #include "client/core/session.h"
+#include "client/core/udpidentity.h"
 #include "platform/net/ipv4.h"
 #include "platform/net/udpsocket.h"
 #include "platform/util/bytes.h"
 
 UdpRegistrationState Registration;
+
+PunchToken OwnToken() {
+  return *PunchToken::parse(OwnPunchToken.data(), PunchToken::kSize);
+}
+
+bool NeedsShortRegistration() {
+  return !DirectlyReachable.load() && Registration.videoPort == 0;
+}
 
 QByteArray UdpRegistration::Build(const PunchToken& token, std::optional<std::uint16_t> localPort) {
   util::ByteWriter w(6);
@@ -34,7 +43,7 @@ std::uint16_t SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& ser
   }
   if (!address || !socket.isBound()) return 0;
   const QByteArray datagram = UdpRegistration::Build(
-      Registration.ownToken, withLocalPort ? std::optional<std::uint16_t>(bound) : std::nullopt);
+      OwnToken(), withLocalPort ? std::optional<std::uint16_t>(bound) : std::nullopt);
   socket.sendTo(*address, udpPort, datagram);
   return bound;
 }

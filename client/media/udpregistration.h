@@ -19,9 +19,9 @@ struct UdpRegistration {
   static QByteArray Build(const PunchToken& token, std::optional<std::uint16_t> localPort);
 };
 
+// The own token and the directly-reachable flag, which the login reply sets, are kept with
+// the reader of the replies (OwnPunchToken and DirectlyReachable, client/core/udpidentity.h).
 struct UdpRegistrationState {
-  PunchToken ownToken;                // from the login reply; zero before the first login
-  bool directlyReachable = false;     // the server reached us without help
   std::uint16_t videoPort = 0;        // the account's fixed UDP video port, 0 = none
   std::uint16_t learntLocalPort = 0;  // the port the peer session will bind
   PeerAddressBlock peerBlock;         // the other party of the current call
@@ -29,10 +29,11 @@ struct UdpRegistrationState {
 
 extern UdpRegistrationState Registration;
 
+// The own token as the login reply gave it; four zero bytes before the first login.
+PunchToken OwnToken();
+
 // Whether the periodic 4-byte refresh is needed (behind a translation, no fixed port).
-inline bool NeedsShortRegistration() {
-  return !Registration.directlyReachable && Registration.videoPort == 0;
-}
+bool NeedsShortRegistration();
 
 // Sends one registration from `socket` to `server` at `udpPort`; returns the port the socket
 // was bound to for the 6-byte form (0 for the 4-byte form or when nothing went out). Errors

@@ -8,7 +8,6 @@
 #include "client/core/session.h"
 #include "client/media/peeraddress.h"
 #include "client/media/udpregistration.h"
-#include "sessionfixture.h"
 
 namespace {
 
@@ -95,62 +94,6 @@ TEST(AccountOptionsTest, DeviceIndexesFollowTheDevicesThereAre) {
   } cases[] = {{0, 2, 0}, {3, 2, 1}, {-1, 2, 0}, {-1, 0, -1}, {0, 0, -1}, {1, 3, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(ClampDeviceIndex(c.index, c.count), c.expected) << c.index << '/' << c.count;
-}
-
-// The proxy's answer arrives in the receive buffer in pieces.
-class ProxyReply : public ConnectionFixture {
- protected:
-  void SetUp() override {
-    ConnectionFixture::SetUp();
-    Session.state.store(SessionConnectingHttp);
-  }
-  // Feeds the pieces one by one; returns after how many the answer was complete (0 = never).
-  int feed(const QList<QByteArray>& pieces) {
-    int n = 0;
-    for (const QByteArray& p : pieces) {
-      ++n;
-      ServerReceiveBuffer.Append(p);
-      if (ConsumeProxyReply()) return n;
-    }
-    return 0;
-  }
-};
-
-TEST_F(ProxyReply, BothHttpVersionsOpenTheTunnelAndWhatFollowsIsKept) {
-  const QByteArray frame = BuildServerFrame(FrameLogin, "S1234");
-  const QList<QList<QByteArray>> answers = {
-      {"HTTP/1.0 200 Connection established\r\n\r\n" + frame},
-      {"HTTP/1.1 200 Connection established\r\nProxy-agent: tinyproxy/1.11\r\n\r\n" + frame},
-      {"HTTP/1.", "1 200 OK\r", "\nVia: x\r\n", "\r", "\n" + frame},
-      {"HTTP/1.0 200\r\n\r\n" + frame},
-  };
-  for (const auto& pieces : answers) {
-    ServerReceiveBuffer.Clear();
-    Session.state.store(SessionConnectingHttp);
-    EXPECT_EQ(feed(pieces), pieces.size()) << pieces.join("|");
-    EXPECT_EQ(Session.state.load(), SessionConnected);
-    EXPECT_EQ(ServerReceiveBuffer.Peek(100), frame);
-  }
-  EXPECT_TRUE(noticeLines().isEmpty());
-}
-
-TEST_F(ProxyReply, AnIncompleteAnswerWaits) {
-  EXPECT_EQ(feed({"HTTP/1.1 2", "00 OK\r\nVia: x\r\n"}), 0);
-  EXPECT_EQ(Session.state.load(), SessionConnectingHttp);
-}
-
-TEST_F(ProxyReply, AnyOtherAnswerEndsTheAttemptWithTheConnectionLine) {
-  const QList<QByteArray> refusals = {"HTTP/1.1 403 Forbidden\r\n\r\n",
-                                      "HTTP/1.0 407 Proxy Authentication Required\r\n",
-                                      "HTTP/1.0 2000 odd\r\n\r\n", "SSH-2.0-x", "\x05\x00"};
-  for (const QByteArray& r : refusals) {
-    ServerReceiveBuffer.Clear();
-    Session.state.store(SessionConnectingHttp);
-    EXPECT_EQ(feed({r}), 1) << r;
-    EXPECT_EQ(Session.state.load(), SessionClosed) << r;
-    EXPECT_EQ(ServerReceiveBuffer.Fill(), 0);
-  }
-  EXPECT_EQ(noticeLines(), QList<int>(refusals.size(), 62));
 }
 
 }  // namespace

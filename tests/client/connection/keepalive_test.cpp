@@ -12,6 +12,7 @@
 #include "client/core/mainwindow.h"
 #include "client/core/pingwatchdog.h"
 #include "client/core/session.h"
+#include "client/core/udpidentity.h"
 #include "client/media/udpregistration.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/udpsocket.h"
@@ -179,7 +180,7 @@ class VideoPort : public ConnectionFixture {
     ASSERT_TRUE(sink.bind(QHostAddress::LocalHost, 0));
     qputenv("TOLBRIN_SERVER_UDP_PORT", QByteArray::number(sink.localPort()));
     Session.serverAddress = "127.0.0.1";
-    Registration.ownToken = *PunchToken::parse(QByteArray("\x01\x02\x03\x04"));
+    OwnPunchToken = {1, 2, 3, 4};
   }
   QByteArray received() {
     for (int i = 0; i < 500 && !sink.hasPendingDatagrams(); ++i) sink.waitForReadyRead(10);
@@ -233,7 +234,7 @@ TEST_F(VideoPort, ATakenOneWarnsOnlyInTheCheckedFormAndTellsTheRealPort) {
 }
 
 TEST_F(VideoPort, BeforeTheFirstLoginTheTokenIsZero) {
-  Registration.ownToken = PunchToken();
+  OwnPunchToken = {};
   SendUdpRegistration(false);
   EXPECT_EQ(received(), QByteArray(4, '\0'));
 }

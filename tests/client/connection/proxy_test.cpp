@@ -8,6 +8,7 @@
 #include "client/core/loginwindow.h"
 #include "client/core/mainwindow.h"
 #include "client/core/session.h"
+#include "client/core/udpidentity.h"
 #include "platform/net/tinysocks5.h"
 #include "sessionfixture.h"
 #include "support/proxyprocess.h"
@@ -41,7 +42,7 @@ TEST_F(ProxyLogin, ThroughTinyproxy) {
   loginFromDialog(10001, "tolbrin1");
   ASSERT_TRUE(driveUntil([&] { return loggedIn(); })) << proxy->log().toStdString();
   EXPECT_TRUE(online(10001));
-  EXPECT_EQ(loginReplies(), "SO");
+  EXPECT_NE(OwnPunchToken, (std::array<char, 4>{}));  // the token came first
 }
 
 TEST_F(ProxyLogin, ThroughTinyproxyWithAProxyUser) {

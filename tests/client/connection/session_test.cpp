@@ -16,6 +16,7 @@
 #include "client/core/debuglogwindow.h"
 #include "client/core/mainwindow.h"
 #include "client/core/pingwatchdog.h"
+#include "client/core/udpidentity.h"
 #include "client/media/udpregistration.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/namelookup.h"
@@ -61,7 +62,7 @@ TEST_F(SessionTest, ADirectLoginLogsInAndRegistersTheUdpSocketThreeTimes) {
   EXPECT_EQ(TntForm1->ElPanel2->text(), "10001");
   EXPECT_EQ(TntForm1->CoolTrayIcon1->Hint(), "Varnel 10001");
   ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
-  EXPECT_EQ(loginReplies(), "SO");
+  EXPECT_NE(OwnPunchToken, (std::array<char, 4>{}));  // the token came first
   EXPECT_TRUE(online(10001, 0));
   EXPECT_FALSE(Session.loginAttempt);
   EXPECT_FALSE(TntForm1->timerItem(15)->Enabled());
@@ -78,7 +79,7 @@ TEST_F(SessionTest, AWrongPasswordIsRefusedAndNotRetried) {
   addAccountRow(10001, "tolbrin1");
   login(10001, "wrong");
   EXPECT_FALSE(Session.accountLoaded.load());
-  ASSERT_TRUE(driveUntil([&] { return loginReplies().contains('P'); }));
+  ASSERT_TRUE(driveUntil([&] { return noticeLines().contains(60); }));
   ASSERT_TRUE(driveUntil([&] { return Session.state.load() == SessionClosed; }));
   EXPECT_EQ(noticeLines(), QList<int>{60});
   EXPECT_FALSE(Session.reloginWish.load());
@@ -235,7 +236,7 @@ TEST_F(SessionTest, AnsweredKeepAlivesKeepTheSessionAndNeedNoShortRegistration) 
   addAccountRow(10001, "tolbrin1");
   login(10001, "tolbrin1");
   ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
-  Registration.directlyReachable = false;
+  DirectlyReachable = false;
   for (int i = 0; i < 6; ++i) {
     TntForm1->RxTimerEvent12Timer(nullptr);
     ASSERT_TRUE(driveUntil([&] { return Session.keepAliveMisses == 0; })) << i;
@@ -243,7 +244,7 @@ TEST_F(SessionTest, AnsweredKeepAlivesKeepTheSessionAndNeedNoShortRegistration) 
   EXPECT_TRUE(loggedIn());
   ASSERT_TRUE(driveUntil([&] { return udpSeen(10001).shortForms == 6; }));
   // Reachable without help: the refresh stops.
-  Registration.directlyReachable = true;
+  DirectlyReachable = true;
   TntForm1->RxTimerEvent12Timer(nullptr);
   ASSERT_TRUE(driveUntil([&] { return Session.keepAliveMisses == 0; }));
   EXPECT_EQ(udpSeen(10001).shortForms, 6);

@@ -20,7 +20,7 @@
 #include "client/core/notices.h"
 #include "client/core/programfolder.h"
 #include "client/core/session.h"
-#include "client/core/uihelpers.h"
+#include "client/core/udpidentity.h"
 #include "client/media/udpregistration.h"
 #include "platform/net/serversocket.h"
 #include "platform/win/registry.h"
@@ -54,6 +54,8 @@ void ConnectionFixture::ResetClientState() {
   CurrentOptions = AccountOptions();
   LoginAccount.Reset();
   ServerReceiveBuffer.Clear();
+  DirectlyReachable = false;
+  OwnPunchToken = {};
   Quitting.store(false);
   SetConnectionClock(nullptr);
 }
@@ -78,10 +80,6 @@ void ConnectionFixture::SetUp() {
   TntForm11 = new TTntForm11(TntForm1);
   Form37 = new TForm37;
   ASSERT_TRUE(Form37->OpenTables(nullptr));
-  // The client's frame reader is replaced by the test's own.
-  QObject::disconnect(TntForm1->WSocket1, &net::ServerSocket::dataAvailable, TntForm1, nullptr);
-  QObject::connect(TntForm1->WSocket1, &net::ServerSocket::dataAvailable, TntForm1,
-                   [this] { onData(); });
 }
 
 void ConnectionFixture::TearDown() {
@@ -172,56 +170,4 @@ ConnectionFixture::UdpSeen ConnectionFixture::udpSeen(int number) {
   seen.shortForms = m.captured(2).toInt();
   seen.longForms = m.captured(3).toInt();
   return seen;
-}
-
-void ConnectionFixture::onData() {
-  net::ServerSocket* s = TntForm1->WSocket1;
-  while (s->bytesAvailable() > 0 && ServerReceiveBuffer.FreeSpace() > 0) {
-    const qint64 n = s->read(ServerReceiveBuffer.WritePosition(), ServerReceiveBuffer.FreeSpace());
-    if (n <= 0) break;
-    ServerReceiveBuffer.Commit(static_cast<int>(n));
-  }
-  if (Session.state.load() < 0) {
-    if (!ConsumeProxyReply() || Session.state.load() != SessionConnected) return;
-  }
-  while (ServerReceiveBuffer.FrontState() == ReceiveBuffer::Front::Whole) {
-    Session.keepAliveMisses = 0;
-    handle(ServerReceiveBuffer.FrontFrame());
-    ServerReceiveBuffer.RemoveFront();
-  }
-}
-
-void ConnectionFixture::handle(const FrameView& f) {
-  if (f.code != FrameLogin || f.length < 1) return;
-  const char sub = f.body[0];
-  replies_.append(sub);
-  TntForm1->timerItem(15)->SetEnabled(false);
-  if (sub != 'S') {
-    TntForm1->SetCycleIcons(false);
-    EndLoginAttempt();
-  }
-  switch (sub) {
-    case 'S':
-      if (auto t = PunchToken::parse(f.body + 1, f.length - 1)) Registration.ownToken = *t;
-      break;
-    case 'O':
-      Session.idleCounter = 0;
-      Session.state.store(SessionLoggedIn);
-      Registration.directlyReachable = f.length > 1 && f.body[1] != 0;
-      LoginAccount.record.setPasswordDigest(Session.lastDigest);
-      Session.accountLoaded.store(true);
-      SendUdpRegistration(true);
-      SendUdpRegistration(true);
-      SendUdpRegistrationChecked(true);
-      ShowPresenceStatus(Session.login.status, true);
-      break;
-    case 'P':
-    case 'I':
-      Session.reloginWish.store(false);
-      TntForm1->WSocket1->close();
-      ShowNoticeLine(sub == 'P' ? 60 : 61);
-      break;
-    default:
-      break;
-  }
 }

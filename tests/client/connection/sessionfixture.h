@@ -2,9 +2,7 @@
 // The client's main window, login dialog and database module against the stand-in server on
 // free loopback ports, with the two seeded accounts (10001 "tolbrin1", 10002 "tolbrin2").
 //
-// The frame reader of the client is another feature; until it is wired here the fixture reads
-// the server's replies itself (TestReader) and does for the login reply only what the client
-// needs to go on: session state, token, refusal notices, the UDP registrations.
+// The server's replies go through the client's own frame reader.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -12,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "client/core/serverframe.h"
 #include "standin/standinprocess.h"
 #include "support/tempdir.h"
 
@@ -41,8 +38,6 @@ class ConnectionFixture : public ::testing::Test {
   bool loggedIn();
   // The message lines of the notices shown so far.
   QList<int> noticeLines() const;
-  // The login reply's sub-codes seen so far.
-  QByteArray loginReplies() const { return replies_; }
   // The stand-in's UDP counts of the user: {short forms, long forms, private port}.
   struct UdpSeen {
     int shortForms = -1, longForms = -1, privatePort = -1;
@@ -51,11 +46,6 @@ class ConnectionFixture : public ::testing::Test {
 
   TestDir dir;
   std::unique_ptr<StandinProcess> server;
-
- private:
-  void onData();
-  void handle(const FrameView& f);
-  QByteArray replies_;
 };
 
 QByteArray DigestOf(const QString& password);
