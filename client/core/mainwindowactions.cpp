@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "client/core/connectionbridge.h"
+#include "client/core/connection.h"
 #include "client/core/framehooks.h"
 #include "client/core/mainwindow.h"
 #include "client/core/notices.h"
@@ -12,11 +12,7 @@
 #include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
-#if __has_include("client/core/loginwindow.h")
 #include "client/core/loginwindow.h"
-#else
-#include "client/core/startupwindows.h"
-#endif
 
 namespace {
 
@@ -28,23 +24,23 @@ QComboBox* AccountBox() {
 }  // namespace
 
 void MainWindowActions::GoOffline(int line) {
-  bridge::GoOffline(line);
+  ::GoOffline(line);
 }
 void MainWindowActions::StartLogin(bool connect, std::uint8_t status, const QByteArray& digest,
                                    bool newAccount) {
-  bridge::StartLogin(connect, status, digest, newAccount);
+  ::StartLogin(connect, status, digest, newAccount);
 }
 void MainWindowActions::EnableChatWindows() {
-  bridge::EnableChatWindows();
+  ::EnableChatWindows();
 }
 void MainWindowActions::ShowPresenceStatus(std::uint8_t status, bool withCaption) {
-  bridge::ShowPresenceStatus(status, withCaption);
+  ::ShowPresenceStatus(status, withCaption);
 }
 void MainWindowActions::SendUdpRegistration(bool withLocalPort) {
-  bridge::SendUdpRegistration(withLocalPort);
+  ::SendUdpRegistration(withLocalPort);
 }
 void MainWindowActions::SendUdpRegistrationChecked(bool withLocalPort) {
-  bridge::SendUdpRegistrationChecked(withLocalPort);
+  ::SendUdpRegistrationChecked(withLocalPort);
 }
 void MainWindowActions::SendVideoPort() {}  // arrives with the settings feature
 
@@ -58,7 +54,7 @@ void MainWindowActions::StopLoginTimeout() {
 }
 
 void MainWindowActions::EndLoginAttempt() {
-  bridge::StopTrayCycle();
+  if (TntForm1) TntForm1->SetCycleIcons(false);
   ::EndLoginAttempt();
 }
 
@@ -69,10 +65,7 @@ void MainWindowActions::ShowNoticeLine(int line) {
 void MainWindowActions::ShowOwnNumber(std::int32_t number) {
   const QString text = QString::number(number);
   if (QComboBox* box = AccountBox()) box->setEditText(text);
-  if (!TntForm1) return;
-  TntForm1->setWindowTitle(text);
-  if (TntForm1->ElPanel2) TntForm1->ElPanel2->setText(text);
-  TntForm1->CoolTrayIcon1->setHint(QStringLiteral("Varnel ") + TntForm1->windowTitle());
+  ShowAccountNumber(text);
 }
 
 void MainWindowActions::AddToAccountList(std::int32_t number) {

@@ -1,6 +1,6 @@
 #include "client/core/serverreader.h"
 
-#include "client/core/connectionbridge.h"
+#include "client/core/connection.h"
 #include "client/core/debuglog.h"
 #include "client/core/mainwindowactions.h"
 #include "client/core/session.h"
@@ -37,7 +37,7 @@ SessionReplies& ServerReplies() {
 
 FrameDispatcher& ServerReader() {
   static FrameDispatcher reader(
-      bridge::ServerBuffer(),
+      ServerReceiveBuffer,
       FrameDispatcher::Handlers{
           [](const FrameView& f) {
             // Every whole frame is a sign of life of the connection.
