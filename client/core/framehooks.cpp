@@ -1,5 +1,12 @@
 #include "client/core/framehooks.h"
 
+#include <QCheckBox>
+
+#include "client/core/databasemodule.h"
+#include "client/core/loginwindow.h"
+#include "client/core/session.h"
+#include "client/core/sessionhooks.h"
+
 namespace framehooks {
 
 void OnlineAlert(const FrameView&) {}
@@ -26,6 +33,18 @@ void Search(const FrameView&) {}
 void CallRequest(const FrameView&) {}
 void CallSignal(const FrameView&) {}
 
-void LoadContactLists() {}
+void LoadContactLists() {
+  // The contact groups come with the contact model; what a login needs of this already
+  // happens here: the main window shows, and the login dialog's two options are kept in the
+  // account's own row.
+  sessionhooks::ShowMainWindow();
+  if (!Form37 || !TntForm11) return;
+  db::Table& user = Form37->DBISAMTable1;
+  if (!user.Active() || !user.Locate({QStringLiteral("ID")}, {OwnUserNumber()})) return;
+  user.Edit();
+  user.FieldByName("autoLogin").SetAsBoolean(TntForm11->TntCheckBox1->isChecked());
+  user.FieldByName("hideLogin").SetAsBoolean(TntForm11->TntCheckBox2->isChecked());
+  user.Post();
+}
 
 }  // namespace framehooks

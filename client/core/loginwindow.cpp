@@ -98,14 +98,14 @@ TTntForm11::TTntForm11(QWidget* parent)
   options->addWidget(TntCheckBox1);
   options->addWidget(TntCheckBox2);
   options->addStretch(1);
-  grid->addLayout(options, 2, 1, 1, 2);
+  grid->addLayout(options, 2, 0, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(TntButton3);
   buttons->addStretch(1);
   buttons->addWidget(TntButton1);
   buttons->addWidget(TntButton2);
   grid->addLayout(buttons, 3, 0, 1, 3);
-  setFixedSize(320, 170);
+  setFixedSize(360, 170);
 
   connect(TntComboBox1->lineEdit(), &QLineEdit::textEdited, this,
           [this] { TntComboBox1Change(TntComboBox1); });

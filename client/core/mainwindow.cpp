@@ -66,7 +66,6 @@ void TTntForm1::BuildComponents() {
   WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
-  BuildSessionComponents();
   // The desktop session is ending: the session manager asks the program as Windows would.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
@@ -135,6 +134,8 @@ void TTntForm1::BuildComponents() {
   Memo1 = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
   Memo1->hide();
   CoolTrayIcon1 = vcl::named(new vcl::TrayIcon(this), "CoolTrayIcon1", "TCoolTrayIcon");
+  // The session's components connect to the socket and the tray icon, so they come last.
+  BuildSessionComponents();
 
   connect(ElGraphicButton1, &QToolButton::clicked, this, [this] { hide(); });
   connect(ElGraphicButton2, &QToolButton::clicked, this, [this] { close(); });

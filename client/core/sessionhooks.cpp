@@ -1,6 +1,7 @@
 #include "client/core/sessionhooks.h"
 
 #include "client/core/lifecyclehooks.h"
+#include "client/core/loginwindow.h"
 #include "client/core/mainwindow.h"
 
 namespace sessionhooks {
@@ -25,6 +26,7 @@ bool ShowPendingMessages() {
 }
 void ShowMainWindow() {
   if (!TntForm1) return;
+  if (TntForm11 && TntForm11->isVisible()) return;
   TntForm1->show();
   TntForm1->raise();
 }

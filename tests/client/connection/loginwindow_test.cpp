@@ -121,6 +121,23 @@ TEST_F(LoginWindow, TheLoginButtonLogsInWithTheTypedPassword) {
   ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
 }
 
+TEST_F(LoginWindow, ALoginShowsTheMainWindowAndKeepsTheDialogsOptions) {
+  ASSERT_TRUE(startServer());
+  addAccountRow(10001, "tolbrin1");
+  selectAccount(10001);
+  TntForm11->show();
+  TntForm11->TntCheckBox1->setChecked(true);
+  TntForm11->TntEdit1->setText("tolbrin1");
+  TntForm11->TntButton1Click();
+  ASSERT_TRUE(driveUntil([&] { return loggedIn() && TntForm1->isVisible(); }));
+  db::Table& user = Form37->DBISAMTable1;
+  ASSERT_TRUE(user.Locate({QStringLiteral("ID")}, {10001}));
+  user.Refresh();
+  ASSERT_TRUE(user.Locate({QStringLiteral("ID")}, {10001}));
+  EXPECT_TRUE(user.FieldByName("autoLogin").AsBoolean());
+  EXPECT_FALSE(user.FieldByName("hideLogin").AsBoolean());
+}
+
 TEST_F(LoginWindow, ANumberWithoutARowLogsInAsANewAccountWithoutTheOldProfile) {
   ASSERT_TRUE(startServer());
   addAccountRow(10001, "tolbrin1");

@@ -10,6 +10,7 @@
 #include "client/core/appstate.h"
 #include "client/core/programfolder.h"
 #include "client/core/startupwindows.h"
+#include "platform/vcl/trayicon.h"
 #include "platform/win/syscolor.h"
 #include "support/tempdir.h"
 
@@ -131,4 +132,13 @@ TEST(SysColor, ButtonFaceRule) {
   win::SetSysColorSourceAvailable(true);
   win::SetSkinLoaded(false);
   win::SetXpOrLaterForColours(true);
+}
+
+TEST_F(MainWindowTest, ATrayClickArmsTheStatusMenuItem) {
+  w->CoolTrayIcon1->setEnabled(true);
+  ASSERT_FALSE(w->timerItem(11)->Enabled());
+  emit w->CoolTrayIcon1->Click();
+  EXPECT_TRUE(w->timerItem(11)->Enabled());
+  emit w->CoolTrayIcon1->DblClick();  // a double click does not also open the status menu
+  EXPECT_FALSE(w->timerItem(11)->Enabled());
 }
