@@ -104,6 +104,7 @@ void InitializeApplication() {
   }
 
   w->CoolTrayIcon1->setEnabled(true);
+  w->CoolTrayIcon1->setIconVisible(true);
   w->initialized = true;
 }
 

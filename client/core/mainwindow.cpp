@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -155,10 +158,35 @@ void TTntForm1::BuildComponents() {
   SpeedButton5->installEventFilter(new MouseUp(this));
 }
 
+// The tray icon's pictures: four steps of the connecting animation and the offline picture
+// (index 3 is shown at start). Drawn here, so that no picture file is needed.
+static void DrawTrayIcons(vcl::TImageList& list) {
+  const QColor mask = vcl::fromTColor(kPortraitMask);
+  for (int i = 0; i < 5; ++i) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(mask);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 70, 180), 1));
+    p.setBrush(i == 3 ? QColor(150, 150, 150) : QColor(94, 156, 242));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    if (i != 3) {
+      // A bright dot that walks round the circle while connecting.
+      const double a = i * 3.14159265 / 2;
+      p.setBrush(Qt::white);
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(QPointF(8 + 4 * std::cos(a), 8 + 4 * std::sin(a)), 2, 2);
+    }
+    p.end();
+    list.AddMasked(img, mask);
+  }
+}
+
 void TTntForm1::FormCreate() {
   // The caption is drawn by the window itself; the main window never shows a system caption.
   OemCodePage = win::CodePage::oem();
-  CoolTrayIcon1->setIconIndex(3);
+  DrawTrayIcons(ImageList7);
+  CoolTrayIcon1->setIconIndex(3, QIcon(ImageList7.pixmap(3)));
 
   QDir::setCurrent(ProgramFolder());
 

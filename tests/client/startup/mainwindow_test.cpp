@@ -52,6 +52,8 @@ TEST_F(MainWindowTest, CreationAddsSeventeenItemsWithOnlyItemTenOn) {
   EXPECT_GT(w->ImageList1.Count(), 0);
   EXPECT_EQ(w->ImageList9.Count(), w->ImageList1.Count());
   EXPECT_FALSE(w->MenuBackground.isNull());
+  EXPECT_EQ(w->ImageList7.Count(), 5);  // the tray's pictures
+  EXPECT_EQ(w->CoolTrayIcon1->IconIndex(), 3);
 }
 
 TEST_F(MainWindowTest, CloseWithoutACallEndsAtOnce) {
