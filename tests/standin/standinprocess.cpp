@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <atomic>
 
+#include "support/childprocess.h"
+
 namespace {
 std::atomic<int> counter{0};
 constexpr int kStartMs = 10000;
@@ -17,6 +19,7 @@ StandinProcess::StandinProcess(const QStringList& extraArgs) {
   proc_ = std::make_unique<QProcess>();
   // Trace lines of the server go into the test's own output, where a failure shows them.
   proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  endWithTest(*proc_);
   proc_->start(
       QString(TOLBRIN_STAGE_DIR) + "/standin",
       QStringList{"--port", "0", "--udp-port", "0", "--control", controlName_} + extraArgs);

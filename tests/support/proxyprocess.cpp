@@ -14,6 +14,8 @@
 #include <QThread>
 #include <csignal>
 
+#include "childprocess.h"
+
 namespace {
 
 QString g_lastFailure;
@@ -121,7 +123,7 @@ bool ProxyProcess::launch(quint16 port, QString* why) {
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::MergedChannels);
   // A group of its own, so that stopping also ends the daemon's children.
-  process_->setChildProcessModifier([] { ::setpgid(0, 0); });
+  endWithTest(*process_, true);
   QStringList args;
   if (kind_ == Kind::Danted) {
     args << "-f" << config << "-N"

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/win/instancemarker.h"
+#include "support/childprocess.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -56,6 +57,7 @@ class SecondStart : public ::testing::Test {
   QProcess* start() {
     auto* p = new QProcess;
     p->setProcessEnvironment(env);
+    endWithTest(*p);
     p->setProgram(prog + "/tolbi");
     p->setWorkingDirectory(dir.path());
     p->start();

@@ -1,7 +1,10 @@
 #include "helperprocess.h"
 
+#include "support/childprocess.h"
+
 HelperProcess::HelperProcess(const QStringList& args) : process_(std::make_unique<QProcess>()) {
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  endWithTest(*process_);
   process_->start(QStringLiteral(TOLBRIN_WIN_HELPER), args);
   process_->waitForStarted(10000);
 }
