@@ -12,7 +12,7 @@ namespace db {
 
 enum class ErrorKind {
   None,
-  Missing,     // the table file does not exist
+  Missing,     // the table file does not exist, or the row being edited was removed
   Damaged,     // not a database, wrong key, failed integrity check, missing table or index
   Io,          // the file cannot be opened, read or written (disk full included)
   Constraint,  // duplicate key, missing owner number, blob of the wrong size

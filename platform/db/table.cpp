@@ -508,6 +508,11 @@ bool Table::postEdit() {
     afterWriteFailure();
     return failFromConnection(QStringLiteral("row not changed in"));
   }
+  if (conn_->changes() == 0) {  // another connection removed the row since Edit
+    afterWriteFailure();
+    return fail(ErrorKind::Missing,
+                QStringLiteral("row not changed in %1: it was removed meanwhile").arg(name_));
+  }
   currentRowid_ = newRowid;
   invalidate();
   fetchCurrent();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dbfixture.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -114,6 +115,25 @@ TEST_F(DbTest, EditChangesTheRowTheCursorIsOn) {
   ASSERT_TRUE(t.FindKey({7, 1}));
   EXPECT_TRUE(t.FieldByName(QStringLiteral("card")).IsNull());
   EXPECT_TRUE(t.FieldByName(QStringLiteral("card")).AsBytes().isEmpty());
+}
+
+TEST_F(DbTest, AnEditOfARowAnotherConnectionRemovedIsNotReportedAsStored) {
+  Table t(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(t.Open());
+  addContacts(t, {{7, 1}});
+  t.First();
+  t.Edit();
+  t.FieldByName(QStringLiteral("card")).SetAsBytes(QByteArray("\x01\x02\x03\x04", 4));
+  db::Query q(&session);
+  q.SetSQL(QStringLiteral("DELETE FROM contact WHERE ID = :ID"), {QStringLiteral("contact")});
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(7);
+  ASSERT_EQ(q.ExecSQL(), 1);
+  errors.clear();
+  EXPECT_FALSE(t.Post());
+  EXPECT_EQ(t.LastErrorKind(), db::ErrorKind::Missing);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(t.GetState(), Table::State::Browse);
+  EXPECT_EQ(t.RecordCount(), 0);
 }
 
 TEST_F(DbTest, RowsThatBreakTheRulesAreNotStored) {
