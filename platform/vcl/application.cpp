@@ -1,6 +1,7 @@
 #include "platform/vcl/application.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -50,9 +51,10 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
   // A hook that opens a window would see that window's events; do not recurse into it.
   if (!inHook_ && !hooks_.empty()) {
     inHook_ = true;
+    // Also when a hook throws (notify() shows that and goes on): the hooks stay switched on.
+    const auto reset = qScopeGuard([this] { inHook_ = false; });
     const auto hooks = hooks_;
     for (const auto& h : hooks) h.second(watched, event);
-    inHook_ = false;
   }
   return false;  // never consumes
 }

@@ -77,6 +77,26 @@ TEST(Application, TheHookSeesEventsButNeverConsumesThem) {
   EXPECT_EQ(seen, after);
 }
 
+TEST(Application, AHookThatThrowsDoesNotSwitchTheHooksOff) {
+  auto* app = vcl::Application::instance();
+  auto* fake = new win::FakeMessageBoxes;
+  auto old = win::setMessageBoxes(std::unique_ptr<win::MessageBoxes>(fake));
+  QObject target;
+  int seen = 0;
+  const int id = app->addHook([&](QObject* receiver, QEvent* e) {
+    if (receiver != &target || e->type() != QEvent::User) return;
+    if (++seen == 1) throw std::runtime_error("hook failed");
+  });
+  for (int i = 0; i < 2; ++i) {
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(fake->shown.size(), 1u);
+  app->removeHook(id);
+  win::setMessageBoxes(std::move(old));
+}
+
 TEST(PostedMessages, ArriveFromAnyThreadWithTheirParameters) {
   Form f;
   QObject carried;
