@@ -66,6 +66,11 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     return;
   }
   busy_ = true;
+  // A handler may throw; the application reports it and goes on, and so must the reader.
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{busy_};
   bool go = true;
   while (go) {
     again_ = false;
@@ -82,7 +87,6 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     const bool progressed = got > 0 || frames_ != before;
     go = again_ || (progressed && source.IsOpen() && source.BytesAvailable() > 0);
   }
-  busy_ = false;
 }
 
 bool FrameDispatcher::AnswerProxy() {
@@ -115,8 +119,14 @@ bool FrameDispatcher::DispatchWhole(ByteSource& source) {
         break;
     }
     ++frames_;
-    if (handlers_.frame) handlers_.frame(buffer_.FrontFrame());
-    buffer_.RemoveFront();
+    {
+      // The frame is used up also when its handler throws, so that it is not met again.
+      struct Consume {
+        ReceiveBuffer& buffer;
+        ~Consume() { buffer.RemoveFront(); }
+      } consume{buffer_};
+      if (handlers_.frame) handlers_.frame(buffer_.FrontFrame());
+    }
     if (!source.IsOpen()) {
       // A handler ended the connection: what it left is not for the next session.
       buffer_.Clear();

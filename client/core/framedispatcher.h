@@ -9,6 +9,8 @@
 // * Nothing stays behind: it reads until the source has nothing more and no whole frame is
 //   left, also when a handler asked for work after the dispatch (RunAfterDispatch).
 // * A frame that declares more than the buffer can ever hold closes the connection at once.
+// * A handler that throws has still used up its frame, and the reader takes the next data
+//   event as usual (the application reports the exception and goes on).
 // * A handler that must wait for the user (the incoming-call question) does not wait inside
 //   the handler: it copies what it needs and queues the wait with RunAfterDispatch. The task
 //   runs from the event loop after the reader has returned, so the socket announces the data

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -190,6 +191,22 @@ TEST(FrameDispatcher, AHandlerThatEndsTheConnectionEndsTheDispatch) {
   src.bytes = frame(FrameLogin, "P") + frame(FrameKeepAlive, "abcd");
   r.dispatcher.DataAvailable(src);
   EXPECT_EQ(r.seen.size(), 1);
+  EXPECT_EQ(r.buffer.Fill(), 0);
+}
+
+// The application reports an exception that leaves an event handler and goes on, so the
+// reader must stay usable: the frame whose handler threw is gone, the next data is read.
+TEST(FrameDispatcher, AHandlerThatThrowsLeavesTheReaderWorking) {
+  Recorder r;
+  r.onFrame = [](const FrameView& f) {
+    if (f.code == FrameUserInfo) throw std::runtime_error("table error");
+  };
+  EXPECT_THROW(r.dispatcher.Feed(frame(FrameUserInfo, "x") + frame(FrameMessage, "m1")),
+               std::runtime_error);
+  EXPECT_FALSE(r.dispatcher.Busy());
+  r.dispatcher.Feed(frame(FrameMessage, "m2"));
+  EXPECT_EQ(r.seen,
+            (QList<Seen>{{FrameUserInfo, "x"}, {FrameMessage, "m1"}, {FrameMessage, "m2"}}));
   EXPECT_EQ(r.buffer.Fill(), 0);
 }
 
