@@ -189,12 +189,16 @@ void TTntForm11::TntComboBox1Change(QObject*) {
   bool ok = false;
   const int number = text.toInt(&ok);
   db::Table* user = userTable();
+  const bool found = ok && locateAccount(number);
   std::optional<LoginRecord> record;
-  if (ok && locateAccount(number))
-    record = LoginRecord::fromBytes(user->FieldByName("record").AsBytes());
+  if (found) record = LoginRecord::fromBytes(user->FieldByName("record").AsBytes());
   if (!record) {
     TntCheckBox1->setChecked(false);
     TntCheckBox2->setChecked(false);
+    // A stored account whose record is missing or unreadable still gets the dialog, where its
+    // password logs it in (and the login stores the record again); without it a start-up
+    // would end with no window at all.
+    if (found && w) w->timerItem(0)->SetEnabled(true);
     return;
   }
 

@@ -93,6 +93,19 @@ TEST_F(LoginWindow, AnUnknownNumberUnchecksTheOptions) {
   EXPECT_FALSE(TntForm1->timerItem(0)->Enabled());
 }
 
+TEST_F(LoginWindow, AStoredAccountWithoutItsRecordStillGetsTheDialog) {
+  addAccountRow(10003, "tolbrin3", true, true);
+  db::Table& user = Form37->DBISAMTable1;
+  ASSERT_TRUE(user.Locate({"ID"}, {10003}));
+  user.Edit();
+  user.FieldByName("record").SetAsBytes(QByteArray());  // a row without its record
+  ASSERT_TRUE(user.Post());
+  selectAccount(10003);
+  EXPECT_FALSE(Session.accountLoaded.load());  // no login from a record that is not there
+  EXPECT_FALSE(TntForm11->TntCheckBox1->isChecked());
+  EXPECT_TRUE(TntForm1->timerItem(0)->Enabled());
+}
+
 TEST_F(LoginWindow, ARememberedPasswordLogsInAtOnceInvisibleWhenAsked) {
   ASSERT_TRUE(startServer());
   addAccountRow(10002, "tolbrin2", true, true);
