@@ -5,7 +5,6 @@
 #include "client/core/connection.h"
 #include "client/core/loginwindow.h"
 #include "client/core/pingwatchdog.h"
-#include "platform/net/serversocket.h"
 
 #include "client/core/language.h"
 #include "client/core/languagesetting.h"
@@ -52,9 +51,6 @@ void SetContactBarCharset(std::uint8_t) {}
 void ShowPresenceOffline() { ShowPresenceStatus(PresenceOffline, true); }
 
 int PeerPlayerCount() { return 0; }
-void CloseServerSocket() {
-  if (TntForm1) TntForm1->WSocket1->close();
-}
 void StopPortSearch() {}
 void ClosePeerSessionSync() {}
 void ClearInCall() {}

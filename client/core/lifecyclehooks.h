@@ -36,7 +36,6 @@ void ShowPresenceOffline();               // the status button shows offline wit
 
 // The close request during a call.
 int PeerPlayerCount();
-void CloseServerSocket();
 void StopPortSearch();
 void ClosePeerSessionSync();
 void ClearInCall();

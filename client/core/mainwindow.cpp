@@ -301,7 +301,7 @@ bool TTntForm1::FormCloseQuery() {
   CoolTrayIcon1->setIconVisible(false);
   CoolTrayIcon1->setEnabled(false);
   if (Timer1->isActive() || lifecycle::PeerPlayerCount() >= 1) {
-    lifecycle::CloseServerSocket();
+    WSocket1->close();
     lifecycle::StopPortSearch();
     Timer1->stop();
     timerItem(16)->SetEnabled(false);
