@@ -2,7 +2,6 @@
 
 #include "client/core/mainwindow.h"
 
-#include "client/core/connection.h"
 #include "client/core/loginwindow.h"
 #include "client/core/pingwatchdog.h"
 
@@ -48,7 +47,6 @@ int StatusButtonLine() {
   }
 }
 void SetContactBarCharset(std::uint8_t) {}
-void ShowPresenceOffline() { ShowPresenceStatus(PresenceOffline, true); }
 
 int PeerPlayerCount() { return 0; }
 void StopPortSearch() {}

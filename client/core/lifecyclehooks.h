@@ -32,7 +32,6 @@ void SelectAccountInLoginDialog();        // the login dialog's account selectio
 // The language and the session state it shows.
 int StatusButtonLine();                   // message line of the status button, -1 to keep it
 void SetContactBarCharset(std::uint8_t charset);  // header and highlight fonts of the bar
-void ShowPresenceOffline();               // the status button shows offline with its caption
 
 // The close request during a call.
 int PeerPlayerCount();

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "client/core/lifecyclehooks.h"
+#include "client/core/connection.h"
 #include "client/core/mainwindow.h"
 #include "client/core/session.h"
 #include "platform/vcl/trayicon.h"
@@ -16,7 +16,7 @@ void BeginLoginAttempt() {
 void EndLoginAttempt() {
   if (!TntForm1) return;
   TntForm1->CoolTrayIcon1->setPopupMenu(TntForm1->TntPopupMenu1);
-  if (Session.state != SessionLoggedIn) lifecycle::ShowPresenceOffline();
+  if (Session.state != SessionLoggedIn) ShowPresenceStatus(PresenceOffline, true);
   Session.loginAttempt = false;
 }
 
