@@ -19,15 +19,13 @@
 #include "client/core/mainwindow.h"
 #include "client/core/session.h"
 #include "client/core/sessionhooks.h"
+#include "client/core/sessionreplies.h"
 #include "client/media/udpregistration.h"
 #include "platform/net/serversocket.h"
 
 QPointer<TTntForm11> TntForm11;
 
 namespace {
-
-// Lists that were never synchronised with the server.
-constexpr std::uint8_t kStampNeverSynced = 251;
 
 db::Table* userTable() {
   return Form37 ? &Form37->DBISAMTable1 : nullptr;
@@ -264,7 +262,8 @@ void TTntForm11::TntButton1Click() {
   ResetOptions();
   LoginAccount.record.setProfile(UserRecord());
   LoginAccount.record.profile().setUserID(number);
-  LoginAccount.InfoStamp = LoginAccount.FriendStamp = LoginAccount.BlackStamp = kStampNeverSynced;
+  LoginAccount.InfoStamp = LoginAccount.FriendStamp = LoginAccount.BlackStamp =
+      SessionReplies::kNeverSynchronised;
   StartLogin(true, status, digest, true);
 }
 
