@@ -228,9 +228,8 @@ void TTntForm11::TntComboBox1Change(QObject*) {
   }
 
   TntCheckBox1->setChecked(true);
-  Session.accountLoaded.store(true);
-  ShowAccountNumber(QString::number(OwnUserNumber()));
   if (isVisible()) closeDialog();
+  // With the stored digest, StartLogin marks the account loaded and shows its number.
   StartLogin(true, wantedStatus(TntCheckBox2), LoginAccount.record.passwordDigest(), false);
 }
 
