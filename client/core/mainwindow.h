@@ -83,9 +83,8 @@ class TTntForm1 : public vcl::TTntForm {
 
   // The server session's events (sessionevents.cpp).
   void WSocket1SessionConnected(int error = 0);
+  // Also the end of a SOCKS error or a background error: the socket reports both as closed().
   void WSocket1SessionClosed(int error = 0);
-  void WSocket1SocksError(int error);
-  void WSocket1BgException();
   // One 200 ms step of the tray animation while the icons cycle: drives the connect phases.
   // Tests call it by hand (with cycleByHand set, no timer does).
   void CoolTrayIcon1Cycle();

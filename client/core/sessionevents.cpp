@@ -179,14 +179,6 @@ void TTntForm1::WSocket1SessionClosed(int) {
   if (phase == 2 || phase == 3) GoOffline(62);
 }
 
-void TTntForm1::WSocket1SocksError(int) {
-  WSocket1->close();
-}
-
-void TTntForm1::WSocket1BgException() {
-  WSocket1SessionClosed(net::kNetworkError);
-}
-
 int TTntForm1::SendPendingFrame() {
   // Only on a connection that stands and has not logged in yet.
   if (Session.state.load() != SessionConnected || !WSocket1->isConnected()) return 1;
