@@ -13,13 +13,9 @@ extern std::atomic<bool> Quitting;
 extern bool AudioInputPresent;
 extern bool VideoDevicePresent;
 
-#include <QString>
-
-// The OEM code page, remembered at start-up for the language choice.
+// The OEM code page, remembered at start-up for the language choice. The language in use is
+// CurrentLanguage of the language module (language.h).
 extern int OemCodePage;
-// The language in use ("chinese" until the language files say otherwise); it belongs to the
-// language module (language.h).
-extern QString CurrentLanguage;
 
 #include "client/core/loginrecord.h"
 

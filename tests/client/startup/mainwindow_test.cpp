@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "client/core/appstate.h"
+#include "client/core/language.h"
 #include "client/core/programfolder.h"
 #include "client/core/startupwindows.h"
 #include "platform/vcl/trayicon.h"
