@@ -32,6 +32,7 @@ bool directXOlderThan408(const QString& version) {
 
 // Fills the login dialog's account list from `user` and reads each row's login record.
 void ListAccounts(TForm37& db) {
+  if (!TntForm11) return;
   db::Table& user = db.DBISAMTable1;
   TntForm11->TntComboBox1->clear();
   for (user.First(); !user.Eof(); user.Next()) {
