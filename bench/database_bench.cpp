@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/core/databasemodule.h"
-#include "client/core/loginrecord.h"
-#include "client/core/programfolder.h"
+#include "client/store/databasemodule.h"
+#include "client/store/loginrecord.h"
+#include "client/store/programfolder.h"
 #include "platform/db/dberror.h"
 #include "platform/db/tdatetime.h"
 

@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 
-#include "client/core/framedispatcher.h"
-#include "client/core/mainwindowactions.h"
-#include "client/core/sessionreplies.h"
+#include "client/frames/framedispatcher.h"
+#include "client/mainwindow/mainwindowactions.h"
+#include "client/frames/sessionreplies.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "client/core/timerpool.h"
+#include "client/app/timerpool.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The tolbi program.
-#include "client/core/startup.h"
+#include "client/app/startup.h"
 
 int main(int argc, char** argv) { return RunTolbi(argc, argv); }

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "client/core/databaseschema.h"
+#include "client/store/databaseschema.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
 

@@ -1,86 +1,173 @@
 #include "sessionfixture.h"
 
-#include "client/core/accountrequests.h"
-#include "client/core/appstate.h"
-#include "client/core/language.h"
-#include "client/core/programfolder.h"
-#include "client/core/session.h"
-#include "client/core/systemmessages.h"
-#include "client/core/udpidentity.h"
-#include "client/social/userrecord.h"
-#include "platform/db/tdatetime.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QThread>
 
-void SessionFixture::SetUp() {
-  SetProgramFolder(dir.path());
-  db = std::make_unique<TForm37>();
-  ASSERT_TRUE(db->CreateTables());
-  ASSERT_TRUE(db->OpenTables(nullptr));
-  Form37 = db.get();
+#include "client/store/accountoptions.h"
+#include "client/app/appstate.h"
+#include "client/session/connection.h"
+#include "client/store/databasemodule.h"
+#include "client/l10n/language.h"
+#include "client/session/loginwindow.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/ui/notices.h"
+#include "client/store/programfolder.h"
+#include "client/session/session.h"
+#include "client/calls/udpidentity.h"
+#include "client/calls/udpregistration.h"
+#include "platform/net/serversocket.h"
+#include "platform/win/registry.h"
 
-  LoginAccount.Reset();
-  Session.state = SessionConnected;
-  Session.keepAliveMisses = 3;
-  Session.idleCounter = 4;
-  Session.accountLoaded = false;
-  Session.reloginWish = true;
-  Session.login = LoginState{};
-  Session.lastDigest = QByteArray(20, '\x5a');
+QByteArray DigestOf(const QString& password) {
+  QByteArray utf16;
+  for (QChar c : password) {
+    utf16.append(static_cast<char>(c.unicode() & 0xFF));
+    utf16.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return QCryptographicHash::hash(utf16, QCryptographicHash::Sha1);
+}
+
+void ConnectionFixture::ResetClientState() {
+  Session.state.store(SessionClosed);
+  Session.connectPhase = 0;
+  Session.login = LoginState();
+  Session.currentPresence = PresenceOnline;
+  Session.rememberedPresence = PresenceOnline;
+  Session.accountLoaded.store(false);
+  Session.reloginWish.store(false);
+  Session.serverAddress.clear();
+  Session.lookupStatus.store(0);
+  Session.phase3Start = 0;
+  Session.keepAliveMisses = 0;
+  Session.idleCounter = 0;
   Session.onlineUsers = 0;
   Session.sysMsgStamp = 0;
-  AccountRequests = PendingAccountRequests{};
+  Session.loginAttempt = false;
+  Registration = UdpRegistrationState();
+  CurrentOptions = AccountOptions();
+  LoginAccount.Reset();
+  ServerReceiveBuffer.Clear();
   DirectlyReachable = false;
-  OwnPunchToken.fill(0);
-  PendingSystemMessages().clear();
+  OwnPunchToken = {};
+  Quitting.store(false);
+  SetConnectionClock(nullptr);
+}
+
+void ConnectionFixture::SetUp() {
+  ResetClientState();
+  SetProgramFolder(dir.file("prog"));
+  QDir().mkpath(dir.file("prog/database"));
+  win::Registry::instance().setDirectory(dir.file("reg"));
+  {
+    TForm37 schema;
+    ASSERT_TRUE(schema.CreateTables());
+  }
   QStringList lines;
-  for (int i = 0; i < 100; ++i) lines << QStringLiteral("line %1").arg(i);
+  for (int i = 0; i < 120; ++i) lines << QString("L%1").arg(i);
   MessageTable.assign(lines);
+
+  new TTntForm1;
+  TntForm1->LMDTimerPool1->setMyEnabled(false);
+  TntForm1->cycleByHand = true;
+  TntForm1->StopWatchdog();
+  TntForm11 = new TTntForm11(TntForm1);
+  Form37 = new TForm37;
+  ASSERT_TRUE(Form37->OpenTables(nullptr));
 }
 
-void SessionFixture::TearDown() {
-  PendingSystemMessages().clear();
-  MessageTable.assign({});
-  Form37 = nullptr;
-  db.reset();
+void ConnectionFixture::TearDown() {
+  for (TTntForm22* n : OpenNotices()) delete n;
+  delete TntForm11;
+  delete TntForm1;
+  delete Form37;
+  if (server) EXPECT_EQ(server->stop(), 0);
+  qunsetenv("TOLBRIN_SERVER_PORT");
+  qunsetenv("TOLBRIN_SERVER_UDP_PORT");
+  win::Registry::instance().setDirectory(QString());
+  ResetClientState();
 }
 
-void SessionFixture::addMessage(int owner, int contact, double ageDays) {
-  db::Table& m = db->DBISAMTable4;
-  m.Append();
-  m.FieldByName("toID").SetAsInteger(owner);
-  m.FieldByName("ID").SetAsInteger(contact);
-  m.FieldByName("type").SetAsBoolean(true);
-  m.FieldByName("msgDateTime").SetAsDateTime(db::ToTDateTime(now) - ageDays);
-  m.FieldByName("message").SetAsBytes("hi");
-  ASSERT_TRUE(m.Post());
+bool ConnectionFixture::startServer() {
+  const QString accounts = dir.file("accounts.json");
+  QFile::copy(QString(TOLBRIN_SOURCE_DIR) + "/standin/seed-accounts.json", accounts);
+  QFile(accounts).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  server = std::make_unique<StandinProcess>(QStringList{"--accounts", accounts, "--quiet"});
+  if (!server->ok()) return false;
+  qputenv("TOLBRIN_SERVER_PORT", QByteArray::number(server->tcpPort()));
+  qputenv("TOLBRIN_SERVER_UDP_PORT", QByteArray::number(server->udpPort()));
+  return true;
 }
 
-QList<QPair<int, int>> SessionFixture::messages() {
-  db::Table& m = db->DBISAMTable4;
-  m.Refresh();
-  QList<QPair<int, int>> out;
-  for (m.First(); !m.Eof(); m.Next())
-    out.append({m.FieldByName("toID").AsInteger(), m.FieldByName("ID").AsInteger()});
+void ConnectionFixture::addAccountRow(int number, const QString& password, bool autoLogin,
+                                      bool hideLogin, std::uint8_t proxyType,
+                                      const QString& proxyHost, int proxyPort,
+                                      const QString& proxyUser, const QString& proxyPassword) {
+  LoginRecord rec;
+  rec.setServerHost("127.0.0.1");
+  rec.setProxyType(proxyType);
+  rec.setProxyHost(proxyHost);
+  rec.setProxyPort(proxyPort);
+  rec.setProxyUser(proxyUser);
+  rec.setProxyPassword(proxyPassword);
+  rec.setPasswordDigest(DigestOf(password));
+  rec.profile().setUserID(number);
+  db::Table& user = Form37->DBISAMTable1;
+  user.Append();
+  user.FieldByName("ID").SetAsInteger(number);
+  user.FieldByName("record").SetAsBytes(rec.bytes());
+  user.FieldByName("InfoStamp").SetAsInteger(0);
+  user.FieldByName("FriendStamp").SetAsInteger(0);
+  user.FieldByName("BlackStamp").SetAsInteger(0);
+  user.FieldByName("autoLogin").SetAsBoolean(autoLogin);
+  user.FieldByName("hideLogin").SetAsBoolean(hideLogin);
+  user.FieldByName("videoPort").SetAsInteger(0);
+  ASSERT_TRUE(user.Post());
+  TntForm11->TntComboBox1->addItem(QString::number(number));
+}
+
+void ConnectionFixture::selectAccount(int number) {
+  TntForm11->TntComboBox1->setCurrentText(QString::number(number));
+  TntForm11->TntComboBox1Change(nullptr);
+}
+
+bool ConnectionFixture::driveUntil(const std::function<bool()>& done, int maxMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > maxMs) return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (TntForm1 && TntForm1->CycleIcons()) TntForm1->CoolTrayIcon1Cycle();
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+bool ConnectionFixture::loggedIn() {
+  return Session.state.load() == SessionLoggedIn;
+}
+
+QList<int> ConnectionFixture::noticeLines() const {
+  QList<int> out;
+  for (TTntForm22* n : OpenNotices()) out.append(n->TntLabel2->text().mid(1).toInt());
   return out;
 }
 
-void SessionFixture::addUserRow(int number, int infoStamp) {
-  db::Table& u = db->DBISAMTable1;
-  u.Append();
-  u.FieldByName("ID").SetAsInteger(number);
-  u.FieldByName("InfoStamp").SetAsInteger(infoStamp);
-  ASSERT_TRUE(u.Post());
-  ASSERT_TRUE(u.Locate({"ID"}, {number}));
-}
-
-QVariant SessionFixture::userField(int number, const QString& field) {
-  db::Table t(&db->DBISAMSession1, "user");
-  if (!t.Open() || !t.Locate({"ID"}, {number})) return {};
-  return t.FieldByName(field).Value();
-}
-
-QByteArray PackedRecord(const QString& nickname, std::int32_t number) {
-  UserRecord r = UserRecord::Blank();
-  r.setUserID(number);
-  r.setNickname(nickname);
-  return r.Pack();
+ConnectionFixture::UdpSeen ConnectionFixture::udpSeen(int number) {
+  UdpSeen seen;
+  const QStringList r = server->control(QString("udp %1").arg(number));
+  if (r.isEmpty()) return seen;
+  const auto m = QRegularExpression("private-port=(\\d+) .*short=(\\d+) long=(\\d+)").match(r[0]);
+  if (!m.hasMatch()) return seen;
+  seen.privatePort = m.captured(1).toInt();
+  seen.shortForms = m.captured(2).toInt();
+  seen.longForms = m.captured(3).toInt();
+  return seen;
 }

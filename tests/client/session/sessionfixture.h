@@ -1,32 +1,51 @@
 #pragma once
-// The client's session state reset per test, with the database module on a fresh folder.
+// The client's main window, login dialog and database module against the stand-in server on
+// free loopback ports, with the two seeded accounts (10001 "tolbrin1", 10002 "tolbrin2").
+//
+// The server's replies go through the client's own frame reader.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QList>
+#include <functional>
 #include <memory>
 
-#include "client/core/databasemodule.h"
-#include "fakeactions.h"
+#include "standin/standinprocess.h"
 #include "support/tempdir.h"
 
-class SessionFixture : public ::testing::Test {
+class ConnectionFixture : public ::testing::Test {
+ public:
+  // Every piece of process-wide session state back to its start.
+  static void ResetClientState();
+
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // A message row of `owner` from `contact`, `ageDays` old at `now`.
-  void addMessage(int owner, int contact, double ageDays);
-  // (owner, contact) of every message row.
-  QList<QPair<int, int>> messages();
-  // Moves the user table's cursor to `number`'s row, creating it.
-  void addUserRow(int number, int infoStamp = 0);
-  // Reads a field of the row of `number` in table `user`.
-  QVariant userField(int number, const QString& field);
+  // Starts the stand-in (seeded) and points the client's ports at it.
+  bool startServer();
+  // A row of `user` for the account, with its login record and options.
+  void addAccountRow(int number, const QString& password, bool autoLogin = false,
+                     bool hideLogin = false, std::uint8_t proxyType = 0,
+                     const QString& proxyHost = {}, int proxyPort = 0,
+                     const QString& proxyUser = {}, const QString& proxyPassword = {});
+  // Loads the row into memory as the account in use (as the account selection does).
+  void selectAccount(int number);
+
+  // Processes events and steps the connect phases (as the 200 ms animation would) until
+  // `done` holds; false when it did not within a generous bound.
+  bool driveUntil(const std::function<bool()>& done, int maxMs = 15000);
+  bool loggedIn();
+  // The message lines of the notices shown so far.
+  QList<int> noticeLines() const;
+  // The stand-in's UDP counts of the user: {short forms, long forms, private port}.
+  struct UdpSeen {
+    int shortForms = -1, longForms = -1, privatePort = -1;
+  };
+  UdpSeen udpSeen(int number);
 
   TestDir dir;
-  std::unique_ptr<TForm37> db;
-  FakeActions actions;
-  QDateTime now{QDate(2024, 3, 10), QTime(12, 0)};
+  std::unique_ptr<StandinProcess> server;
 };
 
-// The stream of a record with the nickname (the rest blank).
-QByteArray PackedRecord(const QString& nickname, std::int32_t number);
+QByteArray DigestOf(const QString& password);

@@ -1,0 +1,10 @@
+#include "client/app/appstate.h"
+
+bool Win9xClassic = false;
+bool XpOrLater = true;
+std::atomic<bool> Quitting{false};
+bool AudioInputPresent = false;
+bool VideoDevicePresent = false;
+int OemCodePage = 1252;
+AccountRecord LoginAccount;
+bool LayeredWindowsAvailable = true;

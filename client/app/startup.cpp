@@ -1,0 +1,86 @@
+#include "client/app/startup.h"
+
+#include <memory>
+
+#include "client/app/appstate.h"
+#include "client/store/databasemodule.h"
+#include "client/ui/debuglog.h"
+#include "client/ui/debugword.h"
+#include "client/app/initialization.h"
+#include "client/app/installcheck.h"
+#include "client/app/lifecyclehooks.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/store/programfolder.h"
+#include "client/service/servicewindow.h"
+#include "client/store/settings.h"
+#include "client/app/startupwindows.h"
+#include "platform/db/dberror.h"
+#include "platform/vcl/application.h"
+#include "platform/win/codepage.h"
+#include "platform/win/instancemarker.h"
+#include "platform/win/messagebox.h"
+#include "platform/win/namedmutex.h"
+#include "platform/win/osinfo.h"
+#include "platform/win/syscolor.h"
+
+namespace {
+
+// Creates the start-up windows in their fixed order, initialises, and runs the loop.
+void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
+  std::unique_ptr<TTntForm1> main(new TTntForm1);
+  std::unique_ptr<TTntForm3> log(TntForm3 = new TTntForm3);
+  std::unique_ptr<TTntForm11> login(TntForm11 = new TTntForm11);
+  std::unique_ptr<TTntForm23> search(TntForm23 = new TTntForm23);
+  std::unique_ptr<TTntForm25> call(TntForm25 = new TTntForm25);
+  std::unique_ptr<TForm2> service(Form2 = new TForm2);
+  std::unique_ptr<TForm7> full(Form7 = new TForm7);
+  std::unique_ptr<TForm37> db(Form37 = new TForm37(DatabasePassword()));
+  InstallDebugWordHook();
+  // Table errors (a damaged file, a full disk, a refused row) go to the debug log.
+  db::SetErrorSink([](const QString& line) { DebugLog(line, DebugMemo::Lower); });
+  // The main window stays hidden; the login dialog or the wizard comes first.
+  InitializeApplication();
+  // From here on the service window's marker alone keeps a second start out.
+  mutex.close();
+  app.exec();
+  // The main window closes first, while the other windows still exist for its close steps.
+  main.reset();
+}
+
+}  // namespace
+
+int RunTolbi(int argc, char** argv) {
+  vcl::Application app(argc, argv);
+  app.setApplicationName(QStringLiteral("Tolbrin"));
+  SetProgramFolder(QCoreApplication::applicationDirPath());
+
+  if (IsInstallUnfinished()) {
+    const InstallRefusal r = InstallUnfinishedText(win::CodePage::oem());
+    win::messageBoxes().show(nullptr, QString::fromUtf8(r.text), QString::fromUtf8(r.caption),
+                             win::BoxIcon::Information, win::BoxButtons::Ok);
+    return 0;
+  }
+
+  const QString marker = QString::fromLatin1(win::kInstanceMarkerTitle);
+  if (win::InstanceMarker::exists(marker)) {
+    win::InstanceMarker::post(marker, win::WM_INSTANCE_PING, 0, 0);
+    return 0;
+  }
+
+  win::NamedMutex mutex(QString::fromLatin1(win::kProgramMutexName));
+  if (mutex.existedAlready()) return 0;
+
+  const win::OsInfo os = win::OsInfo::current();
+  Win9xClassic = os.Win9xClassic();
+  XpOrLater = os.XpOrLater();
+  win::SetXpOrLaterForColours(XpOrLater);
+
+  try {
+    RunWindows(app, mutex);
+  } catch (const std::exception& e) {
+    app.showException(QString::fromUtf8(e.what()));
+  }
+
+  if (win::SkinLoaded()) lifecycle::UnloadSkin();
+  return 0;
+}

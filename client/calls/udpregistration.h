@@ -1,0 +1,42 @@
+#pragma once
+// The UDP registration: the datagram that tells the server which address and port the
+// client's UDP socket has on the way out of its network, and the small state that goes with
+// it. The senders SendUdpRegistration and SendUdpRegistrationChecked are declared in
+// client/session/connection.h. Main thread only.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "client/calls/peeraddress.h"
+
+namespace net {
+class UdpSocket;
+}
+
+// The datagram: the own token, and in the 6-byte form the local UDP port of the socket.
+struct UdpRegistration {
+  static QByteArray Build(const PunchToken& token, std::optional<std::uint16_t> localPort);
+};
+
+// The own token and the directly-reachable flag, which the login reply sets, are kept with
+// the reader of the replies (OwnPunchToken and DirectlyReachable, client/calls/udpidentity.h).
+struct UdpRegistrationState {
+  std::uint16_t videoPort = 0;        // the account's fixed UDP video port, 0 = none
+  std::uint16_t learntLocalPort = 0;  // the port the peer session will bind
+  PeerAddressBlock peerBlock;         // the other party of the current call
+};
+
+extern UdpRegistrationState Registration;
+
+// The own token as the login reply gave it; four zero bytes before the first login.
+PunchToken OwnToken();
+
+// Whether the periodic 4-byte refresh is needed (behind a translation, no fixed port).
+bool NeedsShortRegistration();
+
+// Sends one registration from `socket` to `server` at `udpPort`; returns the port the socket
+// was bound to for the 6-byte form (0 for the 4-byte form or when nothing went out). Errors
+// are swallowed: the next registration tries again.
+std::uint16_t SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
+                                      std::uint16_t udpPort, bool withLocalPort);

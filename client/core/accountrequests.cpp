@@ -1,3 +1,0 @@
-#include "client/core/accountrequests.h"
-
-PendingAccountRequests AccountRequests;

@@ -1,4 +1,0 @@
-#include "client/core/udpidentity.h"
-
-std::atomic<bool> DirectlyReachable{false};
-std::array<char, 4> OwnPunchToken{};

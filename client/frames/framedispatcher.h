@@ -1,0 +1,100 @@
+#pragma once
+// The reader of the server connection without its widgets: drains the socket into the
+// receive buffer, answers the HTTP proxy's reply once, cuts whole frames and hands each to
+// one handler, in order.
+//
+// Rules it keeps:
+// * It is never re-entered on its buffer. A call that arrives while it works (a handler that
+//   pumps events) returns at once and the working call reads again before it returns.
+// * Nothing stays behind: it reads until the source has nothing more and no whole frame is
+//   left, also when a handler asked for work after the dispatch (RunAfterDispatch).
+// * A frame that declares more than the buffer can ever hold closes the connection at once.
+// * A handler that throws has still used up its frame, and the reader takes the next data
+//   event as usual (the application reports the exception and goes on).
+// * A handler that must wait for the user (the incoming-call question) does not wait inside
+//   the handler: it copies what it needs and queues the wait with RunAfterDispatch. The task
+//   runs from the event loop after the reader has returned, so the socket announces the data
+//   that arrives while the user decides and the reader handles it (nested in the question's
+//   event loop).
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "client/frames/serverframe.h"
+
+// Where received bytes come from: the server socket, or bytes at hand.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual qint64 BytesAvailable() = 0;
+  // Up to `max` bytes; -1 on an error.
+  virtual qint64 Read(char* data, qint64 max) = 0;
+  // False once the connection is gone: nothing more is dispatched from this read.
+  virtual bool IsOpen() = 0;
+};
+
+// Bytes at hand as a source (tests, benchmarks).
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const char* data, qint64 size) : data_(data), size_(size) {}
+  qint64 BytesAvailable() override { return size_ - pos_; }
+  qint64 Read(char* data, qint64 max) override;
+  bool IsOpen() override { return true; }
+
+ private:
+  const char* data_;
+  qint64 size_;
+  qint64 pos_ = 0;
+};
+
+// The answer of an HTTP proxy to our CONNECT, read from the front of the buffer.
+enum class ProxyReply {
+  Incomplete,  // the blank line that ends it has not arrived yet
+  Accepted,    // "HTTP/1.0 200" or "HTTP/1.1 200": the reply is removed, frames may follow
+  Refused,     // any other status, or a reply that does not fit the buffer
+};
+// Checks the reply at the front of `buffer`; an accepted reply is removed through its blank
+// line, and what follows it stays for the frame reader.
+ProxyReply CheckProxyReply(ReceiveBuffer& buffer);
+
+class FrameDispatcher {
+ public:
+  struct Handlers {
+    // One whole frame; its body lies in the buffer until the handler returns.
+    std::function<void(const FrameView&)> frame;
+    // Whether the HTTP proxy's reply is still awaited (the session state is negative).
+    std::function<bool()> awaitingProxy;
+    // The proxy's reply was read: the tunnel is open, or the connection must end.
+    std::function<void(bool accepted)> proxyAnswered;
+    // The frame at the front declares `declaredLength` body bytes, more than ever fit.
+    std::function<void(int declaredLength)> frameTooLong;
+  };
+
+  FrameDispatcher(ReceiveBuffer& buffer, Handlers handlers);
+
+  // The data event: drains `source` and dispatches every whole frame.
+  void DataAvailable(ByteSource& source);
+  // The same for bytes at hand.
+  void Feed(const char* data, qint64 size);
+  void Feed(const QByteArray& bytes) { Feed(bytes.constData(), bytes.size()); }
+
+  // The receiver busy flag: set while the reader works on the buffer.
+  bool Busy() const { return busy_; }
+  // Runs `task` from the event loop once the current data event has returned.
+  void RunAfterDispatch(std::function<void()> task);
+
+  ReceiveBuffer& Buffer() { return buffer_; }
+  quint64 FramesDispatched() const { return frames_; }
+
+ private:
+  // Dispatches the whole frames at the front; false when the reading must stop.
+  bool DispatchWhole(ByteSource& source);
+  bool AnswerProxy();
+
+  ReceiveBuffer& buffer_;
+  Handlers handlers_;
+  bool busy_ = false;
+  bool again_ = false;  // a call came while busy: read once more
+  quint64 frames_ = 0;
+  QObject context_;  // owner of queued tasks: they die with the dispatcher
+};

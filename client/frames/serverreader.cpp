@@ -1,0 +1,62 @@
+#include "client/frames/serverreader.h"
+
+#include "client/session/connection.h"
+#include "client/ui/debuglog.h"
+#include "client/mainwindow/mainwindowactions.h"
+#include "client/session/session.h"
+#include "platform/net/serversocket.h"
+
+qint64 ServerSocketSource::BytesAvailable() {
+  return socket_.bytesAvailable();
+}
+qint64 ServerSocketSource::Read(char* data, qint64 max) {
+  return socket_.read(data, max);
+}
+bool ServerSocketSource::IsOpen() {
+  return socket_.isConnected();
+}
+
+namespace {
+SessionActions* overrideActions = nullptr;
+}  // namespace
+
+SessionActions& CurrentSessionActions() {
+  static MainWindowActions mainWindow;
+  return overrideActions ? *overrideActions : mainWindow;
+}
+
+void SetSessionActions(SessionActions* actions) {
+  overrideActions = actions;
+  ServerReplies().SetActions(CurrentSessionActions());
+}
+
+SessionReplies& ServerReplies() {
+  static SessionReplies replies(CurrentSessionActions());
+  return replies;
+}
+
+FrameDispatcher& ServerReader() {
+  static FrameDispatcher reader(
+      ServerReceiveBuffer,
+      FrameDispatcher::Handlers{
+          [](const FrameView& f) {
+            // Every whole frame is a sign of life of the connection.
+            Session.keepAliveMisses = 0;
+            ServerReplies().Dispatch(f);
+          },
+          [] { return Session.state < 0; },
+          [](bool accepted) {
+            if (accepted) {
+              Session.state = SessionConnected;  // the pending login goes out now
+            } else {
+              DebugLog(QStringLiteral("the HTTP proxy refused the tunnel"));
+              CurrentSessionActions().GoOffline(62);
+            }
+          },
+          [](int declared) {
+            DebugLog(QStringLiteral("frame of %1 body bytes cannot fit; connection closed")
+                         .arg(declared));
+            CurrentSessionActions().CloseSocket();
+          }});
+  return reader;
+}

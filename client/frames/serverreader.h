@@ -1,0 +1,30 @@
+#pragma once
+// The one reader of the server connection, as the main window's data event uses it: the
+// dispatcher over the process-wide receive buffer, routing frames to the session replies.
+#include "client/frames/framedispatcher.h"
+#include "client/frames/sessionreplies.h"
+
+class SessionActions;
+namespace net {
+class ServerSocket;
+}
+
+// The server socket as the reader's byte source.
+class ServerSocketSource : public ByteSource {
+ public:
+  explicit ServerSocketSource(net::ServerSocket& socket) : socket_(socket) {}
+  qint64 BytesAvailable() override;
+  qint64 Read(char* data, qint64 max) override;
+  bool IsOpen() override;
+
+ private:
+  net::ServerSocket& socket_;
+};
+
+FrameDispatcher& ServerReader();
+SessionReplies& ServerReplies();
+
+// What the replies act on: the main window's actions, or (tests) the ones set here; null
+// restores the main window's.
+SessionActions& CurrentSessionActions();
+void SetSessionActions(SessionActions* actions);

@@ -1,0 +1,366 @@
+#include "client/mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "client/app/appstate.h"
+#include "client/l10n/language.h"
+#include "client/app/lifecyclehooks.h"
+#include "client/session/pingwatchdog.h"
+#include "client/mainwindow/portraits.h"
+#include "client/store/programfolder.h"
+#include "client/app/startupwindows.h"
+#include "platform/net/serversocket.h"
+#include "platform/net/udpsocket.h"
+#include "platform/vcl/trayicon.h"
+#include "platform/win/codepage.h"
+
+QPointer<TTntForm1> TntForm1;
+
+namespace {
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* cls, const QString& text) {
+  auto* b = vcl::named(new QToolButton(parent), name, cls);
+  b->setText(text);
+  b->setAutoRaise(true);
+  return b;
+}
+
+// The main window's timer items: index, period in milliseconds.
+constexpr struct {
+  std::uint16_t index, ms;
+} kTimerItems[] = {
+    {0, 100},  {1, 1800}, {2, 500},  {3, 200},   {4, 200},  {5, 1000}, {6, 100},   {7, 300},  {8, 1000},
+    {9, 400},  {10, 100}, {11, 1600}, {12, 55000}, {13, 100}, {14, 200}, {15, 28000}, {16, 100},
+};
+
+}  // namespace
+
+TTntForm1::TTntForm1(QWidget* parent)
+    : TTntForm(QStringLiteral("TntForm1"), parent,
+               Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  TntForm1 = this;
+  BuildComponents();
+  FormCreate();
+}
+
+TTntForm1::~TTntForm1() {
+  if (!closed_) FormClose();
+}
+
+void TTntForm1::BuildComponents() {
+  setWindowTitle(QStringLiteral("Tolbrin"));
+  LMDTimerPool1 = new TQVTimerPool(this);
+  LMDTimerPool1->setObjectName(QStringLiteral("LMDTimerPool1"));
+  Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
+  WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
+  NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
+  connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
+  // The desktop session is ending: the session manager asks the program as Windows would.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(3, 3, 3, 3);
+  root->setSpacing(0);
+
+  ElPanel1 = vcl::named(new QFrame(this), "ElPanel1", "TElPanel");
+  ElPanel1->setFixedHeight(23);
+  auto* caption = new QHBoxLayout(ElPanel1);
+  caption->setContentsMargins(0, 0, 0, 0);
+  caption->setSpacing(0);
+  ElPanel2 = vcl::named(new QLabel(ElPanel1), "ElPanel2", "TElPanel");
+  ElPanel2->setTextFormat(Qt::PlainText);
+  ElPanel2->setStyleSheet(QStringLiteral("background: rgb(94,156,242); color: white; font-weight: bold;"));
+  ElPanel3 = vcl::named(new QFrame(ElPanel1), "ElPanel3", "TElPanel");
+  ElPanel3->setFixedWidth(62);
+  ElPanel3->setStyleSheet(QStringLiteral("background: rgb(0,99,240);"));
+  ElGraphicButton1 = toolButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
+  ElGraphicButton1->setGeometry(18, 2, 18, 18);
+  ElGraphicButton2 = toolButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
+  ElGraphicButton2->setGeometry(39, 2, 18, 18);
+  caption->addWidget(ElPanel2, 1);
+  caption->addWidget(ElPanel3);
+  root->addWidget(ElPanel1);
+
+  ElToolBar1 = vcl::named(new QFrame(this), "ElToolBar1", "TElToolBar");
+  auto* bar = new QHBoxLayout(ElToolBar1);
+  bar->setContentsMargins(0, 0, 0, 0);
+  ElToolButton1 = toolButton(ElToolBar1, "ElToolButton1", "TElToolButton", QStringLiteral("i"));
+  ElToolButton2 = toolButton(ElToolBar1, "ElToolButton2", "TElToolButton", QString());
+  bar->addWidget(ElToolButton1);
+  bar->addWidget(ElToolButton2);
+  bar->addStretch(1);
+  root->addWidget(ElToolBar1);
+
+  mxOutlookBar1 = vcl::named(new QWidget(this), "mxOutlookBar1", "TmxOutlookBar");
+  Header1 = vcl::named(new QObject(mxOutlookBar1), "Header1", "TmxOutlookBarHeader");
+  Header2 = vcl::named(new QObject(mxOutlookBar1), "Header2", "TmxOutlookBarHeader");
+  Button1 = vcl::named(new QPushButton(mxOutlookBar1), "Button1", "TOutlookButton");
+  root->addWidget(mxOutlookBar1, 1);
+
+  QvPanel1 = vcl::named(new QFrame(this), "QvPanel1", "TQvPanel");
+  QvPanel1->setFixedHeight(66);
+  auto* rows = new QGridLayout(QvPanel1);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  SpeedButton1 = toolButton(QvPanel1, "SpeedButton1", "TSpeedButton", QString::fromUtf8("聊天"));
+  QvSpeedButton1 = toolButton(QvPanel1, "QvSpeedButton1", "TQvSpeedButton", QString::fromUtf8("查找"));
+  SpeedButton2 = toolButton(QvPanel1, "SpeedButton2", "TSpeedButton", QString::fromUtf8("主页"));
+  QvSpeedButton2 = toolButton(QvPanel1, "QvSpeedButton2", "TQvSpeedButton", QString::fromUtf8("消息"));
+  SpeedButton5 = toolButton(QvPanel1, "SpeedButton5", "TSpeedButton", QString::fromUtf8("菜单"));
+  QvSpeedButton3 = toolButton(QvPanel1, "QvSpeedButton3", "TQvSpeedButton", QString::fromUtf8("状态"));
+  QToolButton* grid[3][2] = {{SpeedButton1, QvSpeedButton1},
+                             {SpeedButton2, QvSpeedButton2},
+                             {SpeedButton5, QvSpeedButton3}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) {
+      grid[r][c]->setFixedHeight(22);
+      grid[r][c]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      rows->addWidget(grid[r][c], r, c);
+    }
+  root->addWidget(QvPanel1);
+
+  TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
+  Memo1 = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
+  Memo1->hide();
+  CoolTrayIcon1 = vcl::named(new vcl::TrayIcon(this), "CoolTrayIcon1", "TCoolTrayIcon");
+  // The session's components connect to the socket and the tray icon, so they come last.
+  BuildSessionComponents();
+
+  connect(ElGraphicButton1, &QToolButton::clicked, this, [this] { hide(); });
+  connect(ElGraphicButton2, &QToolButton::clicked, this, [this] { close(); });
+  connect(ElToolButton1, &QToolButton::clicked, this, &TTntForm1::ElToolButton1Click);
+  connect(ElToolButton2, &QToolButton::clicked, this, &TTntForm1::ElToolButton2Click);
+  // The menu opens on the release of the left button.
+  class MouseUp : public QObject {
+   public:
+    explicit MouseUp(TTntForm1* w) : QObject(w), w_(w) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonRelease)
+        w_->SpeedButton5MouseUp(static_cast<QMouseEvent*>(e)->button());
+      return false;
+    }
+    TTntForm1* w_;
+  };
+  SpeedButton5->installEventFilter(new MouseUp(this));
+}
+
+// The tray icon's pictures: four steps of the connecting animation and the offline picture
+// (index 3 is shown at start). Drawn here, so that no picture file is needed.
+static void DrawTrayIcons(vcl::TImageList& list) {
+  const QColor mask = vcl::fromTColor(kPortraitMask);
+  for (int i = 0; i < 5; ++i) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(mask);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 70, 180), 1));
+    p.setBrush(i == 3 ? QColor(150, 150, 150) : QColor(94, 156, 242));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    if (i != 3) {
+      // A bright dot that walks round the circle while connecting.
+      const double a = i * 3.14159265 / 2;
+      p.setBrush(Qt::white);
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(QPointF(8 + 4 * std::cos(a), 8 + 4 * std::sin(a)), 2, 2);
+    }
+    p.end();
+    list.AddMasked(img, mask);
+  }
+}
+
+void TTntForm1::FormCreate() {
+  // The caption is drawn by the window itself; the main window never shows a system caption.
+  OemCodePage = win::CodePage::oem();
+  DrawTrayIcons(ImageList7);
+  CoolTrayIcon1->setIconIndex(3, QIcon(ImageList7.pixmap(3)));
+
+  QDir::setCurrent(ProgramFolder());
+
+  MenuBackground = QImage(ProgramFile(QStringLiteral(".\\bar.bmp")));
+  BlobStream = std::make_unique<QBuffer>();
+
+  lifecycle::InitSpeechCodec();
+
+  AddTimerItems();
+  timerItem(10)->SetEnabled(true);
+
+  resize(96, 350);
+  Button1->hide();
+  QApplication::setStartDragDistance(12);
+  ElToolButton1Click();
+
+  CurrentLanguage = QStringLiteral("chinese");
+
+  // Portraits; the small ones and the watchdog follow even when face.ini is missing or
+  // damaged, since the rest of the program expects both.
+  LoadPortraits(ProgramFile(QStringLiteral("face\\face.ini")), ImageList1, ImageList2, ImageList3);
+  BuildSmallPortraits(ImageList1, ImageList9);
+  lifecycle::StartPingWatchdog();
+}
+
+void TTntForm1::AddTimerItems() {
+  using Handler = void (TTntForm1::*)(QObject*);
+  static constexpr Handler handlers[17] = {
+      &TTntForm1::RxTimerEvent0Timer,  &TTntForm1::RxTimerEvent1Timer,
+      &TTntForm1::RxTimerEvent2Timer,  &TTntForm1::RxTimerEvent3Timer,
+      &TTntForm1::RxTimerEvent4Timer,  &TTntForm1::RxTimerEvent5Timer,
+      &TTntForm1::RxTimerEvent6Timer,  &TTntForm1::RxTimerEvent7Timer,
+      &TTntForm1::RxTimerEvent8Timer,  &TTntForm1::RxTimerEvent9Timer,
+      &TTntForm1::RxTimerEvent10Timer, &TTntForm1::RxTimerEvent11Timer,
+      &TTntForm1::RxTimerEvent12Timer, &TTntForm1::RxTimerEvent13Timer,
+      &TTntForm1::RxTimerEvent14Timer, &TTntForm1::RxTimerEvent15Timer,
+      &TTntForm1::RxTimerEvent16Timer,
+  };
+  for (const auto& item : kTimerItems) {
+    const Handler h = handlers[item.index];
+    LMDTimerPool1->AddTimer(item.index, item.ms, [this, h](QObject* sender) { (this->*h)(sender); });
+  }
+}
+
+TQVTimerItem* TTntForm1::timerItem(int index) const {
+  // Every index 0..16 exists for the window's whole life.
+  return LMDTimerPool1->Timer(static_cast<std::uint16_t>(index));
+}
+
+void TTntForm1::RxTimerEvent0Timer(QObject*) {
+  timerItem(0)->SetEnabled(false);
+  if (TntForm11 && !TntForm11->isVisible()) TntForm11->ShowModal();
+}
+
+void TTntForm1::RxTimerEvent1Timer(QObject*) {
+  timerItem(1)->SetEnabled(false);
+  if (Quitting.load()) close();
+}
+
+int TTntForm1::WMQueryEndSession() {
+  lifecycle::FreeMixers();
+  return 1;
+}
+
+void TTntForm1::RegisterFreeableForm(QWidget* w) {
+  if (w && !freeable_.contains(w)) freeable_.append(w);
+}
+
+int TTntForm1::FreeFormRequested(QObject* window) {
+  // Only a window that is still alive and was registered as freeable goes; a second request
+  // for the same window, or one for any other object, does nothing.
+  auto* w = qobject_cast<QWidget*>(window);
+  freeable_.removeAll(nullptr);
+  if (w && freeable_.removeAll(w) > 0) w->deleteLater();
+  return 1;
+}
+
+void TTntForm1::WMHotKey(unsigned virtualKey) {
+  if (!TntForm3) return;
+  if (virtualKey == win::VK_F7)
+    TntForm3->show();
+  else
+    TntForm3->hide();
+}
+
+void TTntForm1::SpeedButton5MouseUp(Qt::MouseButton button) {
+  if (button != Qt::LeftButton) return;
+  TntPopupMenu1->popup(SpeedButton5->mapToGlobal(QPoint(0, 0)));
+}
+
+void TTntForm1::ElToolButton1Click() {
+  // The contact bar fills the client area and comes to the front.
+  mxOutlookBar1->show();
+  mxOutlookBar1->raise();
+}
+
+bool TTntForm1::appMessage(win::AppMessage& m) {
+  switch (m.msg()) {
+    case win::WM_FREE_FORM: FreeFormRequested(m.object()); return true;
+    case win::WM_SEND_PENDING: SendPendingFrame(); return true;
+    case win::WM_SERVER_REACHABLE: ServerReachable(); return true;
+    case win::WM_HANGUP_DONE: HangUpDone(); return true;
+    default: return false;
+  }
+}
+
+bool TTntForm1::FormCloseQuery() {
+  hide();
+  lifecycle::ClearInCall();
+  Quitting.store(true);
+  timerItem(7)->SetEnabled(false);
+  CoolTrayIcon1->setIconVisible(false);
+  CoolTrayIcon1->setEnabled(false);
+  if (Timer1->isActive() || lifecycle::PeerPlayerCount() >= 1) {
+    WSocket1->close();
+    lifecycle::StopPortSearch();
+    Timer1->stop();
+    timerItem(16)->SetEnabled(false);
+    lifecycle::ClosePeerSessionSync();
+    // When the call media run, their end arms item 1; a call that was only being set up
+    // has none, so arm it here or the hidden program would never end.
+    if (!CallMediaRunning()) timerItem(1)->SetEnabled(true);
+    return false;
+  }
+  return true;
+}
+
+void TTntForm1::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  lifecycle::SetMessageManagerClosing();
+  LMDTimerPool1->setMyEnabled(false);
+  try {
+    lifecycle::ResetSession();
+  } catch (...) {
+  }
+  lifecycle::ForgetCapturePropertyPages();
+  hide();
+  if (TntForm25) TntForm25->hide();
+  CloseTables();
+  lifecycle::ClosePeerSessionAsync();
+  try {
+    lifecycle::CloseVideoCapture();
+  } catch (...) {
+  }
+  try {
+    lifecycle::CloseVideoCompressor();
+  } catch (...) {
+  }
+  try {
+    timerItem(1)->SetEnabled(false);
+    lifecycle::ClosePlayer();
+  } catch (...) {
+  }
+  // A placement that was never loaded (the start-up stopped early) is not written over the
+  // stored one.
+  if (Placement.loaded) SavePlacement();
+  ReleaseStartupResources();
+  StopWatchdog();  // wakes and joins the thread; it never outlives the window
+  MenuBackground = QImage();
+  BlobStream.reset();
+  lifecycle::FreeMediaResources();
+}
+
+void TTntForm1::closeEvent(QCloseEvent* e) {
+  if (closed_) {
+    e->accept();
+    return;
+  }
+  if (!FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  FormClose();
+  e->accept();
+  QCoreApplication::quit();
+}

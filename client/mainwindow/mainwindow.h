@@ -1,0 +1,194 @@
+#pragma once
+// The main window: the contact bar with its caption and buttons, the timer pool that drives
+// most periodic work, the portrait lists, and the program's close handling.
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+#include "client/store/settings.h"
+#include "client/store/systemini.h"
+#include "client/app/timerpool.h"
+#include "platform/vcl/form.h"
+#include "platform/vcl/imagelist.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QFrame;
+class QBuffer;
+namespace vcl {
+class TrayIcon;
+}
+namespace net {
+class NameLookup;
+class ServerSocket;
+class UdpSocket;
+}
+class PingWatchdog;
+
+class TTntForm1 : public vcl::TTntForm {
+  Q_OBJECT
+ public:
+  explicit TTntForm1(QWidget* parent = nullptr);
+  ~TTntForm1() override;
+
+  // The creation handler; the constructor runs it.
+  void FormCreate();
+  // The close request: returns whether the window may close now.
+  bool FormCloseQuery();
+  // The close, in its order; safe after a partial start-up.
+  void FormClose();
+  void FormShow() {}
+
+  void RxTimerEvent0Timer(QObject* sender);   // shows the login dialog
+  void RxTimerEvent1Timer(QObject* sender);   // closes the window when quitting
+  void RxTimerEvent2Timer(QObject* sender);   // remote desktop capture / mouse sampling
+  void RxTimerEvent3Timer(QObject* sender);   // dials the peer
+  void RxTimerEvent4Timer(QObject* sender);   // repaints the remote video
+  void RxTimerEvent5Timer(QObject* sender);   // hole-punch burst, port search start
+  void RxTimerEvent6Timer(QObject* sender);   // auto-hide
+  void RxTimerEvent7Timer(QObject* sender);   // unread-message flashing
+  void RxTimerEvent8Timer(QObject* sender);   // once-a-second housekeeping
+  void RxTimerEvent9Timer(QObject* sender);   // contact menu at the cursor
+  void RxTimerEvent10Timer(QObject* sender);  // hot keys, question countdown, fade-out, file pump
+  void RxTimerEvent11Timer(QObject* sender);  // status menu
+  void RxTimerEvent12Timer(QObject* sender);  // keep-alive
+  void RxTimerEvent13Timer(QObject* sender);  // connects the peer session to a found host
+  void RxTimerEvent14Timer(QObject* sender);  // registration wizard
+  void RxTimerEvent15Timer(QObject* sender);  // login time-out
+  void RxTimerEvent16Timer(QObject* sender);  // probes to the found peer address
+  // WM_QUERYENDSESSION: the session may end (answers 1).
+  int WMQueryEndSession();
+  // WM_FREE_FORM: frees a per-contact window that asked for it (answers 1).
+  int FreeFormRequested(QObject* window);
+  // WM_HOTKEY: F7 shows the debug log window, any other key hides it.
+  void WMHotKey(unsigned virtualKey);
+  void SpeedButton5MouseUp(Qt::MouseButton button);
+  void ElToolButton1Click();
+  void ElToolButton2Click() {}
+  // The language menu (Language1): the three languages; Korean and Japanese do nothing.
+  void ChineseSimplified1Click();
+  void ChineseTraditional1Click();
+  void English1Click();
+  void Korean1Click() {}
+  void Japanese1Click() {}
+  void ApplicationEvents1Idle() {}
+  void ApplicationEvents1Activate() {}
+
+  // The server socket's data event: the only reader of the server connection.
+  void WSocket1DataAvailable();
+
+  // The server session's events (sessionevents.cpp).
+  void WSocket1SessionConnected(int error = 0);
+  // Also the end of a SOCKS error or a background error: the socket reports both as closed().
+  void WSocket1SessionClosed(int error = 0);
+  // One 200 ms step of the tray animation while the icons cycle: drives the connect phases.
+  // Tests call it by hand (with cycleByHand set, no timer does).
+  void CoolTrayIcon1Cycle();
+  void CoolTrayIcon1Click();
+  void CoolTrayIcon1DblClick();
+  void CoolTrayIcon1MouseDown(const QPoint& globalPos);
+  // The status menu: online, invisible, away, offline.
+  void N88Click();
+  void N17Click();
+  void N15Click();
+  void N19Click();
+  // WM_SEND_PENDING: sends the pending login or registration frame (answers 1).
+  int SendPendingFrame();
+  // WM_SERVER_REACHABLE: the watchdog found the server after a loss.
+  void ServerReachable();
+  // WM_HANGUP_DONE: a call has been torn down.
+  void HangUpDone();
+  void SetCycleIcons(bool on);
+  bool CycleIcons() const { return cycleIcons_; }
+  // Starts the watchdog with the pinger of this machine (or the one given, for tests).
+  void StartWatchdog(std::unique_ptr<PingWatchdog> watchdog = nullptr);
+  void StopWatchdog();
+  // Puts a lookup of the server's host name in place (the window takes it; tests give one
+  // with a resolver of their own).
+  void SetServerLookup(net::NameLookup* lookup);
+
+  // Windows that may ask to be freed through WM_FREE_FORM (the per-contact windows).
+  void RegisterFreeableForm(QWidget* w);
+
+  TQVTimerItem* timerItem(int index) const;
+
+  // The close after a call has been torn down: the program still ends when no call media
+  // run that would arm timer item 1 themselves.
+  bool CallMediaRunning() const { return callMediaRunning_; }
+  void SetCallMediaRunning(bool on) { callMediaRunning_ = on; }
+
+  // Components.
+  TQVTimerPool* LMDTimerPool1 = nullptr;
+  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
+  net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
+  QTimer* Timer1 = nullptr;  // the call set-up timer
+  vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
+  vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
+  vcl::TImageList ImageList3{QSize(32, 32)};  // portraits away
+  vcl::TImageList ImageList9{QSize(16, 16)};  // small portraits
+  QFrame* ElPanel1 = nullptr;
+  QLabel* ElPanel2 = nullptr;
+  QFrame* ElPanel3 = nullptr;
+  QToolButton* ElGraphicButton1 = nullptr;
+  QToolButton* ElGraphicButton2 = nullptr;
+  QFrame* ElToolBar1 = nullptr;
+  QToolButton* ElToolButton1 = nullptr;
+  QToolButton* ElToolButton2 = nullptr;
+  QWidget* mxOutlookBar1 = nullptr;
+  QObject* Header1 = nullptr;
+  QObject* Header2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QFrame* QvPanel1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* QvSpeedButton1 = nullptr;
+  QToolButton* QvSpeedButton2 = nullptr;
+  QToolButton* QvSpeedButton3 = nullptr;
+  QMenu* TntPopupMenu1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
+  vcl::TrayIcon* CoolTrayIcon1 = nullptr;
+  vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
+  QTimer* TrayCycle = nullptr;                 // the 200 ms animation step
+  bool cycleByHand = false;                    // tests step the animation themselves
+  QMenu* TntPopupMenu2 = nullptr;              // the status menu
+  QAction* N88 = nullptr;
+  QAction* N17 = nullptr;
+  QAction* N15 = nullptr;
+  QAction* N19 = nullptr;
+  net::NameLookup* ServerLookup = nullptr;     // resolves the server's host name
+  std::unique_ptr<PingWatchdog> Watchdog;
+
+  // Start-up resources; each is released at the close only when it was acquired.
+  QImage MenuBackground;                // bar.bmp
+  std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
+  WindowPlacement Placement;            // as loaded; `loaded` false until then
+  std::unique_ptr<SystemIni> SystemIniReader;
+  bool initialized = false;             // the initialisation ran to its end
+
+ protected:
+  bool appMessage(win::AppMessage& m) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildComponents();
+  void BuildSessionComponents();
+  void AddTimerItems();
+  // Close steps for what the initialisation acquired (tables, placement, system.ini).
+  void CloseTables();
+  void SavePlacement();
+  void ReleaseStartupResources();
+  bool closing_ = false;
+  bool closed_ = false;
+  bool callMediaRunning_ = false;
+  bool cycleIcons_ = false;
+  int cycleIndex_ = 0;
+  QPoint trayMouseDown_;
+  QList<QPointer<QWidget>> freeable_;
+};
+
+extern QPointer<TTntForm1> TntForm1;

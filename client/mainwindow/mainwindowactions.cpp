@@ -1,0 +1,87 @@
+#include "client/mainwindow/mainwindowactions.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "client/session/connection.h"
+#include "client/frames/framehooks.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/ui/notices.h"
+#include "client/app/timerpool.h"
+#include "client/ui/uihelpers.h"
+#include "platform/net/serversocket.h"
+#include "platform/vcl/trayicon.h"
+
+#include "client/session/loginwindow.h"
+
+namespace {
+
+// The login dialog's account box, when the dialog exists.
+QComboBox* AccountBox() {
+  return TntForm11 ? TntForm11->TntComboBox1 : nullptr;
+}
+
+}  // namespace
+
+void MainWindowActions::GoOffline(int line) {
+  ::GoOffline(line);
+}
+void MainWindowActions::StartLogin(bool connect, std::uint8_t status, const QByteArray& digest,
+                                   bool newAccount) {
+  ::StartLogin(connect, status, digest, newAccount);
+}
+void MainWindowActions::EnableChatWindows() {
+  ::EnableChatWindows();
+}
+void MainWindowActions::ShowPresenceStatus(std::uint8_t status, bool withCaption) {
+  ::ShowPresenceStatus(status, withCaption);
+}
+void MainWindowActions::SendUdpRegistration(bool withLocalPort) {
+  ::SendUdpRegistration(withLocalPort);
+}
+void MainWindowActions::SendUdpRegistrationChecked(bool withLocalPort) {
+  ::SendUdpRegistrationChecked(withLocalPort);
+}
+void MainWindowActions::SendVideoPort() {}  // arrives with the settings feature
+
+void MainWindowActions::CloseSocket() {
+  if (TntForm1 && TntForm1->WSocket1) TntForm1->WSocket1->close();
+}
+
+void MainWindowActions::StopLoginTimeout() {
+  if (!TntForm1) return;
+  if (TQVTimerItem* item = TntForm1->timerItem(15)) item->SetEnabled(false);
+}
+
+void MainWindowActions::EndLoginAttempt() {
+  if (TntForm1) TntForm1->SetCycleIcons(false);
+  ::EndLoginAttempt();
+}
+
+void MainWindowActions::ShowNoticeLine(int line) {
+  ::ShowNoticeLine(line);
+}
+
+void MainWindowActions::ShowOwnNumber(std::int32_t number) {
+  const QString text = QString::number(number);
+  if (QComboBox* box = AccountBox()) box->setEditText(text);
+  ShowAccountNumber(text);
+}
+
+void MainWindowActions::AddToAccountList(std::int32_t number) {
+  QComboBox* box = AccountBox();
+  if (!box) return;
+  for (int i = 0; i < box->count(); ++i) {
+    bool ok = false;
+    if (box->itemText(i).trimmed().toInt(&ok) == number && ok) return;
+  }
+  box->addItem(QString::number(number));
+}
+
+void MainWindowActions::CloseLoginDialog() {
+  if (TntForm11) TntForm11->close();
+}
+
+void MainWindowActions::LoadContactLists() {
+  framehooks::LoadContactLists();
+}

@@ -1,0 +1,3 @@
+#include "client/session/accountrequests.h"
+
+PendingAccountRequests AccountRequests;

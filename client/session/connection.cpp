@@ -1,0 +1,266 @@
+#include "client/session/connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <QtEndian>
+
+#include "client/app/appstate.h"
+#include "client/ui/debuglog.h"
+#include "client/frames/framehooks.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/ui/notices.h"
+#include "client/session/pingwatchdog.h"
+#include "client/session/serverports.h"
+#include "client/session/session.h"
+#include "client/session/sessionhooks.h"
+#include "client/store/settings.h"
+#include "client/ui/uihelpers.h"
+#include "client/app/versioninfo.h"
+#include "platform/net/ipv4.h"
+#include "platform/net/namelookup.h"
+#include "platform/net/serversocket.h"
+#include "platform/util/bytes.h"
+#include "platform/vcl/trayicon.h"
+#include "platform/win/codepage.h"
+
+ReceiveBuffer ServerReceiveBuffer;
+
+namespace {
+
+qint64 steadyNow() {
+  static QElapsedTimer t = [] {
+    QElapsedTimer e;
+    e.start();
+    return e;
+  }();
+  return t.elapsed();
+}
+
+std::function<qint64()>& connectionClock() {
+  static std::function<qint64()> c = steadyNow;
+  return c;
+}
+
+// Where the socket goes when the login record's proxy type is one we do not know: the
+// settings of the last connection stay as they were.
+struct SocketTarget {
+  QString host;
+  quint16 port = 0;
+};
+SocketTarget lastTarget;
+
+quint16 toPort(std::int32_t v) {
+  return v >= 1 && v <= 65535 ? static_cast<quint16>(v) : 0;
+}
+
+}  // namespace
+
+void SetConnectionClock(std::function<qint64()> now) {
+  connectionClock() = now ? std::move(now) : steadyNow;
+}
+qint64 ConnectionNow() {
+  return connectionClock()();
+}
+
+QString ServerHostOf(const QString& stored) {
+  return stored.isEmpty() ? QString::fromLatin1(kDefaultServerHost) : stored;
+}
+
+void ShowAccountNumber(const QString& number) {
+  if (!TntForm1) return;
+  TntForm1->setWindowTitle(number);
+  TntForm1->ElPanel2->setText(number);
+  TntForm1->CoolTrayIcon1->setHint(QStringLiteral("Varnel ") + TntForm1->windowTitle());
+}
+
+bool SendFrame(std::uint8_t code, const QByteArray& body) {
+  TTntForm1* w = TntForm1;
+  if (!w) return false;
+  const bool sessionFrame = code == FrameLogin || code == FrameRegister;
+  if (sessionFrame ? !w->WSocket1->isConnected() : Session.state.load() != SessionLoggedIn)
+    return false;
+  const QByteArray frame = BuildServerFrame(code, body);
+  if (frame.isEmpty()) return false;
+  // A failed send has closed the socket already; the closed handler follows.
+  return w->WSocket1->send(frame);
+}
+
+void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount) {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  sessionhooks::ClearCallSetupFlag();
+  Session.reloginWish.store(true);
+  Session.rememberedPresence = status;
+  sessionhooks::CheckMediaDevices(false);
+  BeginLoginAttempt();
+  Session.connectPhase = 0;
+  w->SetCycleIcons(true);
+  WriteLastUser(OwnUserNumber());
+  if (!newAccount && digest == LoginAccount.record.passwordDigest()) {
+    Session.accountLoaded.store(true);
+    ShowAccountNumber(QString::number(OwnUserNumber()));
+    framehooks::LoadContactLists();
+  }
+  Session.login.status = status;
+  Session.login.pendingAction = 'L';
+  Session.login.passwordDigest = digest;
+  if (w->Watchdog) w->Watchdog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
+  if (connect)
+    ConnectToServer();
+  else
+    SendLoginFrame();
+}
+
+void ConnectToServer() {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  // Replacing an open connection must not end the attempt that asked for the new one: the
+  // closed handler of the old one stops the attempt's guard and animation, so they are
+  // restored.
+  const bool attempt = Session.loginAttempt;
+  const bool cycling = w->CycleIcons();
+  Session.connectPhase = 0;
+  w->WSocket1->close();
+  if (attempt) BeginLoginAttempt();
+  if (cycling) w->SetCycleIcons(true);
+
+  const QString host = ServerHostOf(LoginAccount.record.serverHost());
+  if (!net::isDottedIPv4(host)) {
+    Session.lookupStatus.store(0);
+    Session.connectPhase = 1;
+    Session.phase3Start = ConnectionNow();
+    // Only a well-formed name reaches the resolver (and later the proxy's request line);
+    // anything else fails like a name that does not resolve.
+    if (net::isHostName(host))
+      w->ServerLookup->start(host);
+    else
+      Session.lookupStatus.store(255);
+    return;
+  }
+  Session.serverAddress = host;
+  ConnectSocket();
+}
+
+void ConnectSocket() {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  net::ServerSocket* s = w->WSocket1;
+  const LoginRecord& r = LoginAccount.record;
+  switch (r.proxyType()) {
+    case LoginRecord::ProxyDirect:
+      Session.state.store(SessionConnecting);
+      lastTarget = {Session.serverAddress, ServerTcpPort()};
+      s->setDirect();
+      break;
+    case LoginRecord::ProxyHttp:
+      Session.state.store(SessionConnectingHttp);
+      lastTarget = {r.proxyHost(), toPort(r.proxyPort())};
+      s->setDirect();
+      break;
+    case LoginRecord::ProxySocks5:
+      Session.state.store(SessionConnecting);
+      lastTarget = {Session.serverAddress, ServerTcpPort()};
+      s->setSocks5Proxy(r.proxyHost(), toPort(r.proxyPort()), r.proxyUser(), r.proxyPassword());
+      break;
+    default:
+      break;
+  }
+  if (s->isConnecting()) return;
+  Session.connectPhase = 2;
+  Session.phase3Start = ConnectionNow();
+  if (!s->connectTo(lastTarget.host, lastTarget.port)) GoOffline(62);
+}
+
+QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QString& user,
+                              const QString& password) {
+  QByteArray request =
+      "CONNECT " + serverHost.toLatin1() + ':' + QByteArray::number(port) + " HTTP/1.0\r\n";
+  if (!user.isEmpty()) {
+    const QByteArray credentials =
+        win::CodePage::encode(user) + ':' + win::CodePage::encode(password);
+    request += "Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n";
+  }
+  return request + "\r\n";
+}
+
+QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status, std::uint32_t localAddress,
+                          int major, int minor, std::int32_t user, const QByteArray& digest,
+                          std::uint8_t infoStamp, std::uint8_t friendStamp, std::uint8_t blackStamp,
+                          double sysMsgStamp) {
+  std::uint8_t flags = deviceFlags & 0x06;
+  if (status == PresenceInvisible) flags |= 0xF0;
+  if (status == PresenceAway) flags |= 0x01;
+  QByteArray d = digest.left(LoginRecord::kDigestSize);
+  d.append(LoginRecord::kDigestSize - d.size(), '\0');
+  util::ByteWriter w(42);
+  w.u8(flags).raw32(localAddress).u8(static_cast<std::uint8_t>(major));
+  w.u8(static_cast<std::uint8_t>(minor)).i32(user).bytes(d);
+  w.u8(infoStamp).u8(friendStamp).u8(blackStamp).f64(sysMsgStamp);
+  return w.take();
+}
+
+void SendLoginFrame() {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  Session.currentPresence = Session.login.status;
+  const QHostAddress local = w->WSocket1->localAddress();
+  const std::uint32_t address = qToBigEndian(local.toIPv4Address());
+  const QStringList version = CurrentProgramVersion().shortVersion.split('.');
+  const std::uint8_t devices = (AudioInputPresent ? 0x02 : 0) | (VideoDevicePresent ? 0x04 : 0);
+  const QByteArray body = LoginFrameBody(
+      devices, Session.login.status, address, version.value(0).toInt(), version.value(1).toInt(),
+      OwnUserNumber(), Session.login.passwordDigest, LoginAccount.InfoStamp,
+      LoginAccount.FriendStamp, LoginAccount.BlackStamp, Session.sysMsgStamp);
+  Session.reportedLocalAddress = address;
+  Session.lastDigest = Session.login.passwordDigest;
+  SendFrame(FrameLogin, body);
+  w->timerItem(15)->SetEnabled(true);
+}
+
+void GoOffline(int line) {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  ShowPresenceStatus(PresenceOffline, true);
+  EndLoginAttempt();
+  // The attempt is over before the socket closes, so its closed handler sees no connect
+  // under way.
+  Session.connectPhase = 0;
+  w->ServerLookup->cancel();
+  w->WSocket1->close();
+  Session.state.store(SessionClosed);
+  sessionhooks::EnableWizardButtons();
+  w->SetCycleIcons(false);
+  if (line != 0) ShowNoticeLine(line);
+}
+
+void ShowPresenceStatus(std::uint8_t status, bool withCaption) {
+  if (!TntForm1) return;
+  QToolButton* b = TntForm1->QvSpeedButton3;
+  b->setProperty("ImageIndex", static_cast<int>(status));
+  if (withCaption) b->setText(MessageLine(90 + status));
+}
+
+void EnableChatWindows() {
+  // The send-message windows, one per contact, share the design name TntForm14.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<vcl::TTntForm*>(top);
+    if (!form || form->designName() != QLatin1String("TntForm14")) continue;
+    if (auto* send = form->findChild<QWidget*>(QStringLiteral("TntSpeedButton1")))
+      send->setEnabled(true);
+  }
+}
+
+void ReportBusy() {
+  if (Session.state.load() == SessionLoggedIn) SendFrame(FrameCallState, QByteArray(1, 'B'));
+}
+
+void ReportIdle() {
+  DebugLog(QStringLiteral("Do Idle CheckLogin"));
+  if (Session.state.load() != SessionLoggedIn) return;
+  DebugLog(QStringLiteral("Do Idle"));
+  if (!SendFrame(FrameCallState, QByteArray(1, 'I') + QByteArray(11, '\0')))
+    DebugLog(QStringLiteral("Idle Failed"));
+  for (int i = 0; i < 3; ++i) SendUdpRegistration(true);
+}

@@ -1,0 +1,30 @@
+#include "client/store/systemini.h"
+
+#include <algorithm>
+
+#include "client/store/programfolder.h"
+
+namespace {
+// Interval x 1000 must fit the timer's int milliseconds.
+constexpr int kMaxInterval = 2147483;
+}  // namespace
+
+TestSettings SystemIni::clamped(TestSettings t) {
+  t.Interval = std::clamp(t.Interval, 1, kMaxInterval);
+  t.Minus = std::clamp(t.Minus, 0, 65535);
+  t.delay = std::max(t.delay, 0);
+  t.distance = std::max(t.distance, 1);
+  return t;
+}
+
+SystemIni::SystemIni() : file_(ProgramFile("system.ini")) {
+  const TestSettings d;
+  TestSettings t;
+  t.debug = file_.ReadInteger("test", "debug", d.debug);
+  t.Interval = file_.ReadInteger("test", "Interval", d.Interval);
+  t.Minus = file_.ReadInteger("test", "Minus", d.Minus);
+  t.Twice = file_.ReadBool("test", "Twice", d.Twice);
+  t.delay = file_.ReadInteger("test", "delay", d.delay);
+  t.distance = file_.ReadInteger("test", "distance", d.distance);
+  test_ = clamped(t);
+}

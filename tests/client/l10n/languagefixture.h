@@ -1,0 +1,77 @@
+#pragma once
+// A program folder of its own with language files written by the test, and the language
+// globals reset around each test.
+#include <QDir>
+#include <QStringList>
+#include <optional>
+
+#include "client/app/appstate.h"
+#include "client/l10n/language.h"
+#include "client/l10n/languagesetting.h"
+#include "client/store/programfolder.h"
+#include "client/store/settings.h"
+#include "platform/win/registry.h"
+#include "support/tempdir.h"
+
+// UTF-16LE with a byte-order mark and CR LF line ends, as the shipped files are.
+inline QByteArray Utf16File(const QStringList& lines) {
+  QByteArray out("\xFF\xFE", 2);
+  for (const QString& l : lines) {
+    const QString line = l + QStringLiteral("\r\n");
+    for (QChar c : line) {
+      out.append(static_cast<char>(c.unicode() & 0xFF));
+      out.append(static_cast<char>(c.unicode() >> 8));
+    }
+  }
+  return out;
+}
+
+class LanguageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedCwd_ = QDir::currentPath();
+    savedFolder_ = ProgramFolder();
+    SetProgramFolder(dir.path());
+    win::Registry::setDirectory(registryDir.path());
+    LanguageTable.clear();
+    MessageTable.assign({});
+    CurrentLanguage = QStringLiteral("chinese");
+    LanguageCharset = 0;
+    LanguageFitsCodePage = false;
+    OemCodePage = 936;
+  }
+  void TearDown() override {
+    win::Registry::setOpenFailure(false);
+    win::Registry::setDirectory(QString());
+    SetProgramFolder(savedFolder_);
+    QDir::setCurrent(savedCwd_);
+    LanguageTable.clear();
+    MessageTable.assign({});
+    OemCodePage = 1252;
+  }
+  // Writes language/<name>.<ext> in the test's program folder.
+  void writeLanguageFile(const QString& name, const QString& ext, const QStringList& lines) {
+    dir.write(QStringLiteral("language/") + name + ext, Utf16File(lines));
+  }
+  void writeLanguage(const QString& name, const QStringList& ini, const QStringList& txt) {
+    writeLanguageFile(name, ".ini", ini);
+    writeLanguageFile(name, ".txt", txt);
+  }
+
+  // The stored language (nothing when the value is missing or not a string).
+  static std::optional<QString> storedLanguage() {
+    return win::Registry::instance().readString(win::RegRoot::CurrentUser, kProductSettingsKey,
+                                                "language");
+  }
+  static void storeLanguage(const QString& name) {
+    auto key =
+        win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey, true);
+    key.writeString("language", name);
+  }
+
+  TestDir dir;
+  TestDir registryDir;
+
+ private:
+  QString savedCwd_, savedFolder_;
+};

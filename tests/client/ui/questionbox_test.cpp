@@ -1,0 +1,93 @@
+#include "client/ui/questionbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+// Runs `step` once the box's nested loop is running.
+void whileAsking(std::function<void()> step) {
+  QTimer::singleShot(0, std::move(step));
+}
+
+void tick(int n) {
+  for (int i = 0; i < n; ++i) TickQuestionBoxes();
+}
+
+}  // namespace
+
+TEST(QuestionBox, AnswersNoWhenTheCountdownRunsOut) {
+  QPointer<TTntForm26> handle;
+  int openAfter53 = -1;
+  whileAsking([&] {
+    tick(53);
+    openAfter53 = handle && handle->isVisible();
+    tick(1);
+  });
+  EXPECT_EQ(AskYesNo(&handle, "Accept the call?", "Notice 12345", 54), 7);
+  EXPECT_EQ(openAfter53, 1);
+  EXPECT_TRUE(handle.isNull());
+  EXPECT_TRUE(OpenQuestionBoxes().isEmpty());
+}
+
+TEST(QuestionBox, YesButtonAnswersSix) {
+  QPointer<TTntForm26> handle;
+  whileAsking([&] { handle->SpeedButton1->click(); });
+  EXPECT_EQ(AskYesNo(&handle, "q", "t", 120), 6);
+  EXPECT_TRUE(handle.isNull());
+}
+
+TEST(QuestionBox, NoButtonAndCloseButtonAnswerSeven) {
+  QPointer<TTntForm26> handle;
+  whileAsking([&] { handle->SpeedButton2->click(); });
+  EXPECT_EQ(AskYesNo(&handle, "q", "t", 120), 7);
+  whileAsking([&] { handle->close(); });
+  EXPECT_EQ(AskYesNo(&handle, "q", "t", 120), 7);
+}
+
+TEST(QuestionBox, ClosingFromElsewhereIsSafe) {
+  QPointer<TTntForm26> handle;
+  whileAsking([&] { delete handle.data(); });
+  EXPECT_EQ(AskYesNo(&handle, "q", "t", 120), 7);
+  EXPECT_TRUE(handle.isNull());
+  whileAsking([] { CloseQuestionBoxes(); });
+  EXPECT_EQ(AskYesNo(nullptr, "q", "t", 120), 7);
+}
+
+TEST(QuestionBox, CountdownAtOrBelowZeroClosesOnTheFirstTick) {
+  for (int countdown : {0, -5}) {
+    whileAsking([] { tick(1); });
+    EXPECT_EQ(AskYesNo(nullptr, "q", "t", countdown), 7) << countdown;
+  }
+}
+
+TEST(QuestionBox, InnerBoxReturnsFirstAndOuterTimesOutMeanwhile) {
+  QPointer<TTntForm26> outer, inner;
+  int innerResult = 0;
+  whileAsking([&] {
+    whileAsking([&] {
+      tick(3);  // the outer box's countdown ends while the inner one waits
+      EXPECT_FALSE(outer->isVisible());
+      inner->SpeedButton1->click();
+    });
+    innerResult = AskYesNo(&inner, "inner", "t", 120);
+  });
+  EXPECT_EQ(AskYesNo(&outer, "outer", "t", 3), 7);
+  EXPECT_EQ(innerResult, 6);
+}
+
+TEST(QuestionBox, LayoutFollowsItsLabels) {
+  TTntForm26 box("a question", "a title that is much longer than the question", 10);
+  const int w = box.width();
+  EXPECT_EQ(w, box.TntLabel2->width() + 50);
+  EXPECT_EQ(box.SpeedButton1->x(), w / 2 - 48);
+  EXPECT_EQ(box.SpeedButton2->x(), w / 2 + 8);
+  EXPECT_EQ(box.SpeedButton1->size(), QSize(33, 22));
+  EXPECT_FALSE(box.TntLabel2->isVisibleTo(&box));
+  EXPECT_EQ(box.TntLabel1->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box.windowTitle(), "a title that is much longer than the question");
+}
