@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"

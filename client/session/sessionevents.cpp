@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/ui/debuglog.h"

@@ -2,7 +2,7 @@
 // answer to CONNECT, without a server.
 #include <gtest/gtest.h>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/mainwindow/mainwindow.h"

@@ -9,7 +9,7 @@
 #include <QTcpSocket>
 #include <QToolButton>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/ui/debuglog.h"

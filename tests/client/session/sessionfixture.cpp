@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"

@@ -1,4 +1,4 @@
-#include "client/store/accountoptions.h"
+#include "client/session/accountoptions.h"
 
 #include "client/session/session.h"
 #include "client/calls/udpregistration.h"

@@ -1,0 +1,1 @@
+// Holder of a shared precompiled header; compiles to nothing.
