@@ -9,7 +9,7 @@
 bool IsInstallUnfinished() {
   const bool nt = win::OsInfo::current().platform == win::OsInfo::Win32NT;
   const win::RegRoot root = nt ? win::RegRoot::CurrentUser : win::RegRoot::LocalMachine;
-  auto& reg = win::Registry::instance();
+  win::Registry& reg = win::registry();
   bool marker = false;
   {
     win::RegKey key =

@@ -17,6 +17,7 @@
 #include "platform/db/dberror.h"
 #include "platform/vcl/application.h"
 #include "platform/win/codepage.h"
+#include "platform/win/fileregistry.h"
 #include "platform/win/instancemarker.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/namedmutex.h"
@@ -53,6 +54,7 @@ int RunTolbi(int argc, char** argv) {
   vcl::Application app(argc, argv);
   app.setApplicationName(QStringLiteral("Tolbrin"));
   SetProgramFolder(QCoreApplication::applicationDirPath());
+  win::setRegistry(std::make_unique<win::FileRegistry>());  // the registry files of the user
 
   if (IsInstallUnfinished()) {
     const InstallRefusal r = InstallUnfinishedText(win::CodePage::oem());

@@ -2,31 +2,20 @@
 
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
-#include "client/store/settings.h"
-#include "platform/win/registry.h"
-
-namespace {
-
-constexpr char kValue[] = "language";
-
-win::RegKey productKey() {
-  return win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey, true);
-}
-
-}  // namespace
+#include "client/store/productkey.h"
 
 QString ReadLanguageSetting() {
-  win::RegKey key = productKey();
+  ProductKey key;
   if (!key) return QString();
-  const QString stored = key.readString(kValue).value_or(QString());
+  const QString stored = key.language().value_or(QString());
   if (!stored.isEmpty()) return stored;
   const QString name = QLatin1String(OemCodePage == 936   ? kLanguageChinese
                                      : OemCodePage == 950 ? kLanguageChineseT
                                                           : kLanguageEnglish);
-  key.writeString(kValue, name);
+  key.setLanguage(name);
   return name;
 }
 
 void WriteLanguageSetting(const QString& name) {
-  if (win::RegKey key = productKey()) key.writeString(kValue, name);
+  ProductKey().setLanguage(name);  // fails, and changes nothing, when the key cannot be opened
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The stored start-up language: the string value "language" of the product settings key
-// HKCU\Software\Tolbrin.
+// HKCU\Software\Tolbrin (ProductKey).
 #include <QString>
 
 // The stored language. A missing value, one of another type and an empty one all count as

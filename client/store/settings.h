@@ -1,29 +1,11 @@
 #pragma once
 // The client's settings outside the database: the product settings key in the registry
-// (window placement, last user, database password) and private.ini in the program folder
-// (last user, skin).
-//
-// A registry value that cannot be read (missing, or of another type) takes its default and
-// the default is written back at once, value by value, so that the key is complete after the
-// first start. The database password is the exception: see DatabasePassword().
+// (window placement, last user, database password; see ProductKey) and private.ini in the
+// program folder (last user, skin).
 #include <QSize>
 #include <QString>
 
-// HKEY_CURRENT_USER
-inline constexpr char kProductSettingsKey[] = "\\Software\\Tolbrin";
-
-struct WindowPlacement {
-  int Left = 480;
-  int Top = 66;
-  int Width = 96;
-  int Height = 450;
-  bool AutoHide = false;
-  int Side = 2;  // docked side: 0 left, 1 top, 2 right, 3 bottom
-  // False when the settings key could not be opened: the caller keeps its window as it is.
-  bool loaded = false;
-
-  bool operator==(const WindowPlacement&) const = default;
-};
+#include "client/store/productkey.h"
 
 // Reads the placement, moving a window that would start beyond the right or bottom edge of a
 // `screen`-sized desktop back onto it.

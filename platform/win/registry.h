@@ -1,26 +1,23 @@
 #pragma once
-// The registry: typed values under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, kept in one text
-// file per root:
-//   $TOLBRIN_REGISTRY_DIR/HKCU.reg and HKLM.reg when that variable is set, else
-//   $XDG_CONFIG_HOME/tolbrin/registry/HKCU.reg (default ~/.config/...) and
-//   $XDG_DATA_HOME/tolbrin/registry/HKLM.reg (default ~/.local/share/...).
+// The registry: typed values under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, behind an
+// interface. FileRegistry (fileregistry.h) keeps them in one text file per root, as the
+// program uses them; FakeRegistry (fakeregistry.h) keeps them in memory for the tests. The
+// client asks registry() for the one in use.
 //
-// Key paths are case-insensitive and may start with a backslash. Every write locks the root's
-// file (<file>.lock), re-reads it, applies the change and replaces the file through a
-// temporary file, so that concurrent writers of other processes lose nothing and readers never
-// see half a file; a write that did not reach the disk returns false. Reads re-read the file
-// when another process replaced it.
-//
-// The values of ...\CurrentVersion\Run (under either root) live as XDG autostart entries
-// instead (see AutostartEntries), so that "start with the system" works on the desktop.
-#include <QMutex>
+// What every implementation keeps to:
+// - Key paths and value names are case-insensitive and keep the spelling of their first
+//   write; a path may start or end with a backslash, and empty parts are dropped.
+// - openKey without `create` fails for a missing key; with it, missing parents are created.
+// - A value holds one type; writing another type replaces it. A read of a missing value or
+//   one of another type gives nullopt, so that callers can write their default back.
+// - Writes under a key that no longer exists fail, and so does anything on a key that is not
+//   open.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <functional>
+#include <memory>
 #include <optional>
 
-#include "platform/win/filestamp.h"
 #include "platform/win/registryhive.h"
 #include "platform/win/regkey.h"
 
@@ -28,25 +25,28 @@ namespace win {
 
 class Registry {
  public:
-  // The process-wide registry.
-  static Registry& instance();
-
-  // Points both root files at `dir` (tests use a temp folder); an empty text returns to
-  // TOLBRIN_REGISTRY_DIR or the defaults. Cached contents are dropped either way.
-  static void setDirectory(const QString& dir);
-  // While set, every openKey fails, as when the key's security forbids access.
-  static void setOpenFailure(bool fail);
-  static bool openFailure();
-
-  QString fileOf(RegRoot root) const;
+  virtual ~Registry() = default;
 
   // RegOpenKeyEx / RegCreateKeyEx: an invalid key when the key is missing (and `create` is
-  // false), cannot be created or written, or open failures are injected.
-  RegKey openKey(RegRoot root, const QString& path, bool create);
-  bool keyExists(RegRoot root, const QString& path);
-  // Deletes the key with its sub-keys.
-  bool deleteKey(RegRoot root, const QString& path);
+  // false), or cannot be opened, created or written. The key refers to this registry and must
+  // not outlive it.
+  virtual RegKey openKey(RegRoot root, const QString& path, bool create) = 0;
+  virtual bool keyExists(RegRoot root, const QString& path) = 0;
+  // Deletes the key with its sub-keys; false when there was no such key.
+  virtual bool deleteKey(RegRoot root, const QString& path) = 0;
 
+  virtual std::optional<RegValue> readValue(RegRoot root, const QString& path,
+                                            const QString& name) = 0;
+  // The key must exist.
+  virtual bool writeValue(RegRoot root, const QString& path, const RegValue& value) = 0;
+  // False when there was no such value.
+  virtual bool deleteValue(RegRoot root, const QString& path, const QString& name) = 0;
+
+  // In the order the values were first written (the file registry's Run key: see there).
+  virtual QStringList valueNames(RegRoot root, const QString& path) = 0;
+  virtual QStringList subKeyNames(RegRoot root, const QString& path) = 0;
+
+  // Typed access on top of readValue / writeValue.
   RegType valueType(RegRoot root, const QString& path, const QString& name);
   bool valueExists(RegRoot root, const QString& path, const QString& name);
   std::optional<QString> readString(RegRoot root, const QString& path, const QString& name);
@@ -54,44 +54,26 @@ class Registry {
   std::optional<QByteArray> readBinary(RegRoot root, const QString& path, const QString& name);
   std::optional<QStringList> readMultiString(RegRoot root, const QString& path,
                                              const QString& name);
-
-  // The key must exist.
   bool writeString(RegRoot root, const QString& path, const QString& name, const QString& v);
   bool writeInteger(RegRoot root, const QString& path, const QString& name, qint32 v);
   bool writeBinary(RegRoot root, const QString& path, const QString& name, const QByteArray& v);
   bool writeMultiString(RegRoot root, const QString& path, const QString& name,
                         const QStringList& v);
-  bool deleteValue(RegRoot root, const QString& path, const QString& name);
 
-  QStringList valueNames(RegRoot root, const QString& path);
-  QStringList subKeyNames(RegRoot root, const QString& path);
-
-  // True for the Run key whose values are autostart entries.
-  static bool isRunKey(const QString& path);
+ protected:
+  // An open key of this registry (for openKey); `path` is normalised.
+  RegKey keyFor(RegRoot root, const QString& path) { return RegKey(this, root, path); }
 
  private:
-  struct Cache {
-    QString file;
-    FileStamp stamp;
-    RegistryHive hive;
-    bool loaded = false;
-  };
-
-  Registry() = default;
-  // The root's contents, re-read when the file changed. Call with mutex_ held.
-  const RegistryHive& hive(RegRoot root);
-  // Applies `change` to a fresh copy under the file lock and writes it; the cache takes the
-  // result only when it reached the disk. Call with mutex_ held.
-  bool modify(RegRoot root, const std::function<bool(RegistryHive&)>& change);
-  bool writeValue(RegRoot root, const QString& path, const RegValue& v);
-  std::optional<RegValue> readValue(RegRoot root, const QString& path, const QString& name);
   std::optional<RegValue> readTyped(RegRoot root, const QString& path, const QString& name,
                                     RegType type);
-
-  QMutex mutex_;
-  Cache caches_[2];
-  QString directory_;
-  static std::atomic<bool> openFailure_;
 };
+
+// The registry in use: the file registry unless start-up or a test installed another.
+// Install before other threads use it; keys opened from the old one must be gone by then.
+Registry& registry();
+// Installs `registry` (null returns to a file registry with the default files); returns the
+// one installed before.
+std::unique_ptr<Registry> setRegistry(std::unique_ptr<Registry> registry);
 
 }  // namespace win

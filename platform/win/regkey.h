@@ -1,7 +1,8 @@
 #pragma once
-// An open registry key (what RegOpenKeyEx hands back). A default-constructed key is not open
-// and every operation on it fails. Reads give nullopt when the value is missing or of another
-// type, so that callers can write their default back.
+// An open registry key (what RegOpenKeyEx hands back). It works on the registry that opened
+// it, which must outlive it. A default-constructed key is not open and every operation on it
+// fails. Reads give nullopt when the value is missing or of another type, so that callers can
+// write their default back.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

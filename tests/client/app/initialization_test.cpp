@@ -16,7 +16,7 @@
 #include "client/store/settings.h"
 #include "client/app/startupwindows.h"
 #include "platform/win/inifile.h"
-#include "platform/win/registry.h"
+#include "platform/win/fakeregistry.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -26,7 +26,6 @@ class Initialization : public ::testing::Test {
   void SetUp() override {
     SetProgramFolder(dir.file("prog"));
     QDir().mkpath(dir.file("prog/database"));
-    win::Registry::instance().setDirectory(dir.file("reg"));
     {
       TForm37 schema;
       ASSERT_TRUE(schema.CreateTables());
@@ -38,7 +37,6 @@ class Initialization : public ::testing::Test {
     delete TntForm11;
     delete TntForm25;
     delete Form37;
-    win::Registry::instance().setDirectory(QString());
     Quitting.store(false);
   }
   void addAccount(int id) {
@@ -60,6 +58,7 @@ class Initialization : public ::testing::Test {
     Form37 = new TForm37;
   }
   TestDir dir;
+  win::ScopedFakeRegistry registry;
 };
 
 }  // namespace

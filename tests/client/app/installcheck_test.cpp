@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/fakeregistry.h"
 #include "platform/win/osinfo.h"
-#include "platform/win/registry.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(InstallCheck, RefusesOnlyWhenTheMarkerIsSetAndARebootIsPending) {
   };
   for (const auto& c : cases) {
     TestDir dir;
-    win::Registry::instance().setDirectory(dir.file("reg"));
+    win::ScopedFakeRegistry registry;
     win::OsInfo os;
     os.platform = c.nt ? win::OsInfo::Win32NT : win::OsInfo::Win32Windows;
     os.major = c.nt ? 5 : 4;
@@ -35,13 +35,13 @@ TEST(InstallCheck, RefusesOnlyWhenTheMarkerIsSetAndARebootIsPending) {
     win::OsInfo::setCurrent(os);
     const win::RegRoot markerRoot = c.nt ? win::RegRoot::CurrentUser : win::RegRoot::LocalMachine;
     if (c.marker) {
-      auto key = win::Registry::instance().openKey(markerRoot, kRunOnce, true);
+      auto key = registry->openKey(markerRoot, kRunOnce, true);
       ASSERT_TRUE(key.writeString("QvpsefulUnfinished", QString::fromLatin1(c.marker)));
     }
     qunsetenv("windir");
     if (c.pending) {
       if (c.nt) {
-        auto key = win::Registry::instance().openKey(win::RegRoot::LocalMachine, kSessionManager, true);
+        auto key = registry->openKey(win::RegRoot::LocalMachine, kSessionManager, true);
         ASSERT_TRUE(key.writeMultiString("PendingFileRenameOperations", {"\\??\\C:\\a", ""}));
       } else {
         dir.write("windows/wininit.ini", "[rename]\r\n");
@@ -53,7 +53,6 @@ TEST(InstallCheck, RefusesOnlyWhenTheMarkerIsSetAndARebootIsPending) {
   }
   qunsetenv("windir");
   win::OsInfo::resetCurrent();
-  win::Registry::instance().setDirectory(QString());
 }
 
 TEST(InstallCheck, RefusalTextFollowsTheCodePage) {

@@ -1,6 +1,6 @@
 #pragma once
-// A program folder of its own with language files written by the test, and the language
-// globals reset around each test.
+// A program folder of its own with language files written by the test, a registry in memory,
+// and the language globals reset around each test.
 #include <QDir>
 #include <QStringList>
 #include <optional>
@@ -8,9 +8,9 @@
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
+#include "client/store/productkey.h"
 #include "client/store/programfolder.h"
-#include "client/store/settings.h"
-#include "platform/win/registry.h"
+#include "platform/win/fakeregistry.h"
 #include "support/tempdir.h"
 
 // UTF-16LE with a byte-order mark and CR LF line ends, as the shipped files are.
@@ -32,7 +32,6 @@ class LanguageFixture : public ::testing::Test {
     savedCwd_ = QDir::currentPath();
     savedFolder_ = ProgramFolder();
     SetProgramFolder(dir.path());
-    win::Registry::setDirectory(registryDir.path());
     LanguageTable.clear();
     MessageTable.assign({});
     CurrentLanguage = QStringLiteral("chinese");
@@ -41,8 +40,6 @@ class LanguageFixture : public ::testing::Test {
     OemCodePage = 936;
   }
   void TearDown() override {
-    win::Registry::setOpenFailure(false);
-    win::Registry::setDirectory(QString());
     SetProgramFolder(savedFolder_);
     QDir::setCurrent(savedCwd_);
     LanguageTable.clear();
@@ -59,18 +56,16 @@ class LanguageFixture : public ::testing::Test {
   }
 
   // The stored language (nothing when the value is missing or not a string).
-  static std::optional<QString> storedLanguage() {
-    return win::Registry::instance().readString(win::RegRoot::CurrentUser, kProductSettingsKey,
-                                                "language");
+  std::optional<QString> storedLanguage() {
+    return registry->readString(win::RegRoot::CurrentUser, ProductKey::kPath, "language");
   }
-  static void storeLanguage(const QString& name) {
-    auto key =
-        win::Registry::instance().openKey(win::RegRoot::CurrentUser, kProductSettingsKey, true);
+  void storeLanguage(const QString& name) {
+    auto key = registry->openKey(win::RegRoot::CurrentUser, ProductKey::kPath, true);
     key.writeString("language", name);
   }
 
   TestDir dir;
-  TestDir registryDir;
+  win::ScopedFakeRegistry registry;
 
  private:
   QString savedCwd_, savedFolder_;

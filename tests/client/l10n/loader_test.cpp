@@ -8,7 +8,6 @@
 #include "client/l10n/languagesetting.h"
 #include "languagefixture.h"
 #include "platform/vcl/form.h"
-#include "platform/win/registry.h"
 
 namespace {
 
@@ -210,14 +209,13 @@ TEST_F(LoaderTest, StoredSettingAndCodePageDefaults) {
   }
   // A value of another type is replaced by the default.
   OemCodePage = 950;
-  win::Registry::instance().writeInteger(win::RegRoot::CurrentUser, kProductSettingsKey, "language",
-                                         1);
+  registry->writeInteger(win::RegRoot::CurrentUser, ProductKey::kPath, "language", 1);
   EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
   EXPECT_EQ(storedLanguage(), "ChineseT");
   // A key that cannot be opened gives nothing and takes nothing.
-  win::Registry::setOpenFailure(true);
+  registry->failOpens = true;
   EXPECT_EQ(ReadLanguageSetting(), "");
   WriteLanguageSetting("English");
-  win::Registry::setOpenFailure(false);
+  registry->failOpens = false;
   EXPECT_EQ(storedLanguage(), "ChineseT");
 }

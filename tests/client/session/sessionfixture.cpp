@@ -23,7 +23,6 @@
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
 #include "platform/net/serversocket.h"
-#include "platform/win/registry.h"
 
 QByteArray DigestOf(const QString& password) {
   QByteArray utf16;
@@ -64,7 +63,6 @@ void ConnectionFixture::SetUp() {
   ResetClientState();
   SetProgramFolder(dir.file("prog"));
   QDir().mkpath(dir.file("prog/database"));
-  win::Registry::instance().setDirectory(dir.file("reg"));
   {
     TForm37 schema;
     ASSERT_TRUE(schema.CreateTables());
@@ -90,7 +88,6 @@ void ConnectionFixture::TearDown() {
   if (server) EXPECT_EQ(server->stop(), 0);
   qunsetenv("TOLBRIN_SERVER_PORT");
   qunsetenv("TOLBRIN_SERVER_UDP_PORT");
-  win::Registry::instance().setDirectory(QString());
   ResetClientState();
 }
 

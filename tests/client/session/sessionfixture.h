@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/win/fakeregistry.h"
 #include "standin/standinprocess.h"
 #include "support/tempdir.h"
 
@@ -45,6 +46,7 @@ class ConnectionFixture : public ::testing::Test {
   UdpSeen udpSeen(int number);
 
   TestDir dir;
+  win::ScopedFakeRegistry registry;
   std::unique_ptr<StandinProcess> server;
 };
 

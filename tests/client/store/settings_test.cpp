@@ -6,10 +6,9 @@
 
 #include "client/store/programfolder.h"
 #include "client/store/systemini.h"
-#include "platform/win/registry.h"
+#include "platform/win/fakeregistry.h"
 #include "support/tempdir.h"
 
-using win::Registry;
 using win::RegRoot;
 
 // Readable failure output.
@@ -28,27 +27,21 @@ std::ostream& operator<<(std::ostream& os, const TestSettings& t) {
 
 namespace {
 
-// A registry and a program folder of the test's own.
+// A registry (in memory) and a program folder of the test's own.
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedFolder_ = ProgramFolder();
     SetProgramFolder(dir_.file("program"));
     dir_.write("program/.keep", "");
-    Registry::setDirectory(dir_.file("reg"));
   }
-  void TearDown() override {
-    Registry::setOpenFailure(false);
-    Registry::setDirectory(QString());
-    SetProgramFolder(savedFolder_);
-  }
-  win::RegKey key() {
-    return Registry::instance().openKey(RegRoot::CurrentUser, kProductSettingsKey, true);
-  }
+  void TearDown() override { SetProgramFolder(savedFolder_); }
+  win::RegKey key() { return registry_->openKey(RegRoot::CurrentUser, ProductKey::kPath, true); }
   void writeIni(const char* name, const QByteArray& text) {
     dir_.write(QStringLiteral("program/") + name, text);
   }
 
+  win::ScopedFakeRegistry registry_;
   TestDir dir_;
   QString savedFolder_;
 };
@@ -115,7 +108,7 @@ TEST_F(SettingsTest, SavedPlacementLoadsBack) {
 
 TEST_F(SettingsTest, KeyThatCannotBeOpenedLeavesTheWindowAndGivesNoLastUser) {
   ASSERT_TRUE(key().writeInteger("lastuser", 55));
-  Registry::setOpenFailure(true);
+  registry_->failOpens = true;
   EXPECT_FALSE(LoadWindowPlacement({1024, 768}).loaded);
   EXPECT_FALSE(SaveWindowPlacement(WindowPlacement{}));
   EXPECT_EQ(ReadRegistryLastUser(), 0);
@@ -213,7 +206,7 @@ TEST(SystemIniClamp, RangesThatTheCallSetUpCanWorkWith) {
 
 TEST_F(SettingsTest, DatabasePasswordIsASettingWhoseDefaultIsNeverStored) {
   EXPECT_EQ(DatabasePassword(), QString("tarquv.mizol"));
-  EXPECT_FALSE(Registry::instance().keyExists(RegRoot::CurrentUser, kProductSettingsKey));
+  EXPECT_FALSE(registry_->keyExists(RegRoot::CurrentUser, ProductKey::kPath));
   ASSERT_TRUE(key().writeInteger("DatabasePassword", 5));
   EXPECT_EQ(DatabasePassword(), QString("tarquv.mizol"));
   EXPECT_EQ(key().valueType("DatabasePassword"), win::RegType::Integer);

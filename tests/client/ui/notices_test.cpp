@@ -13,8 +13,7 @@
 #include "client/app/lifecyclehooks.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
-#include "platform/win/registry.h"
-#include "support/tempdir.h"
+#include "platform/win/fakeregistry.h"
 
 namespace {
 
@@ -141,8 +140,7 @@ TEST_F(NoticeTest, MainWindowTimerItemTenRunsTheFade) {
 
 TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndItsDirectXNotice) {
   SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
-  TestDir registry;
-  win::Registry::setDirectory(registry.path());
+  win::ScopedFakeRegistry registry;
   const int savedOem = OemCodePage;
   OemCodePage = 950;
   lifecycle::LoadLanguageAtStart();
@@ -154,6 +152,5 @@ TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndItsDirectXNotice) {
   EXPECT_EQ(OpenNotices().first()->TntLabel2->text(), MessageTable[54]);
   EXPECT_FALSE(MessageTable[54].isEmpty());
   OemCodePage = savedOem;
-  win::Registry::setDirectory(QString());
   QDir::setCurrent(QStringLiteral(TOLBRIN_SOURCE_DIR));
 }

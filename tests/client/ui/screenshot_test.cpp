@@ -14,14 +14,12 @@
 #include "client/ui/notices.h"
 #include "client/store/programfolder.h"
 #include "client/app/startupwindows.h"
-#include "platform/win/registry.h"
-#include "support/tempdir.h"
+#include "platform/win/fakeregistry.h"
 
 TEST(Screenshots, MainWindowAndNoticeInChineseAndEnglish) {
   const QString out = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
   if (out.isEmpty()) GTEST_SKIP() << "TOLBRIN_SCREENSHOT_DIR not set";
-  TestDir registry;
-  win::Registry::setDirectory(registry.path());
+  win::ScopedFakeRegistry registry;
   SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
   auto* w = new TTntForm1;
   w->LMDTimerPool1->setMyEnabled(false);
@@ -43,5 +41,4 @@ TEST(Screenshots, MainWindowAndNoticeInChineseAndEnglish) {
   }
   delete TntForm3.data();
   delete w;
-  win::Registry::setDirectory(QString());
 }

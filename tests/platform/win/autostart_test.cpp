@@ -5,10 +5,10 @@
 #include <QFile>
 
 #include "isolatedenv.h"
-#include "platform/win/registry.h"
+#include "platform/win/fileregistry.h"
 
 using win::AutostartEntries;
-using win::Registry;
+using win::FileRegistry;
 using win::RegRoot;
 
 namespace {
@@ -18,12 +18,13 @@ const QString kRun = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVers
 class RunKeyTest : public ::testing::Test {
  protected:
   win::RegKey run(RegRoot root = RegRoot::CurrentUser) {
-    return Registry::instance().openKey(root, kRun, false);
+    return reg_.openKey(root, kRun, false);
   }
   QString entry(const QString& name) { return dir_.file("config/autostart/" + name + ".desktop"); }
 
   IsolatedEnv env_;
   const TestDir& dir_ = env_.dir();
+  FileRegistry reg_{env_.registryDir()};
 };
 
 TEST_F(RunKeyTest, ValueIsAnAutostartEntry) {

@@ -1,7 +1,8 @@
 #pragma once
-// Points the per-user folders of the platform layer (registry files, autostart entries, lock
-// files and sockets) into one temp folder for the life of a test, so that no test touches the
-// real home or runtime folder, and restores the environment afterwards.
+// Points the per-user folders of the platform layer (autostart entries, lock files and
+// sockets) into one temp folder for the life of a test, so that no test touches the real home
+// or runtime folder, and restores the environment afterwards. The test's registry files go
+// there too, into registryDir().
 #include <QByteArray>
 #include <QString>
 
@@ -15,10 +16,8 @@ class IsolatedEnv {
   IsolatedEnv& operator=(const IsolatedEnv&) = delete;
 
   const TestDir& dir() const { return dir_; }
-  // Where the registry files are (the folder given to Registry::setDirectory).
+  // A folder for the registry files (the one to give a FileRegistry).
   QString registryDir() const { return dir_.file("reg"); }
-  // Drops the registry's cached contents, as a new process would start.
-  void reopenRegistry() const;
 
  private:
   TestDir dir_;

@@ -1,3 +1,4 @@
+// The registry's rules, for both implementations, and the file registry's files.
 #include "platform/win/registry.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,11 @@
 
 #include "helperprocess.h"
 #include "isolatedenv.h"
+#include "platform/win/fakeregistry.h"
+#include "platform/win/fileregistry.h"
 
+using win::FakeRegistry;
+using win::FileRegistry;
 using win::Registry;
 using win::RegKey;
 using win::RegRoot;
@@ -17,49 +22,35 @@ namespace {
 
 const QString kProduct = QStringLiteral("\\Software\\Tolbrin");
 
-class RegistryTest : public ::testing::Test {
- protected:
-  Registry& reg() { return Registry::instance(); }
-  RegKey product() { return reg().openKey(RegRoot::CurrentUser, kProduct, true); }
-
-  IsolatedEnv env_;
-  const TestDir& dir_ = env_.dir();
+// What every registry does, run against the files and against the fake.
+struct FileBacked {
+  IsolatedEnv env;
+  FileRegistry registry{env.registryDir()};
+};
+struct InMemory {
+  FakeRegistry registry;
 };
 
-TEST_F(RegistryTest, TypedValuesSurviveANewProcess) {
-  RegKey k = product();
-  ASSERT_TRUE(k);
-  const QString text = QString::fromUtf8("a \"quoted\" C:\\path\n中文\tend");
-  const QByteArray bytes("\x00\xff\x10 \"", 5);
-  const QStringList list{"one", "with,comma", "", "\"q\""};
-  ASSERT_TRUE(k.writeString("language", text));
-  ASSERT_TRUE(k.writeString("", "default value"));
-  ASSERT_TRUE(k.writeInteger("Left", -5));
-  ASSERT_TRUE(k.writeInteger("Mask", -1));
-  ASSERT_TRUE(k.writeBool("AutoHide", true));
-  ASSERT_TRUE(k.writeBinary("blob", bytes));
-  ASSERT_TRUE(k.writeBinary("none", QByteArray()));
-  ASSERT_TRUE(k.writeMultiString("list", list));
-  ASSERT_TRUE(k.writeMultiString("nolist", {}));
+template <typename Impl>
+class RegistryRules : public ::testing::Test {
+ protected:
+  Registry& reg() { return impl_.registry; }
+  RegKey product() { return reg().openKey(RegRoot::CurrentUser, kProduct, true); }
 
-  env_.reopenRegistry();
-  RegKey r = reg().openKey(RegRoot::CurrentUser, kProduct, false);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r.readString("language"), text);
-  EXPECT_EQ(r.readString(""), QString("default value"));
-  EXPECT_EQ(r.readInteger("Left"), -5);
-  EXPECT_EQ(r.readInteger("Mask"), -1);
-  EXPECT_EQ(r.readBool("AutoHide"), true);
-  EXPECT_EQ(r.readBinary("blob"), bytes);
-  EXPECT_EQ(r.readBinary("none"), QByteArray());
-  EXPECT_EQ(r.readMultiString("list"), list);
-  EXPECT_EQ(r.readMultiString("nolist"), QStringList());
-  EXPECT_EQ(r.valueNames(), (QStringList{"language", "", "Left", "Mask", "AutoHide", "blob", "none",
-                                         "list", "nolist"}));
-}
+  Impl impl_;
+};
 
-TEST_F(RegistryTest, ReadOfAnotherTypeOrMissingValueIsEmpty) {
-  RegKey k = product();
+struct ImplName {
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, FileBacked> ? "FileRegistry" : "FakeRegistry";
+  }
+};
+using Implementations = ::testing::Types<FileBacked, InMemory>;
+TYPED_TEST_SUITE(RegistryRules, Implementations, ImplName);
+
+TYPED_TEST(RegistryRules, ReadOfAnotherTypeOrMissingValueIsEmpty) {
+  RegKey k = this->product();
   ASSERT_TRUE(k.writeString("s", "480"));
   ASSERT_TRUE(k.writeInteger("i", 480));
   ASSERT_TRUE(k.writeBinary("b", "480"));
@@ -80,69 +71,102 @@ TEST_F(RegistryTest, ReadOfAnotherTypeOrMissingValueIsEmpty) {
   EXPECT_FALSE(k.readString("s"));
 }
 
-TEST_F(RegistryTest, PathsAndValueNamesIgnoreCase) {
-  ASSERT_TRUE(product().writeInteger("Left", 10));
+TYPED_TEST(RegistryRules, PathsAndValueNamesIgnoreCase) {
+  Registry& reg = this->reg();
+  ASSERT_TRUE(this->product().writeInteger("Left", 10));
   for (const QString path : {"Software\\Tolbrin", "\\software\\TOLBRIN\\", "SOFTWARE\\\\tolbrin"}) {
-    RegKey k = reg().openKey(RegRoot::CurrentUser, path, false);
+    RegKey k = reg.openKey(RegRoot::CurrentUser, path, false);
     ASSERT_TRUE(k) << path.toStdString();
     EXPECT_EQ(k.readInteger("LEFT"), 10) << path.toStdString();
   }
-  EXPECT_TRUE(reg().keyExists(RegRoot::CurrentUser, "software"));
-  EXPECT_EQ(reg().subKeyNames(RegRoot::CurrentUser, "SOFTWARE"), QStringList{"Tolbrin"});
+  EXPECT_TRUE(reg.keyExists(RegRoot::CurrentUser, "software"));
+  EXPECT_EQ(reg.subKeyNames(RegRoot::CurrentUser, "SOFTWARE"), QStringList{"Tolbrin"});
   // The other root is another store.
-  EXPECT_FALSE(reg().keyExists(RegRoot::LocalMachine, kProduct));
+  EXPECT_FALSE(reg.keyExists(RegRoot::LocalMachine, kProduct));
   // A value keeps the spelling of its first write.
-  ASSERT_TRUE(product().writeInteger("left", 11));
-  EXPECT_EQ(product().valueNames(), QStringList{"Left"});
+  ASSERT_TRUE(this->product().writeInteger("left", 11));
+  EXPECT_EQ(this->product().valueNames(), QStringList{"Left"});
 }
 
-TEST_F(RegistryTest, OpenWithoutCreateFailsForAMissingKeyAndDeleteTakesSubKeys) {
-  EXPECT_FALSE(reg().openKey(RegRoot::CurrentUser, kProduct, false));
-  RegKey deep = reg().openKey(RegRoot::CurrentUser, kProduct + "\\a\\b", true);
+TYPED_TEST(RegistryRules, OpenWithoutCreateFailsForAMissingKeyAndDeleteTakesSubKeys) {
+  Registry& reg = this->reg();
+  EXPECT_FALSE(reg.openKey(RegRoot::CurrentUser, kProduct, false));
+  RegKey deep = reg.openKey(RegRoot::CurrentUser, kProduct + "\\a\\b", true);
   ASSERT_TRUE(deep);
   ASSERT_TRUE(deep.writeString("x", "y"));
-  EXPECT_EQ(product().subKeyNames(), QStringList{"a"});
-  EXPECT_TRUE(reg().deleteKey(RegRoot::CurrentUser, kProduct + "\\A"));
-  EXPECT_FALSE(reg().keyExists(RegRoot::CurrentUser, kProduct + "\\a\\b"));
+  EXPECT_EQ(this->product().subKeyNames(), QStringList{"a"});
+  EXPECT_TRUE(reg.deleteKey(RegRoot::CurrentUser, kProduct + "\\A"));
+  EXPECT_FALSE(reg.keyExists(RegRoot::CurrentUser, kProduct + "\\a\\b"));
   EXPECT_FALSE(deep.writeString("x", "z"));  // the key is gone
   EXPECT_FALSE(deep.readString("x"));
-  EXPECT_FALSE(product().deleteValue("missing"));
+  EXPECT_FALSE(this->product().deleteValue("missing"));
 }
 
-TEST_F(RegistryTest, InjectedOpenFailureRefusesEveryOpen) {
-  ASSERT_TRUE(product().writeInteger("Left", 1));
-  Registry::setOpenFailure(true);
-  RegKey k = reg().openKey(RegRoot::CurrentUser, kProduct, true);
-  EXPECT_FALSE(k);
-  EXPECT_FALSE(k.readInteger("Left"));
-  EXPECT_FALSE(k.writeInteger("Left", 2));
-  Registry::setOpenFailure(false);
-  EXPECT_EQ(product().readInteger("Left"), 1);
+// The files of the file registry.
+class FileRegistryTest : public ::testing::Test {
+ protected:
+  RegKey product() { return reg_.openKey(RegRoot::CurrentUser, kProduct, true); }
+
+  IsolatedEnv env_;
+  const TestDir& dir_ = env_.dir();
+  FileRegistry reg_{env_.registryDir()};
+};
+
+TEST_F(FileRegistryTest, TypedValuesSurviveANewProcess) {
+  RegKey k = product();
+  ASSERT_TRUE(k);
+  const QString text = QString::fromUtf8("a \"quoted\" C:\\path\n中文\tend");
+  const QByteArray bytes("\x00\xff\x10 \"", 5);
+  const QStringList list{"one", "with,comma", "", "\"q\""};
+  ASSERT_TRUE(k.writeString("language", text));
+  ASSERT_TRUE(k.writeString("", "default value"));
+  ASSERT_TRUE(k.writeInteger("Left", -5));
+  ASSERT_TRUE(k.writeInteger("Mask", -1));
+  ASSERT_TRUE(k.writeBool("AutoHide", true));
+  ASSERT_TRUE(k.writeBinary("blob", bytes));
+  ASSERT_TRUE(k.writeBinary("none", QByteArray()));
+  ASSERT_TRUE(k.writeMultiString("list", list));
+  ASSERT_TRUE(k.writeMultiString("nolist", {}));
+
+  FileRegistry restarted(env_.registryDir());  // nothing cached, as in a new process
+  RegKey r = restarted.openKey(RegRoot::CurrentUser, kProduct, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r.readString("language"), text);
+  EXPECT_EQ(r.readString(""), QString("default value"));
+  EXPECT_EQ(r.readInteger("Left"), -5);
+  EXPECT_EQ(r.readInteger("Mask"), -1);
+  EXPECT_EQ(r.readBool("AutoHide"), true);
+  EXPECT_EQ(r.readBinary("blob"), bytes);
+  EXPECT_EQ(r.readBinary("none"), QByteArray());
+  EXPECT_EQ(r.readMultiString("list"), list);
+  EXPECT_EQ(r.readMultiString("nolist"), QStringList());
+  EXPECT_EQ(r.valueNames(), (QStringList{"language", "", "Left", "Mask", "AutoHide", "blob", "none",
+                                         "list", "nolist"}));
 }
 
-TEST_F(RegistryTest, WriteThatCannotReachTheDiskIsReported) {
+TEST_F(FileRegistryTest, WriteThatCannotReachTheDiskIsReported) {
   RegKey k = product();
   ASSERT_TRUE(k.writeInteger("Left", 1));
   // Replace the folder by a file: neither the lock nor the new file can be made.
   ASSERT_TRUE(QDir(dir_.file("reg")).removeRecursively());
   dir_.write("reg", "not a folder");
   EXPECT_FALSE(k.writeInteger("Left", 2));
-  EXPECT_FALSE(reg().openKey(RegRoot::CurrentUser, "Software\\Other", true));
+  EXPECT_FALSE(reg_.openKey(RegRoot::CurrentUser, "Software\\Other", true));
 }
 
-TEST_F(RegistryTest, FilesFollowTheEnvironmentWhenNoFolderIsSet) {
+TEST_F(FileRegistryTest, FilesFollowTheEnvironmentWhenNoFolderIsSet) {
   const QByteArray saved = qgetenv("TOLBRIN_REGISTRY_DIR");
   qputenv("TOLBRIN_REGISTRY_DIR", QFile::encodeName(dir_.file("env")));
-  Registry::setDirectory(QString());
-  EXPECT_EQ(reg().fileOf(RegRoot::CurrentUser), dir_.file("env") + "/HKCU.reg");
-  EXPECT_EQ(reg().fileOf(RegRoot::LocalMachine), dir_.file("env") + "/HKLM.reg");
-  EXPECT_TRUE(reg().openKey(RegRoot::LocalMachine, "SYSTEM\\x", true));
+  FileRegistry fromEnvironment;
+  EXPECT_EQ(fromEnvironment.fileOf(RegRoot::CurrentUser), dir_.file("env") + "/HKCU.reg");
+  EXPECT_EQ(fromEnvironment.fileOf(RegRoot::LocalMachine), dir_.file("env") + "/HKLM.reg");
+  EXPECT_TRUE(fromEnvironment.openKey(RegRoot::LocalMachine, "SYSTEM\\x", true));
   EXPECT_TRUE(QFile::exists(dir_.file("env") + "/HKLM.reg"));
   qputenv("TOLBRIN_REGISTRY_DIR", saved);
   if (saved.isNull()) qunsetenv("TOLBRIN_REGISTRY_DIR");
 }
 
-TEST_F(RegistryTest, ReadsSeeWhatAnotherProcessWrote) {
+TEST_F(FileRegistryTest, ReadsSeeWhatAnotherProcessWrote) {
   RegKey k = product();
   ASSERT_TRUE(k.writeInteger("v0", 99));
   ASSERT_EQ(k.readInteger("v0"), 99);  // now cached
@@ -152,24 +176,25 @@ TEST_F(RegistryTest, ReadsSeeWhatAnotherProcessWrote) {
   EXPECT_EQ(k.readInteger("v2"), 2);
 }
 
-TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+TEST_F(FileRegistryTest, ConcurrentWritersLoseNothing) {
   ASSERT_TRUE(product());
   HelperProcess a({"regwrite", dir_.file("reg"), kProduct, "a", "40"});
   HelperProcess b({"regwrite", dir_.file("reg"), kProduct, "b", "40"});
   ASSERT_EQ(a.finish(), 0);
   ASSERT_EQ(b.finish(), 0);
-  env_.reopenRegistry();
-  EXPECT_EQ(product().valueNames().size(), 80);
-  EXPECT_EQ(product().readInteger("a39"), 39);
-  EXPECT_EQ(product().readInteger("b39"), 39);
+  FileRegistry restarted(env_.registryDir());
+  RegKey k = restarted.openKey(RegRoot::CurrentUser, kProduct, false);
+  EXPECT_EQ(k.valueNames().size(), 80);
+  EXPECT_EQ(k.readInteger("a39"), 39);
+  EXPECT_EQ(k.readInteger("b39"), 39);
 }
 
-TEST_F(RegistryTest, DamagedLinesLoseOnlyThemselves) {
+TEST_F(FileRegistryTest, DamagedLinesLoseOnlyThemselves) {
   dir_.write("reg/HKCU.reg",
              "[Software\\Tolbrin]\n\"Left\"=dword:000001e0\n\"Top\"=dword:zz\ngarbage\n"
              "\"Side\"=\"unterminated\n\"Height\"=hex:0\n\"Width\"=dword:00000060\n");
-  env_.reopenRegistry();
-  RegKey k = reg().openKey(RegRoot::CurrentUser, kProduct, false);
+  FileRegistry restarted(env_.registryDir());
+  RegKey k = restarted.openKey(RegRoot::CurrentUser, kProduct, false);
   ASSERT_TRUE(k);
   EXPECT_EQ(k.readInteger("Left"), 480);
   EXPECT_EQ(k.readInteger("Width"), 96);

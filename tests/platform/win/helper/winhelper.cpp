@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "platform/win/fileregistry.h"
 #include "platform/win/instancemarker.h"
 #include "platform/win/namedmutex.h"
-#include "platform/win/registry.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
                : 1;
   }
   if (a.size() == 5 && a[0] == "regwrite") {
-    win::Registry::setDirectory(a[1]);
-    win::RegKey key = win::Registry::instance().openKey(win::RegRoot::CurrentUser, a[2], true);
+    win::FileRegistry registry(a[1]);
+    win::RegKey key = registry.openKey(win::RegRoot::CurrentUser, a[2], true);
     if (!key) return 2;
     for (int i = 0; i < a[4].toInt(); ++i)
       if (!key.writeInteger(a[3] + QString::number(i), i)) return 1;
