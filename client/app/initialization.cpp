@@ -8,7 +8,12 @@
 
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
-#include "client/app/lifecyclehooks.h"
+#include "client/app/features.h"
+#include "client/app/role.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/social/registrationwizard.h"
+#include "client/ui/notices.h"
+#include "client/session/loginwindow.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/app/startupwindows.h"
 #include "client/app/versioninfo.h"
@@ -53,7 +58,8 @@ void InitializeApplication() {
   TTntForm1* w = TntForm1;
   if (!w || !Form37) return;
 
-  lifecycle::InstallVideoCodec();
+  const LifeCycle& life = Features().life;
+  life.Run(LifeStep::VideoCodec);
 
   try {
     Form37->UpgradeUserTable();
@@ -63,14 +69,13 @@ void InitializeApplication() {
 
   if (!Form37->OpenTables(w)) return;  // a table is missing: the program is closing
 
-  const int videoDevices = lifecycle::CountCaptureDevices();
+  const int videoDevices = Role<MediaDevices>::Get().VideoDeviceCount();
   if (TntForm25) {
     TntForm25->TrackBar1->setEnabled(false);
     TntForm25->TrackBar2->setEnabled(false);
   }
 
-  QFile state(QStringLiteral(":/state"));
-  if (state.open(QIODevice::ReadOnly)) lifecycle::LoadEncoderState(state.readAll());
+  life.Run(LifeStep::EncoderState);  // the video feature reads the ":/state" resource
 
   w->ElToolButton1->setToolTip(VersionHint(CurrentProgramVersion()));
 
@@ -82,26 +87,28 @@ void InitializeApplication() {
 
   w->SystemIniReader = std::make_unique<SystemIni>();
 
-  lifecycle::LoadLanguageAtStart();
-  lifecycle::CreateVideoBuffer(QCoreApplication::applicationPid());
-  lifecycle::CreateMediaLocks();
-  lifecycle::InitDockState(*w, w->Placement.AutoHide, w->Placement.Side);
+  life.Run(LifeStep::Language);
+  life.Run(LifeStep::VideoBuffer);
+  life.Run(LifeStep::MediaLocks);
+  life.Run(LifeStep::DockState);  // from the main window's placement
 
-  if (directXOlderThan408(win::OsInfo::current().directXVersion)) lifecycle::ShowOldDirectXNotice();
+  if (directXOlderThan408(win::OsInfo::current().directXVersion)) ShowNoticeLine(54);
   if (videoDevices == 0) VideoDevicePresent = false;
 
   try {
-    lifecycle::LoadSkinAtStart();
+    life.Run(LifeStep::Skin);
   } catch (...) {
   }
 
   for (int i : {4, 6, 7, 8, 10, 12}) w->timerItem(i)->SetEnabled(true);
 
   if (Form37->DBISAMTable1.IsEmpty()) {
-    lifecycle::ShowRegistrationWizard();
+    // Without a wizard, a first start offers the login dialog, through which an account that
+    // exists on the server can log in and become a local one.
+    if (!Role<RegistrationWizard>::Get().Show()) w->timerItem(0)->SetEnabled(true);
   } else {
     ListAccounts(*Form37);
-    lifecycle::SelectAccountInLoginDialog();
+    if (TntForm11) TntForm11->TntComboBox1Change(nullptr);
   }
 
   w->CoolTrayIcon1->setEnabled(true);

@@ -8,7 +8,7 @@
 #include "client/ui/debugword.h"
 #include "client/app/initialization.h"
 #include "client/app/installcheck.h"
-#include "client/app/lifecyclehooks.h"
+#include "client/app/features.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "client/service/servicewindow.h"
@@ -83,6 +83,6 @@ int RunTolbi(int argc, char** argv) {
     app.showException(QString::fromUtf8(e.what()));
   }
 
-  if (win::SkinLoaded()) lifecycle::UnloadSkin();
+  if (win::SkinLoaded()) Features().life.RunGuarded(LifeStep::UnloadSkin);
   return 0;
 }

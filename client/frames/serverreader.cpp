@@ -1,7 +1,9 @@
 #include "client/frames/serverreader.h"
 
+#include "client/app/features.h"
 #include "client/session/connection.h"
 #include "client/ui/debuglog.h"
+#include "client/frames/systemmessages.h"
 #include "client/mainwindow/mainwindowactions.h"
 #include "client/session/session.h"
 #include "platform/net/serversocket.h"
@@ -42,7 +44,7 @@ FrameDispatcher& ServerReader() {
           [](const FrameView& f) {
             // Every whole frame is a sign of life of the connection.
             Session.keepAliveMisses = 0;
-            ServerReplies().Dispatch(f);
+            Features().frames.Dispatch(f);
           },
           [] { return Session.state < 0; },
           [](bool accepted) {
@@ -60,3 +62,14 @@ FrameDispatcher& ServerReader() {
           }});
   return reader;
 }
+
+namespace {
+// The session and account replies are the frames feature's own part of the frame table.
+const FeatureInstaller kFrames("frames", [](FeatureHost& host) {
+  ServerReplies().Install(host.frames);
+  host.AddReset([] {
+    ServerReceiveBuffer.Clear();
+    PendingSystemMessages().clear();
+  });
+});
+}  // namespace

@@ -8,7 +8,7 @@
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/debuglog.h"
-#include "client/frames/framehooks.h"
+#include "client/frames/frametable.h"
 #include "client/session/session.h"
 #include "client/frames/sessionactions.h"
 #include "client/frames/systemmessages.h"
@@ -82,53 +82,15 @@ void SessionReplies::Dispatch(const FrameView& f) {
       return Register(f);
     case FrameUpdateInfo:
       return UpdateInfo(f);
-    case FrameOnlineAlert:
-      return framehooks::OnlineAlert(f);
-    case FrameFriendList:
-      return framehooks::FriendList(f);
-    case FrameBlackList:
-      return framehooks::BlackList(f);
-    case FrameAuthRequest:
-      return framehooks::AuthRequest(f);
-    case FrameAuthRefused:
-      return framehooks::AuthRefused(f);
-    case FrameAddFriend:
-      return framehooks::AddFriend(f);
-    case FrameUserInfo:
-      return framehooks::UserInfo(f);
-    case FrameOnline:
-      return framehooks::Online(f);
-    case FrameToStrangers:
-      return framehooks::ToStrangers(f);
-    case FrameAuthAccepted:
-      return framehooks::AuthAccepted(f);
-    case FrameUserNotice:
-      return framehooks::UserNotice(f);
-    case FrameToBlackList:
-      return framehooks::ToBlackList(f);
-    case FrameAuthAnswer:
-      return framehooks::AuthAnswer(f);
-    case FrameFriendRemoved:
-      return framehooks::FriendRemoved(f);
-    case FrameAway:
-      return framehooks::Away(f);
-    case FrameOffline:
-      return framehooks::Offline(f);
-    case FrameProfile:
-      return framehooks::Profile(f);
-    case FrameMessage:
-      return framehooks::Message(f);
-    case FrameOfflineMessage:
-      return framehooks::OfflineMessage(f);
-    case FrameSearch:
-      return framehooks::Search(f);
-    case FrameCallRequest:
-      return framehooks::CallRequest(f);
-    case FrameCallSignal:
-      return framehooks::CallSignal(f);
     default:
-      return;  // outbound-only codes, unlisted codes, codes above 118
+      return;  // the frames of other features (see FrameTable), outbound-only codes
   }
+}
+
+void SessionReplies::Install(FrameTable& table) {
+  for (int code : {FrameKeepAlive, FrameAck, FrameLogin, FramePassword, FrameRegister,
+                   FrameUpdateInfo})
+    table.Set(code, [this](const FrameView& f) { Dispatch(f); });
 }
 
 void SessionReplies::KeepAlive(const FrameView& f) {

@@ -11,6 +11,7 @@
 
 #include "client/frames/serverframe.h"
 
+class FrameTable;
 class SessionActions;
 namespace db {
 class Table;
@@ -29,8 +30,10 @@ class SessionReplies {
 
   void SetActions(SessionActions& actions) { actions_ = &actions; }
 
-  // Routes one frame by its code; codes without a handler, and codes above 118, do nothing.
+  // Routes one of the session and account frames by its code; other codes do nothing.
   void Dispatch(const FrameView& f);
+  // Puts the session and account frames into `table`, routed to this object.
+  void Install(FrameTable& table);
 
   void KeepAlive(const FrameView& f);
   void Ack(const FrameView& f);

@@ -14,7 +14,9 @@
 #include "client/ui/debuglog.h"
 #include "client/l10n/languagefile.h"
 #include "client/l10n/languagesetting.h"
-#include "client/app/lifecyclehooks.h"
+#include "client/app/role.h"
+#include "client/contacts/contactlists.h"
+#include "client/session/session.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "client/l10n/translateform.h"
@@ -100,7 +102,7 @@ std::optional<LoadedFiles> readLanguage(const QString& name) {
 
 void updateStatusButton() {
   if (!TntForm1 || !TntForm1->QvSpeedButton3) return;
-  const int line = lifecycle::StatusButtonLine();
+  const int line = StatusButtonLine();
   if (line >= 0) TntForm1->QvSpeedButton3->setText(MessageTable[line]);
 }
 
@@ -178,7 +180,7 @@ QString LoadLanguage(const QString& requested) {
 
   LanguageCharsetFor(name, OemCodePage, LanguageCharset, LanguageFitsCodePage);
   checkFont();
-  lifecycle::SetContactBarCharset(LanguageCharset);
+  Role<ContactLists>::Get().SetBarCharset(LanguageCharset);
   QDir::setCurrent(ProgramFolder());
   CurrentLanguage = name;
 

@@ -18,7 +18,9 @@
 
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
-#include "client/app/lifecyclehooks.h"
+#include "client/app/features.h"
+#include "client/app/role.h"
+#include "client/calls/callcontrol.h"
 #include "client/session/pingwatchdog.h"
 #include "client/mainwindow/portraits.h"
 #include "client/store/programfolder.h"
@@ -193,7 +195,7 @@ void TTntForm1::FormCreate() {
   MenuBackground = QImage(ProgramFile(QStringLiteral(".\\bar.bmp")));
   BlobStream = std::make_unique<QBuffer>();
 
-  lifecycle::InitSpeechCodec();
+  Features().life.Run(LifeStep::SpeechCodec);
 
   AddTimerItems();
   timerItem(10)->SetEnabled(true);
@@ -209,10 +211,20 @@ void TTntForm1::FormCreate() {
   // damaged, since the rest of the program expects both.
   LoadPortraits(ProgramFile(QStringLiteral("face\\face.ini")), ImageList1, ImageList2, ImageList3);
   BuildSmallPortraits(ImageList1, ImageList9);
-  lifecycle::StartPingWatchdog();
+  Features().life.Run(LifeStep::PingWatchdog);
 }
 
 void TTntForm1::AddTimerItems() {
+  // The items and their periods are the main window's; what each does is the work the
+  // features put into the timer work by item number (RunTimerItem).
+  for (const auto& item : kTimerItems) {
+    const int index = item.index;
+    LMDTimerPool1->AddTimer(item.index, item.ms,
+                            [this, index](QObject* sender) { RunItemHandler(index, sender); });
+  }
+}
+
+void TTntForm1::RunItemHandler(int index, QObject* sender) {
   using Handler = void (TTntForm1::*)(QObject*);
   static constexpr Handler handlers[17] = {
       &TTntForm1::RxTimerEvent0Timer,  &TTntForm1::RxTimerEvent1Timer,
@@ -225,10 +237,14 @@ void TTntForm1::AddTimerItems() {
       &TTntForm1::RxTimerEvent14Timer, &TTntForm1::RxTimerEvent15Timer,
       &TTntForm1::RxTimerEvent16Timer,
   };
-  for (const auto& item : kTimerItems) {
-    const Handler h = handlers[item.index];
-    LMDTimerPool1->AddTimer(item.index, item.ms, [this, h](QObject* sender) { (this->*h)(sender); });
-  }
+  (this->*handlers[index])(sender);
+}
+
+void TTntForm1::RunTimerItem(int index, QObject* sender) {
+  if (Features().timers.Run(index, sender)) return;
+  // An item whose feature is not installed does not tick on: the one-shot items switch off.
+  if (index == 3 || index == 5 || index == 9 || index == 14 || index == 15)
+    timerItem(index)->SetEnabled(false);
 }
 
 TQVTimerItem* TTntForm1::timerItem(int index) const {
@@ -247,7 +263,7 @@ void TTntForm1::RxTimerEvent1Timer(QObject*) {
 }
 
 int TTntForm1::WMQueryEndSession() {
-  lifecycle::FreeMixers();
+  Features().life.RunGuarded(LifeStep::SessionEndMixers);
   return 1;
 }
 
@@ -295,17 +311,18 @@ bool TTntForm1::appMessage(win::AppMessage& m) {
 
 bool TTntForm1::FormCloseQuery() {
   hide();
-  lifecycle::ClearInCall();
+  const LifeCycle& life = Features().life;
+  life.RunGuarded(LifeStep::CloseRequestInCall);
   Quitting.store(true);
   timerItem(7)->SetEnabled(false);
   CoolTrayIcon1->setIconVisible(false);
   CoolTrayIcon1->setEnabled(false);
-  if (Timer1->isActive() || lifecycle::PeerPlayerCount() >= 1) {
+  if (Timer1->isActive() || Role<CallControl>::Get().PeerPlayerCount() >= 1) {
     WSocket1->close();
-    lifecycle::StopPortSearch();
+    life.RunGuarded(LifeStep::CloseRequestPortSearch);
     Timer1->stop();
     timerItem(16)->SetEnabled(false);
-    lifecycle::ClosePeerSessionSync();
+    life.RunGuarded(LifeStep::CloseRequestPeerSession);
     // When the call media run, their end arms item 1; a call that was only being set up
     // has none, so arm it here or the hidden program would never end.
     if (!CallMediaRunning()) timerItem(1)->SetEnabled(true);
@@ -317,30 +334,19 @@ bool TTntForm1::FormCloseQuery() {
 void TTntForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
-  lifecycle::SetMessageManagerClosing();
+  const LifeCycle& life = Features().life;
+  life.RunGuarded(LifeStep::CloseMessageManager);
   LMDTimerPool1->setMyEnabled(false);
-  try {
-    lifecycle::ResetSession();
-  } catch (...) {
-  }
-  lifecycle::ForgetCapturePropertyPages();
+  life.RunGuarded(LifeStep::CloseSessionReset);
+  life.RunGuarded(LifeStep::CloseCapturePages);
   hide();
   if (TntForm25) TntForm25->hide();
   CloseTables();
-  lifecycle::ClosePeerSessionAsync();
-  try {
-    lifecycle::CloseVideoCapture();
-  } catch (...) {
-  }
-  try {
-    lifecycle::CloseVideoCompressor();
-  } catch (...) {
-  }
-  try {
-    timerItem(1)->SetEnabled(false);
-    lifecycle::ClosePlayer();
-  } catch (...) {
-  }
+  life.RunGuarded(LifeStep::ClosePeerSession);
+  life.RunGuarded(LifeStep::CloseVideoCapture);
+  life.RunGuarded(LifeStep::CloseVideoCompressor);
+  timerItem(1)->SetEnabled(false);
+  life.RunGuarded(LifeStep::ClosePlayer);
   // A placement that was never loaded (the start-up stopped early) is not written over the
   // stored one.
   if (Placement.loaded) SavePlacement();
@@ -348,7 +354,7 @@ void TTntForm1::FormClose() {
   StopWatchdog();  // wakes and joins the thread; it never outlives the window
   MenuBackground = QImage();
   BlobStream.reset();
-  lifecycle::FreeMediaResources();
+  life.RunGuarded(LifeStep::CloseMediaResources);
 }
 
 void TTntForm1::closeEvent(QCloseEvent* e) {

@@ -45,21 +45,26 @@ class TTntForm1 : public vcl::TTntForm {
 
   void RxTimerEvent0Timer(QObject* sender);   // shows the login dialog
   void RxTimerEvent1Timer(QObject* sender);   // closes the window when quitting
-  void RxTimerEvent2Timer(QObject* sender);   // remote desktop capture / mouse sampling
-  void RxTimerEvent3Timer(QObject* sender);   // dials the peer
-  void RxTimerEvent4Timer(QObject* sender);   // repaints the remote video
-  void RxTimerEvent5Timer(QObject* sender);   // hole-punch burst, port search start
-  void RxTimerEvent6Timer(QObject* sender);   // auto-hide
-  void RxTimerEvent7Timer(QObject* sender);   // unread-message flashing
-  void RxTimerEvent8Timer(QObject* sender);   // once-a-second housekeeping
-  void RxTimerEvent9Timer(QObject* sender);   // contact menu at the cursor
-  void RxTimerEvent10Timer(QObject* sender);  // hot keys, question countdown, fade-out, file pump
   void RxTimerEvent11Timer(QObject* sender);  // status menu
-  void RxTimerEvent12Timer(QObject* sender);  // keep-alive
-  void RxTimerEvent13Timer(QObject* sender);  // connects the peer session to a found host
-  void RxTimerEvent14Timer(QObject* sender);  // registration wizard
-  void RxTimerEvent15Timer(QObject* sender);  // login time-out
-  void RxTimerEvent16Timer(QObject* sender);  // probes to the found peer address
+  // The other items belong to features, which put their work into the timer work by item
+  // number (features.h); these handlers run it.
+  void RxTimerEvent2Timer(QObject* sender) { RunTimerItem(2, sender); }    // remote desktop
+  void RxTimerEvent3Timer(QObject* sender) { RunTimerItem(3, sender); }    // dials the peer
+  void RxTimerEvent4Timer(QObject* sender) { RunTimerItem(4, sender); }    // remote video
+  void RxTimerEvent5Timer(QObject* sender) { RunTimerItem(5, sender); }    // hole punching
+  void RxTimerEvent6Timer(QObject* sender) { RunTimerItem(6, sender); }    // auto-hide
+  void RxTimerEvent7Timer(QObject* sender) { RunTimerItem(7, sender); }    // unread flashing
+  void RxTimerEvent8Timer(QObject* sender) { RunTimerItem(8, sender); }    // each second
+  void RxTimerEvent9Timer(QObject* sender) { RunTimerItem(9, sender); }    // contact menu
+  void RxTimerEvent10Timer(QObject* sender) { RunTimerItem(10, sender); }  // countdowns, notices
+  void RxTimerEvent12Timer(QObject* sender) { RunTimerItem(12, sender); }  // keep-alive
+  void RxTimerEvent13Timer(QObject* sender) { RunTimerItem(13, sender); }  // peer connect
+  void RxTimerEvent14Timer(QObject* sender) { RunTimerItem(14, sender); }  // wizard
+  void RxTimerEvent15Timer(QObject* sender) { RunTimerItem(15, sender); }  // login time-out
+  void RxTimerEvent16Timer(QObject* sender) { RunTimerItem(16, sender); }  // peer probes
+  // The work of item `index`; an item whose feature is not installed does nothing, and a
+  // one-shot item switches itself off.
+  void RunTimerItem(int index, QObject* sender);
   // WM_QUERYENDSESSION: the session may end (answers 1).
   int WMQueryEndSession();
   // WM_FREE_FORM: frees a per-contact window that asked for it (answers 1).
@@ -178,6 +183,7 @@ class TTntForm1 : public vcl::TTntForm {
   void BuildComponents();
   void BuildSessionComponents();
   void AddTimerItems();
+  void RunItemHandler(int index, QObject* sender);
   // Close steps for what the initialisation acquired (tables, placement, system.ini).
   void CloseTables();
   void SavePlacement();

@@ -4,7 +4,13 @@
 #include <QLabel>
 
 #include "client/session/connection.h"
-#include "client/frames/framehooks.h"
+#include "client/app/role.h"
+#include "client/calls/callcontrol.h"
+#include "client/messages/pendingmessages.h"
+#include "client/service/upgrade.h"
+#include "client/social/profileedit.h"
+#include "client/social/registrationwizard.h"
+#include "client/social/searchresults.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/notices.h"
 #include "client/app/timerpool.h"
@@ -42,7 +48,6 @@ void MainWindowActions::SendUdpRegistration(bool withLocalPort) {
 void MainWindowActions::SendUdpRegistrationChecked(bool withLocalPort) {
   ::SendUdpRegistrationChecked(withLocalPort);
 }
-void MainWindowActions::SendVideoPort() {}  // arrives with the settings feature
 
 void MainWindowActions::CloseSocket() {
   if (TntForm1 && TntForm1->WSocket1) TntForm1->WSocket1->close();
@@ -83,5 +88,20 @@ void MainWindowActions::CloseLoginDialog() {
 }
 
 void MainWindowActions::LoadContactLists() {
-  framehooks::LoadContactLists();
+  ::LoadContactLists();
 }
+
+void MainWindowActions::SendVideoPort() { Role<CallControl>::Get().SendVideoPort(); }
+void MainWindowActions::CloseRegistrationWizard() { Role<RegistrationWizard>::Get().Close(); }
+void MainWindowActions::EnableRegistrationButton() {
+  Role<RegistrationWizard>::Get().EnableRegistrationButton();
+}
+void MainWindowActions::OfferUpgrade() { Role<Upgrade>::Get().Offer(); }
+void MainWindowActions::ShowOnlineCount(int count) {
+  Role<SearchResults>::Get().ShowOnlineCount(count);
+}
+void MainWindowActions::MessageAcknowledged(std::int32_t user) {
+  Role<PendingMessages>::Get().Acknowledged(user);
+}
+void MainWindowActions::EnableProfileSave() { Role<ProfileEdit>::Get().EnableSave(); }
+void MainWindowActions::CloseProfileEdit() { Role<ProfileEdit>::Get().Close(); }

@@ -21,12 +21,12 @@ class MainWindowActions : public SessionActions {
   void ShowOwnNumber(std::int32_t number) override;
   void AddToAccountList(std::int32_t number) override;
   void CloseLoginDialog() override;
-  void CloseRegistrationWizard() override {}   // the wizard window arrives with its feature
-  void EnableRegistrationButton() override {}  // idem
-  void OfferUpgrade() override {}              // the upgrade command arrives with its feature
-  void ShowOnlineCount(int) override {}        // the search window arrives with its feature
-  void MessageAcknowledged(std::int32_t) override {}  // the send window arrives with its feature
-  void EnableProfileSave() override {}  // the profile-edit window arrives with its feature
-  void CloseProfileEdit() override {}
+  void CloseRegistrationWizard() override;
+  void EnableRegistrationButton() override;
+  void OfferUpgrade() override;
+  void ShowOnlineCount(int count) override;
+  void MessageAcknowledged(std::int32_t user) override;
+  void EnableProfileSave() override;
+  void CloseProfileEdit() override;
   void LoadContactLists() override;
 };

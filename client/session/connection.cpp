@@ -7,14 +7,20 @@
 
 #include "client/app/appstate.h"
 #include "client/ui/debuglog.h"
-#include "client/frames/framehooks.h"
+#include "client/store/databasemodule.h"
+#include "client/session/loginwindow.h"
+#include <QCheckBox>
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/notices.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serverports.h"
 #include "client/session/session.h"
-#include "client/session/sessionhooks.h"
+#include "client/app/role.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/calls/callcontrol.h"
+#include "client/contacts/contactlists.h"
+#include "client/social/registrationwizard.h"
 #include "client/store/settings.h"
 #include "client/ui/uihelpers.h"
 #include "client/app/versioninfo.h"
@@ -90,10 +96,10 @@ bool SendFrame(std::uint8_t code, const QByteArray& body) {
 void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount) {
   TTntForm1* w = TntForm1;
   if (!w) return;
-  sessionhooks::ClearCallSetupFlag();
+  Role<CallControl>::Get().ClearCallSetupFlag();
   Session.reloginWish.store(true);
   Session.rememberedPresence = status;
-  sessionhooks::CheckMediaDevices(false);
+  Role<MediaDevices>::Get().Check(false);
   BeginLoginAttempt();
   Session.connectPhase = 0;
   w->SetCycleIcons(true);
@@ -101,7 +107,7 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
   if (!newAccount && digest == LoginAccount.record.passwordDigest()) {
     Session.accountLoaded.store(true);
     ShowAccountNumber(QString::number(OwnUserNumber()));
-    framehooks::LoadContactLists();
+    LoadContactLists();
   }
   Session.login.status = status;
   Session.login.pendingAction = 'L';
@@ -230,7 +236,7 @@ void GoOffline(int line) {
   w->ServerLookup->cancel();
   w->WSocket1->close();
   Session.state.store(SessionClosed);
-  sessionhooks::EnableWizardButtons();
+  Role<RegistrationWizard>::Get().EnableButtons();
   w->SetCycleIcons(false);
   if (line != 0) ShowNoticeLine(line);
 }
@@ -263,4 +269,27 @@ void ReportIdle() {
   if (!SendFrame(FrameCallState, QByteArray(1, 'I') + QByteArray(11, '\0')))
     DebugLog(QStringLiteral("Idle Failed"));
   for (int i = 0; i < 3; ++i) SendUdpRegistration(true);
+}
+
+void ShowMainWindow() {
+  if (!TntForm1) return;
+  if (TntForm11 && TntForm11->isVisible()) return;
+  TntForm1->show();
+  TntForm1->raise();
+}
+
+void LoadContactLists() {
+  // A login shows the main window and keeps the login dialog's two options in the account's
+  // own row; the contact groups come from the contact feature.
+  ShowMainWindow();
+  if (Form37 && TntForm11) {
+    db::Table& user = Form37->DBISAMTable1;
+    if (user.Active() && user.Locate({QStringLiteral("ID")}, {OwnUserNumber()})) {
+      user.Edit();
+      user.FieldByName("autoLogin").SetAsBoolean(TntForm11->TntCheckBox1->isChecked());
+      user.FieldByName("hideLogin").SetAsBoolean(TntForm11->TntCheckBox2->isChecked());
+      user.Post();
+    }
+  }
+  Role<ContactLists>::Get().Load();
 }

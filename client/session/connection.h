@@ -77,4 +77,14 @@ QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QSt
 
 // Milliseconds of a monotonic clock for the connect phases' time limits; tests set their own.
 void SetConnectionClock(std::function<qint64()> now);
+
+// The main window shown and raised, unless the login dialog is open.
+void ShowMainWindow();
+// The login is complete: the main window shows, the login dialog's two options go into the
+// account's row, and the contact groups are built from the tables.
+void LoadContactLists();
+
+// The timer items of the session: the keep-alive (12) and the login time-out (15).
+void KeepAliveTick();
+void LoginTimeoutTick();
 qint64 ConnectionNow();

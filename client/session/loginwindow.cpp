@@ -18,7 +18,8 @@
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"
-#include "client/session/sessionhooks.h"
+#include "client/app/role.h"
+#include "client/callwindow/mediadevices.h"
 #include "client/frames/sessionreplies.h"
 #include "client/calls/udpregistration.h"
 #include "platform/net/serversocket.h"
@@ -208,8 +209,8 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     CurrentOptions.noStrangerMsg = user->FieldByName("noStrangerMsg").AsBoolean();
     Registration.videoPort = static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger());
     Session.sysMsgStamp = user->FieldByName("sysMsgStamp").AsDateTime();
-    const int videoCount = sessionhooks::VideoDeviceCount();
-    const int audioCount = sessionhooks::AudioInputDeviceCount();
+    const int videoCount = Role<MediaDevices>::Get().VideoDeviceCount();
+    const int audioCount = Role<MediaDevices>::Get().AudioInputDeviceCount();
     CurrentOptions.vDevice = ClampDeviceIndex(user->FieldByName("vDevice").AsInteger(), videoCount);
     CurrentOptions.aInDevice =
         ClampDeviceIndex(user->FieldByName("aInDevice").AsInteger(), audioCount);

@@ -50,9 +50,15 @@ struct SessionData {
   int onlineUsers = 0;                     // from the last keep-alive reply
   double sysMsgStamp = 0;                  // TDateTime of the last server notice
   bool loginAttempt = false;               // a login attempt is under way (main window Tag 1)
+
+  // Every value back to that of a fresh start.
+  void Reset();
 };
 
 extern SessionData Session;
+
+// The message line the status button shows for the presence and the session (-1 keeps it).
+int StatusButtonLine();
 
 // The own user number (the first field of the own user record).
 std::int32_t OwnUserNumber();

@@ -14,7 +14,13 @@
 #include "client/ui/questionbox.h"
 #include "client/session/serverports.h"
 #include "client/session/session.h"
-#include "client/session/sessionhooks.h"
+#include "client/app/role.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/calls/callcontrol.h"
+#include "client/contacts/contactlists.h"
+#include "client/messages/pendingmessages.h"
+#include "client/social/registrationwizard.h"
+#include "client/social/searchresults.h"
 #include "client/ui/uihelpers.h"
 #include "client/calls/udpregistration.h"
 #include "platform/net/namelookup.h"
@@ -150,7 +156,7 @@ void TTntForm1::CoolTrayIcon1Cycle() {
 void TTntForm1::WSocket1SessionConnected(int error) {
   if (error != 0) return;  // phase 2 sees the socket's state
   ServerReceiveBuffer.Clear();
-  sessionhooks::ClearSearchRows();
+  Role<SearchResults>::Get().ClearRows();
   const int state = Session.state.load();
   if (state == SessionClosed || state == SessionConnecting) {
     Session.state.store(SessionConnected);
@@ -173,8 +179,8 @@ void TTntForm1::WSocket1SessionClosed(int) {
   Session.state.store(SessionClosed);
   SetCycleIcons(false);
   EndLoginAttempt();
-  sessionhooks::MarkAllContactsOffline();
-  sessionhooks::CloseSearchWindow();
+  Role<ContactLists>::Get().MarkAllOffline();
+  Role<SearchResults>::Get().CloseWindow();
   // A connection that ends before it became a session is a failed attempt, and says so.
   if (phase == 2 || phase == 3) GoOffline(62);
 }
@@ -196,8 +202,10 @@ int TTntForm1::SendPendingFrame() {
   return 1;
 }
 
-void TTntForm1::RxTimerEvent15Timer(QObject*) {
-  timerItem(15)->SetEnabled(false);
+void LoginTimeoutTick() {
+  TTntForm1* w = TntForm1;
+  if (!w) return;
+  w->timerItem(15)->SetEnabled(false);
   if (Session.state.load() == SessionLoggedIn) return;
   Session.currentPresence = PresenceOnline;
   GoOffline(84);
@@ -270,11 +278,12 @@ void TTntForm1::N19Click() {
   if (Session.loginAttempt) EndLoginAttempt();
 }
 
-void TTntForm1::RxTimerEvent12Timer(QObject*) {
-  if (Session.state.load() != SessionLoggedIn || Quitting.load()) return;
+void KeepAliveTick() {
+  TTntForm1* w = TntForm1;
+  if (!w || Session.state.load() != SessionLoggedIn || Quitting.load()) return;
   if (NeedsShortRegistration()) SendUdpRegistration(false);
   if (++Session.keepAliveMisses >= kKeepAliveGiveUp) {
-    N19Click();
+    w->N19Click();
     DebugLog(QStringLiteral("Error, local counter reached, hangup server."), DebugMemo::Lower);
     return;
   }
@@ -282,12 +291,12 @@ void TTntForm1::RxTimerEvent12Timer(QObject*) {
   if (Session.currentPresence == PresenceOnline && CurrentOptions.autoLeave) {
     if (++Session.idleCounter >= kIdleKeepAlivesToAway) {
       Session.idleCounter = 0;
-      N15Click();
+      w->N15Click();
     }
   } else {
     Session.idleCounter = 0;
   }
-  sessionhooks::CheckMediaDevices(false);
+  Role<MediaDevices>::Get().Check(false);
 }
 
 void TTntForm1::ServerReachable() {
@@ -302,14 +311,14 @@ void TTntForm1::ServerReachable() {
 void TTntForm1::HangUpDone() {
   DebugLog(QStringLiteral("Recived Idle Message"));
   ReportIdle();
-  sessionhooks::ClearCallSetupFlag();
+  Role<CallControl>::Get().ClearCallSetupFlag();
 }
 
 namespace {
 
 // A window or box that the tray's menu and double click must not pop up over.
 bool trayBlocked() {
-  return sessionhooks::WizardVisible() || (TntForm11 && TntForm11->isVisible()) ||
+  return Role<RegistrationWizard>::Get().Visible() || (TntForm11 && TntForm11->isVisible()) ||
          !OpenQuestionBoxes().isEmpty();
 }
 
@@ -333,6 +342,6 @@ void TTntForm1::CoolTrayIcon1DblClick() {
   // The first click of a double click armed the status menu; it must not open now.
   timerItem(11)->SetEnabled(false);
   if (trayBlocked()) return;
-  if (sessionhooks::ShowPendingMessages()) return;
-  sessionhooks::ShowMainWindow();
+  if (Role<PendingMessages>::Get().ShowPending()) return;
+  ShowMainWindow();
 }

@@ -1,5 +1,7 @@
 #include "sessionfixture.h"
 
+#include "client/app/features.h"
+
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
@@ -17,7 +19,7 @@ void SessionFixture::SetUp() {
   ASSERT_TRUE(db->OpenTables(nullptr));
   Form37 = db.get();
 
-  LoginAccount.Reset();
+  ResetClientState();
   Session.state = SessionConnected;
   Session.keepAliveMisses = 3;
   Session.idleCounter = 4;
@@ -27,10 +29,6 @@ void SessionFixture::SetUp() {
   Session.lastDigest = QByteArray(20, '\x5a');
   Session.onlineUsers = 0;
   Session.sysMsgStamp = 0;
-  AccountRequests = PendingAccountRequests{};
-  DirectlyReachable = false;
-  OwnPunchToken.fill(0);
-  PendingSystemMessages().clear();
   QStringList lines;
   for (int i = 0; i < 100; ++i) lines << QStringLiteral("line %1").arg(i);
   MessageTable.assign(lines);

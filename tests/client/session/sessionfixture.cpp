@@ -1,5 +1,7 @@
 #include "sessionfixture.h"
 
+#include "client/app/features.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,29 +36,7 @@ QByteArray DigestOf(const QString& password) {
 }
 
 void ConnectionFixture::ResetClientState() {
-  Session.state.store(SessionClosed);
-  Session.connectPhase = 0;
-  Session.login = LoginState();
-  Session.currentPresence = PresenceOnline;
-  Session.rememberedPresence = PresenceOnline;
-  Session.accountLoaded.store(false);
-  Session.reloginWish.store(false);
-  Session.serverAddress.clear();
-  Session.lookupStatus.store(0);
-  Session.phase3Start = 0;
-  Session.keepAliveMisses = 0;
-  Session.idleCounter = 0;
-  Session.onlineUsers = 0;
-  Session.sysMsgStamp = 0;
-  Session.loginAttempt = false;
-  Registration = UdpRegistrationState();
-  CurrentOptions = AccountOptions();
-  LoginAccount.Reset();
-  ServerReceiveBuffer.Clear();
-  DirectlyReachable = false;
-  OwnPunchToken = {};
-  Quitting.store(false);
-  SetConnectionClock(nullptr);
+  ::ResetClientState();
 }
 
 void ConnectionFixture::SetUp() {

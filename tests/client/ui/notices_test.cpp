@@ -10,7 +10,7 @@
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
-#include "client/app/lifecyclehooks.h"
+#include "client/app/features.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
@@ -143,11 +143,11 @@ TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndItsDirectXNotice) {
   win::ScopedFakeRegistry registry;
   const int savedOem = OemCodePage;
   OemCodePage = 950;
-  lifecycle::LoadLanguageAtStart();
+  Features().life.Run(LifeStep::Language);
   EXPECT_EQ(CurrentLanguage, "ChineseT");
   EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
   EXPECT_EQ(MessageTable.count(), 98);
-  lifecycle::ShowOldDirectXNotice();
+  ShowNoticeLine(54);  // the notice of an old DirectX
   ASSERT_EQ(OpenNotices().size(), 1);
   EXPECT_EQ(OpenNotices().first()->TntLabel2->text(), MessageTable[54]);
   EXPECT_FALSE(MessageTable[54].isEmpty());

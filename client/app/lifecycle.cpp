@@ -1,0 +1,53 @@
+#include "client/app/lifecycle.h"
+
+#include <exception>
+
+#include "client/ui/debuglog.h"
+
+const std::array<const char*, static_cast<int>(LifeStep::Count)>& LifeStepNames() {
+  static const std::array<const char*, static_cast<int>(LifeStep::Count)> names = {
+      "SpeechCodec",         "PingWatchdog",         "VideoCodec",
+      "EncoderState",        "Language",             "VideoBuffer",
+      "MediaLocks",          "DockState",            "Skin",
+      "SessionEndMixers",    "CloseRequestInCall",   "CloseRequestPortSearch",
+      "CloseRequestPeerSession", "CloseMessageManager", "CloseSessionReset",
+      "CloseCapturePages",   "ClosePeerSession",     "CloseVideoCapture",
+      "CloseVideoCompressor", "ClosePlayer",         "CloseMediaResources",
+      "UnloadSkin",
+  };
+  return names;
+}
+
+void LifeCycle::Add(LifeStep step, Work work) {
+  if (work) work_[static_cast<int>(step)].push_back(std::move(work));
+}
+
+void LifeCycle::Run(LifeStep step) const {
+  // A copy: work may add work (a feature that installs another) without invalidating this loop.
+  const std::vector<Work> list = work_[static_cast<int>(step)];
+  for (const Work& w : list) w();
+}
+
+void LifeCycle::RunGuarded(LifeStep step) const {
+  const std::vector<Work> list = work_[static_cast<int>(step)];
+  for (const Work& w : list) {
+    try {
+      w();
+    } catch (const std::exception& e) {
+      DebugLog(QStringLiteral("close step %1 failed: %2")
+                   .arg(QLatin1String(LifeStepNames()[static_cast<int>(step)]),
+                        QString::fromUtf8(e.what())));
+    } catch (...) {
+      DebugLog(QStringLiteral("close step %1 failed")
+                   .arg(QLatin1String(LifeStepNames()[static_cast<int>(step)])));
+    }
+  }
+}
+
+bool LifeCycle::Empty(LifeStep step) const {
+  return work_[static_cast<int>(step)].empty();
+}
+
+void LifeCycle::Clear() {
+  for (auto& list : work_) list.clear();
+}

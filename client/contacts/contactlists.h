@@ -1,0 +1,15 @@
+#pragma once
+// What the contact model offers the other features (Role<ContactLists>). The defaults do
+// nothing until the contact feature is installed.
+#include <cstdint>
+
+class ContactLists {
+ public:
+  virtual ~ContactLists() = default;
+  // The friend and black-list groups of the logged-in account, built from the tables.
+  virtual void Load() {}
+  // Every contact button offline and the groups sorted again (the session ended).
+  virtual void MarkAllOffline() {}
+  // The header and highlight fonts of the contact bar for a language's character set.
+  virtual void SetBarCharset(std::uint8_t charset) {}
+};

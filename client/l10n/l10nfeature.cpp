@@ -1,0 +1,14 @@
+// The language as a feature: its setting and files load during the initialisation.
+#include "client/app/features.h"
+#include "client/l10n/language.h"
+#include "client/l10n/languagesetting.h"
+
+namespace {
+
+const FeatureInstaller kLanguage("l10n", [](FeatureHost& host) {
+  // A setting that cannot be read, or names a language that is not installed, still starts
+  // the program: the loader falls back to English.
+  host.life.Add(LifeStep::Language, [] { LoadLanguage(ReadLanguageSetting()); });
+});
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// What the search feature offers the others (Role<SearchResults>); the defaults do nothing
+// until it is installed.
+class SearchResults {
+ public:
+  virtual ~SearchResults() = default;
+  virtual void ClearRows() {}    // the rows of the last search
+  virtual void CloseWindow() {}  // the custom search window
+  virtual void ShowOnlineCount(int count) {}  // the search window's status panel
+};

@@ -1,0 +1,152 @@
+// The order of the start-up and close work that features put into the life cycle, through a
+// real start-up and close of the main window; and the seams that features plug into.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include "client/app/appstate.h"
+#include "client/app/features.h"
+#include "client/app/initialization.h"
+#include "client/app/role.h"
+#include "client/app/startupwindows.h"
+#include "client/calls/callcontrol.h"
+#include "client/frames/serverframe.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/store/databasemodule.h"
+#include "client/store/programfolder.h"
+#include "platform/win/fakeregistry.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class LifeCycleOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetProgramFolder(dir.file("prog"));
+    QDir().mkpath(dir.file("prog/database"));
+    {
+      TForm37 schema;
+      ASSERT_TRUE(schema.CreateTables());
+    }
+    ResetClientState();
+    // Every place records itself, after the work the installed features put there.
+    for (int i = 0; i < static_cast<int>(LifeStep::Count); ++i) {
+      const auto step = static_cast<LifeStep>(i);
+      Features().life.Add(step, [this, i] { ran << QString::fromLatin1(LifeStepNames()[i]); });
+    }
+  }
+  void TearDown() override {
+    delete TntForm1;
+    delete TntForm11;
+    delete TntForm25;
+    delete Form37;
+    Features().Reinstall();  // without the recorders
+    ResetClientState();
+  }
+  TestDir dir;
+  win::ScopedFakeRegistry registry;
+  QStringList ran;
+};
+
+class PeerInCall : public CallControl {
+ public:
+  int PeerPlayerCount() override { return 2; }
+};
+
+}  // namespace
+
+TEST_F(LifeCycleOrder, StartUpAndCloseRunEveryPlaceInItsOrder) {
+  new TTntForm1;
+  TntForm1->LMDTimerPool1->setMyEnabled(false);
+  TntForm11 = new TTntForm11;
+  TntForm25 = new TTntForm25;
+  Form37 = new TForm37;
+  EXPECT_EQ(ran, (QStringList{"SpeechCodec", "PingWatchdog"}));
+  ran.clear();
+  InitializeApplication();
+  EXPECT_EQ(ran, (QStringList{"VideoCodec", "EncoderState", "Language", "VideoBuffer",
+                              "MediaLocks", "DockState", "Skin"}));
+  ran.clear();
+  ASSERT_TRUE(TntForm1->FormCloseQuery());
+  EXPECT_EQ(ran, (QStringList{"CloseRequestInCall"}));
+  ran.clear();
+  TntForm1->FormClose();
+  EXPECT_EQ(ran, (QStringList{"CloseMessageManager", "CloseSessionReset", "CloseCapturePages",
+                              "ClosePeerSession", "CloseVideoCapture", "CloseVideoCompressor",
+                              "ClosePlayer", "CloseMediaResources"}));
+  ran.clear();
+  TntForm1->FormClose();  // a second close does nothing
+  EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(LifeCycleOrder, ACloseRequestDuringACallStopsThePeerFirstAndAThrowingStepStopsNothing) {
+  PeerInCall call;
+  Role<CallControl>::Set(&call);
+  Features().life.Add(LifeStep::CloseRequestPortSearch,
+                      [] { throw std::runtime_error("port search already gone"); });
+  new TTntForm1;
+  TntForm1->LMDTimerPool1->setMyEnabled(false);
+  ran.clear();
+  EXPECT_FALSE(TntForm1->FormCloseQuery());
+  // The port search threw after its place was recorded; the request still went on.
+  EXPECT_EQ(ran, (QStringList{"CloseRequestInCall", "CloseRequestPortSearch",
+                              "CloseRequestPeerSession"}));
+  EXPECT_TRUE(TntForm1->timerItem(1)->Enabled());
+  Role<CallControl>::Set(nullptr);
+}
+
+TEST(LifeCycleNames, EveryPlaceHasItsName) {
+  const auto& names = LifeStepNames();
+  QStringList seen;
+  for (const char* n : names) {
+    ASSERT_NE(n, nullptr);
+    EXPECT_FALSE(seen.contains(QLatin1String(n))) << n;
+    seen << QLatin1String(n);
+  }
+  EXPECT_EQ(seen.first(), "SpeechCodec");
+  EXPECT_EQ(seen.last(), "UnloadSkin");
+}
+
+TEST(FeatureSeams, InstalledFeaturesFillTheirFramesAndTimerItems) {
+  const FeatureHost& host = Features();
+  for (int code : {FrameKeepAlive, FrameAck, FrameLogin, FramePassword, FrameRegister,
+                   FrameUpdateInfo})
+    EXPECT_TRUE(host.frames.Has(code)) << code;
+  // The frames of features that are not built yet are dropped.
+  for (int code : {int(FrameFriendList), int(FrameMessage), int(FrameCallRequest), 119, 255})
+    EXPECT_FALSE(host.frames.Has(code)) << code;
+  for (int item : {10, 12, 15}) EXPECT_TRUE(host.timers.Has(item)) << item;
+  EXPECT_FALSE(host.life.Empty(LifeStep::Language));
+  EXPECT_FALSE(host.life.Empty(LifeStep::PingWatchdog));
+}
+
+TEST(FeatureSeams, SharedTimerItemRunsItsWorkByPosition) {
+  TimerWork work;
+  QStringList order;
+  work.Add(10, [&](QObject*) { order << "notices"; }, Item10::NoticeLifetimes);
+  work.Add(10, [&](QObject*) { order << "pump"; }, Item10::FilePump);
+  work.Add(10, [&](QObject*) { order << "keys"; }, Item10::HotKeys);
+  work.Add(10, [&](QObject*) { order << "boxes"; }, Item10::QuestionCountdowns);
+  EXPECT_TRUE(work.Run(10, nullptr));
+  EXPECT_EQ(order, (QStringList{"keys", "boxes", "notices", "pump"}));
+  EXPECT_FALSE(work.Run(11, nullptr));
+}
+
+TEST(FeatureSeams, ARoleFallsBackToItsDefaultAndResetsWithTheState) {
+  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
+  PeerInCall call;
+  Role<CallControl>::Set(&call);
+  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 2);
+  ResetClientState();
+  EXPECT_FALSE(Role<CallControl>::IsSet());
+  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
+}
+
+TEST(FeatureSeams, ResettingTheClientStateForgetsASession) {
+  Quitting.store(true);
+  LoginAccount.record.profile().setUserID(4242);
+  ResetClientState();
+  EXPECT_FALSE(Quitting.load());
+  EXPECT_EQ(LoginAccount.record.profile().userID(), 0);
+}
