@@ -1,6 +1,5 @@
 // The server session as a feature: its timer items, the watchdog's start with the main
 // window, and its process-wide state.
-#include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -24,10 +23,8 @@ const FeatureInstaller kSession("session", [](FeatureHost& host) {
     Registration = UdpRegistrationState();
     CurrentOptions = AccountOptions();
     AccountRequests = PendingAccountRequests{};
-    LoginAccount.Reset();
     DirectlyReachable = false;
     OwnPunchToken = {};
-    Quitting.store(false);
     SetConnectionClock(nullptr);
   });
 });

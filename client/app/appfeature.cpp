@@ -1,0 +1,20 @@
+// The program's own state as a feature: the facts and flags set during start-up.
+#include "client/app/appstate.h"
+#include "client/app/features.h"
+
+namespace {
+
+const FeatureInstaller kApp("app", [](FeatureHost& host) {
+  host.AddReset([] {
+    Win9xClassic = false;
+    XpOrLater = true;
+    Quitting.store(false);
+    AudioInputPresent = false;
+    VideoDevicePresent = false;
+    OemCodePage = 1252;
+    LoginAccount.Reset();
+    LayeredWindowsAvailable = true;
+  });
+});
+
+}  // namespace
