@@ -11,7 +11,11 @@
 #include "client/l10n/languagefile.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"
-#include "client/app/startupwindows.h"
+#include "client/callwindow/callwindow.h"
+#include "client/callwindow/fullscreenwindow.h"
+#include "client/social/searchwindow.h"
+#include "client/session/loginwindow.h"
+#include "client/ui/debuglogwindow.h"
 #include "client/l10n/translateform.h"
 #include "languagefixture.h"
 

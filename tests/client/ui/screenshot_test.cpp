@@ -13,7 +13,11 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/notices.h"
 #include "client/store/programfolder.h"
-#include "client/app/startupwindows.h"
+#include "client/callwindow/callwindow.h"
+#include "client/callwindow/fullscreenwindow.h"
+#include "client/social/searchwindow.h"
+#include "client/session/loginwindow.h"
+#include "client/ui/debuglogwindow.h"
 #include "platform/win/fakeregistry.h"
 
 TEST(Screenshots, MainWindowAndNoticeInChineseAndEnglish) {
