@@ -6,19 +6,39 @@
 
 namespace {
 
-// The integer value, or `def` written back when it cannot be read or is out of `[lo, hi]`.
-int readInteger(win::RegKey& key, const char* name, int def, int lo = INT_MIN, int hi = INT_MAX) {
-  const auto v = key.readInteger(name);
-  if (v && *v >= lo && *v <= hi) return *v;
-  key.writeInteger(name, def);
-  return def;
-}
+// The values a read found missing or unusable, written back with their defaults in one go.
+class Defaults {
+ public:
+  explicit Defaults(win::RegKey& key) : key_(key) {}
+  ~Defaults() {
+    if (!missing_.isEmpty()) key_.writeValues(missing_);
+  }
 
-bool readBool(win::RegKey& key, const char* name, bool def) {
-  if (const auto v = key.readBool(name)) return *v;
-  key.writeBool(name, def);
-  return def;
-}
+  // The integer value, or `def` (to be written back) when it cannot be read or is out of
+  // `[lo, hi]`.
+  int integer(const char* name, int def, int lo = INT_MIN, int hi = INT_MAX) {
+    const auto v = key_.readInteger(name);
+    if (v && *v >= lo && *v <= hi) return *v;
+    add(name, def);
+    return def;
+  }
+  bool boolean(const char* name, bool def) {
+    if (const auto v = key_.readBool(name)) return *v;
+    add(name, def ? 1 : 0);
+    return def;
+  }
+
+ private:
+  void add(const char* name, int value) {
+    win::RegValue v;
+    v.name = QString::fromLatin1(name);
+    v.type = win::RegType::Integer;
+    v.number = static_cast<quint32>(value);
+    missing_.append(v);
+  }
+  win::RegKey& key_;
+  QList<win::RegValue> missing_;
+};
 
 }  // namespace
 
@@ -35,13 +55,14 @@ WindowPlacement ProductKey::placement() {
   WindowPlacement p;
   if (!key_) return p;
   const WindowPlacement d;
-  p.Left = readInteger(key_, "Left", d.Left);
-  p.Top = readInteger(key_, "Top", d.Top);
-  p.Width = readInteger(key_, "Width", d.Width);
-  p.Height = readInteger(key_, "Height", d.Height);
-  p.AutoHide = readBool(key_, "AutoHide", d.AutoHide);
+  Defaults values(key_);
+  p.Left = values.integer("Left", d.Left);
+  p.Top = values.integer("Top", d.Top);
+  p.Width = values.integer("Width", d.Width);
+  p.Height = values.integer("Height", d.Height);
+  p.AutoHide = values.boolean("AutoHide", d.AutoHide);
   // Only the four sides exist; anything else would dock nowhere.
-  p.Side = readInteger(key_, "Side", d.Side, 0, 3);
+  p.Side = values.integer("Side", d.Side, 0, 3);
   p.loaded = true;
   return p;
 }
@@ -58,7 +79,9 @@ bool ProductKey::setPlacement(const WindowPlacement& p) {
 }
 
 int ProductKey::lastUser() {
-  return key_ ? readInteger(key_, "lastuser", 0) : 0;
+  if (!key_) return 0;
+  Defaults values(key_);
+  return values.integer("lastuser", 0);
 }
 
 std::optional<QString> ProductKey::databasePassword() const {

@@ -152,6 +152,17 @@ bool FileRegistry::writeValue(RegRoot root, const QString& path, const RegValue&
   return modify(root, [&](RegistryHive& h) { return h.setValue(path, v); });
 }
 
+bool FileRegistry::writeValues(RegRoot root, const QString& path, const QList<RegValue>& values) {
+  if (values.isEmpty()) return true;
+  if (isRunKey(path)) return Registry::writeValues(root, path, values);
+  QMutexLocker lock(&mutex_);
+  return modify(root, [&](RegistryHive& h) {
+    bool ok = true;
+    for (const RegValue& v : values) ok = h.setValue(path, v) && ok;
+    return ok;
+  });
+}
+
 bool FileRegistry::deleteValue(RegRoot root, const QString& path, const QString& name) {
   if (isRunKey(path)) return AutostartEntries::remove(name);
   QMutexLocker lock(&mutex_);

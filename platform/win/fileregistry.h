@@ -38,6 +38,7 @@ class FileRegistry : public Registry {
   std::optional<RegValue> readValue(RegRoot root, const QString& path,
                                     const QString& name) override;
   bool writeValue(RegRoot root, const QString& path, const RegValue& value) override;
+  bool writeValues(RegRoot root, const QString& path, const QList<RegValue>& values) override;
   bool deleteValue(RegRoot root, const QString& path, const QString& name) override;
   QStringList valueNames(RegRoot root, const QString& path) override;
   QStringList subKeyNames(RegRoot root, const QString& path) override;

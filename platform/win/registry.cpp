@@ -98,4 +98,10 @@ bool Registry::writeMultiString(RegRoot root, const QString& path, const QString
   return writeValue(root, path, v);
 }
 
+bool Registry::writeValues(RegRoot root, const QString& path, const QList<RegValue>& values) {
+  bool ok = true;
+  for (const RegValue& v : values) ok = writeValue(root, path, v) && ok;
+  return ok;
+}
+
 }  // namespace win

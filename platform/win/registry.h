@@ -39,6 +39,9 @@ class Registry {
                                             const QString& name) = 0;
   // The key must exist.
   virtual bool writeValue(RegRoot root, const QString& path, const RegValue& value) = 0;
+  // Several values of one key in one write where the store can (the file registry writes its
+  // file once); false when any of them failed.
+  virtual bool writeValues(RegRoot root, const QString& path, const QList<RegValue>& values);
   // False when there was no such value.
   virtual bool deleteValue(RegRoot root, const QString& path, const QString& name) = 0;
 

@@ -50,6 +50,10 @@ bool RegKey::writeBool(const QString& name, bool value) {
   return writeInteger(name, value ? 1 : 0);
 }
 
+bool RegKey::writeValues(const QList<RegValue>& values) {
+  return isOpen() && registry_->writeValues(root_, path_, values);
+}
+
 bool RegKey::writeBinary(const QString& name, const QByteArray& value) {
   return isOpen() && registry_->writeBinary(root_, path_, name, value);
 }

@@ -42,6 +42,8 @@ class RegKey {
   bool writeBool(const QString& name, bool value);
   bool writeBinary(const QString& name, const QByteArray& value);
   bool writeMultiString(const QString& name, const QStringList& value);
+  // Several values in one write (see Registry::writeValues).
+  bool writeValues(const QList<RegValue>& values);
   bool deleteValue(const QString& name);
 
   QStringList valueNames() const;

@@ -202,3 +202,23 @@ TEST_F(FileRegistryTest, DamagedLinesLoseOnlyThemselves) {
 }
 
 }  // namespace
+
+TYPED_TEST(RegistryRules, SeveralValuesInOneWriteKeepTheirOrderAndFailOnADeletedKey) {
+  RegKey k = this->product();
+  ASSERT_TRUE(k);
+  ASSERT_TRUE(k.writeInteger("Top", 7));
+  QList<win::RegValue> values;
+  for (const char* name : {"Left", "Top", "Width"}) {
+    win::RegValue v;
+    v.name = QString::fromLatin1(name);
+    v.type = win::RegType::Integer;
+    v.number = 40;
+    values.append(v);
+  }
+  ASSERT_TRUE(k.writeValues(values));
+  EXPECT_EQ(k.valueNames(), (QStringList{"Top", "Left", "Width"}));
+  EXPECT_EQ(k.readInteger("Top"), 40);
+  ASSERT_TRUE(this->reg().deleteKey(RegRoot::CurrentUser, kProduct));
+  EXPECT_FALSE(k.writeValues(values));
+  EXPECT_FALSE(this->reg().keyExists(RegRoot::CurrentUser, kProduct));
+}
