@@ -17,6 +17,7 @@
 #include "client/session/session.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
+#include "client/ui/notices.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/udpsocket.h"
 #include "sessionfixture.h"
@@ -308,6 +309,33 @@ TEST_F(VideoPort, ATakenOneWarnsOnlyInTheCheckedFormAndTellsTheRealPort) {
   EXPECT_EQ(static_cast<quint8>(d[4]) | static_cast<quint8>(d[5]) << 8, real);
   EXPECT_EQ(Registration.learntLocalPort, Registration.videoPort);
   EXPECT_EQ(noticeLines(), QList<int>{83});
+}
+
+TEST_F(VideoPort, OnlyAFailedBindToTheVideoPortWarnsWhetherOrNotAServerAddressIsKnown) {
+  QUdpSocket other;
+  ASSERT_TRUE(other.bind(QHostAddress::Any, 0, QUdpSocket::DontShareAddress));
+  const struct {
+    const char* name;
+    const char* server;
+    bool fixedPort;
+    bool taken;
+    bool warns;
+  } cases[] = {
+      {"no address, no video port", "", false, false, false},
+      {"no address, a free video port", "", true, false, false},
+      {"no address, a taken video port", "", true, true, true},
+      {"an address that is no address, a free video port", "server.example", true, false, false},
+      {"an address, a free video port", "127.0.0.1", true, false, false},
+      {"an address, a taken video port", "127.0.0.1", true, true, true},
+  };
+  for (const auto& c : cases) {
+    TntForm1->NMUDP1->close();
+    for (TTntForm22* n : OpenNotices()) delete n;
+    Session.serverAddress = c.server;
+    Registration.videoPort = !c.fixedPort ? 0 : c.taken ? other.localPort() : freePort();
+    SendUdpRegistrationChecked(true);
+    EXPECT_EQ(noticeLines(), c.warns ? QList<int>{83} : QList<int>{}) << c.name;
+  }
 }
 
 TEST_F(VideoPort, BeforeTheFirstLoginTheTokenIsZero) {
