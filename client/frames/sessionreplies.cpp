@@ -348,14 +348,29 @@ void SessionReplies::Register(const FrameView& f) {
   if (TooShort(f, 1, "registration")) return;
   const bool failed = f.body[0] == 1;
   if (!failed && TooShort(f, 5, "registration")) return;
+  // An unasked reply would make a row holding the current account's record and password
+  // digest under a number of the server's choosing, and log that in.
+  if (!AccountRequests.registration) {
+    DebugLog(QStringLiteral("registration reply without a registration pending; ignored"));
+    return;
+  }
+  AccountRequests.registration = false;
+  std::int32_t number = 0;
+  if (!failed) {
+    util::ByteReader r(f.body, f.length);
+    r.skip(1);
+    number = r.i32();
+    if (!IsUserNumber(number)) {
+      // No account can have it; the login time-out ends the attempt.
+      DebugLog(QStringLiteral("registration reply with user number %1 ignored").arg(number));
+      return;
+    }
+  }
   actions_->StopLoginTimeout();
   if (failed) {
     actions_->GoOffline(58);
     return;
   }
-  util::ByteReader r(f.body, f.length);
-  r.skip(1);
-  const std::int32_t number = r.i32();
   actions_->ShowNoticeLine(65);
 
   if (db::Table* t = UserTable()) {

@@ -165,6 +165,7 @@ TEST_F(ServerReaderTest, RegistrationStoresTheNewAccountAndStartsItsLogin) {
   LoginAccount.record.setPasswordDigest(digest);
   QByteArray body;
   body.append(char(1)).append(char(2)).append(digest).append(util::zCompress(testRecord("fresh")));
+  AccountRequests.registration = true;
   ASSERT_TRUE(sendFrame(FrameRegister, body));
   ASSERT_TRUE(waitUntil([&] { return actions.has("Notice 65"); }));
   const std::int32_t n = OwnUserNumber();
@@ -175,6 +176,7 @@ TEST_F(ServerReaderTest, RegistrationStoresTheNewAccountAndStartsItsLogin) {
   // Refused: a record without a nickname.
   actions.calls.clear();
   body = QByteArray(1, 1) + QByteArray(1, 2) + digest + util::zCompress(testRecord(""));
+  AccountRequests.registration = true;
   ASSERT_TRUE(sendFrame(FrameRegister, body));
   ASSERT_TRUE(waitUntil([&] { return actions.has("GoOffline 58"); }));
 }

@@ -193,6 +193,7 @@ TEST_F(SessionRepliesTest, RegistrationStoresTheNewAccountAndLogsIn) {
   LoginAccount.record.profile().setNickname("newbie");
   util::ByteWriter w;
   w.u8(0).i32(10077);
+  AccountRequests.registration = true;
   send(FrameRegister, w.data());
   EXPECT_EQ(OwnUserNumber(), 10077);
   EXPECT_TRUE(Session.accountLoaded.load());
@@ -206,8 +207,60 @@ TEST_F(SessionRepliesTest, RegistrationStoresTheNewAccountAndLogsIn) {
                          "CloseRegistrationWizard", "StartLogin 0 0 " + QString(40, '1') + " 0"}));
 
   actions.calls.clear();
+  AccountRequests.registration = true;
   send(FrameRegister, QByteArray(1, 1));
   EXPECT_EQ(actions.calls, (QStringList{"StopLoginTimeout", "GoOffline 58"}));
+}
+
+TEST_F(SessionRepliesTest, RegistrationReplyCountsOnlyWhileARegistrationIsPending) {
+  LoginAccount.record.setPasswordDigest(QByteArray(20, '\x11'));
+  util::ByteWriter w;
+  w.u8(0).i32(10077);
+  // Nobody asked: neither an account nor a refusal.
+  send(FrameRegister, w.data());
+  send(FrameRegister, QByteArray(1, 1));
+  EXPECT_TRUE(actions.calls.isEmpty());
+  EXPECT_EQ(OwnUserNumber(), kOwn);
+  EXPECT_FALSE(Session.accountLoaded.load());
+  EXPECT_FALSE(userField(10077, "ID").isValid());
+
+  AccountRequests.registration = true;
+  send(FrameRegister, w.data());
+  EXPECT_EQ(OwnUserNumber(), 10077);
+  EXPECT_FALSE(AccountRequests.registration);
+  // The same reply again is one nobody asked for.
+  actions.calls.clear();
+  util::ByteWriter again;
+  again.u8(0).i32(10088);
+  send(FrameRegister, again.data());
+  EXPECT_TRUE(actions.calls.isEmpty());
+  EXPECT_EQ(OwnUserNumber(), 10077);
+  EXPECT_FALSE(userField(10088, "ID").isValid());
+}
+
+TEST_F(SessionRepliesTest, RegistrationReplyTakesOnlyNumbersTheAccountBoxHolds) {
+  const struct {
+    std::int32_t number;
+    bool taken;
+  } cases[] = {{0, false},         {-5, false},        {-123456789, false}, {1000000000, false},
+               {INT32_MIN, false}, {INT32_MAX, false}, {1, true},           {999999999, true}};
+  for (const auto& c : cases) {
+    LoginAccount.record.profile().setUserID(kOwn);
+    Session.accountLoaded = false;
+    actions.calls.clear();
+    util::ByteWriter w;
+    w.u8(0).i32(c.number);
+    AccountRequests.registration = true;
+    send(FrameRegister, w.data());
+    EXPECT_FALSE(AccountRequests.registration) << c.number;
+    EXPECT_EQ(userField(c.number, "ID").isValid(), c.taken) << c.number;
+    EXPECT_EQ(OwnUserNumber(), c.taken ? c.number : kOwn) << c.number;
+    EXPECT_EQ(Session.accountLoaded.load(), c.taken) << c.number;
+    // Not taken: nothing happens at all; the login time-out ends the attempt.
+    if (!c.taken) {
+      EXPECT_TRUE(actions.calls.isEmpty()) << c.number;
+    }
+  }
 }
 
 TEST_F(SessionRepliesTest, PasswordReplyCountsOnlyWhileAChangeIsPending) {
@@ -319,6 +372,7 @@ TEST_F(SessionRepliesTest, BodiesShorterThanTheirFixedPartChangeNothing) {
       {FrameRegister, QByteArray("\0\1\2\3", 4)},
   };
   AccountRequests.passwordChange = AccountRequests.profileUpdate = true;
+  AccountRequests.registration = true;
   for (const auto& c : cases) {
     send(c.code, c.body);
     EXPECT_TRUE(actions.calls.isEmpty()) << int(c.code) << " " << c.body.toHex().constData();
