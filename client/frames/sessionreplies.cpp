@@ -7,6 +7,7 @@
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
+#include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
 #include "client/frames/framehooks.h"
 #include "client/session/session.h"
@@ -148,6 +149,10 @@ void SessionReplies::KeepAlive(const FrameView& f) {
     rec->type = SysMsgBroadcast;
     rec->broadcast = SYS_MSG_RECORD::BroadcastBlock(stream);
     AddSystemMessage(std::move(rec));
+  }
+  if (!IsPlausibleTime(noticeTime)) {
+    DebugLog(QStringLiteral("keep-alive notice time %1 is no date; ignored").arg(noticeTime));
+    return;
   }
   Session.sysMsgStamp = noticeTime;
   if (db::Table* t = UserTable(); t && EditAccountRow(*t, OwnUserNumber(), false)) {

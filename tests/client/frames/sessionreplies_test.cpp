@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <limits>
 #include <random>
 
 #include "client/session/accountrequests.h"
@@ -342,6 +343,42 @@ TEST_F(SessionRepliesTest, KeepAliveCountsAndFilesABroadcastOnlyWithAWholeHeader
   // Count n = L - 8 = stream + 4, then the stream.
   EXPECT_EQ(util::peek<std::int16_t>(m.broadcast, 0), w.size() - 8);
   EXPECT_EQ(m.BroadcastStream(), stream);
+}
+
+TEST_F(SessionRepliesTest, KeepAliveTakesOnlyANoticeTimeThatIsADate) {
+  addUserRow(kOwn);
+  const QByteArray stream = util::zCompress("news");
+  auto keepAlive = [&](double noticeTime) {
+    util::ByteWriter w;
+    w.i32(7).f64(noticeTime).bytes(stream);
+    send(FrameKeepAlive, w.data());
+  };
+  keepAlive(45000.5);
+  ASSERT_DOUBLE_EQ(Session.sysMsgStamp, 45000.5);
+  const double hostile[] = {3.69e303,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            0.0,
+                            -45000.5,
+                            29220.999,   // the last moment of 1979
+                            2958466.0};  // 10000-01-01
+  for (double t : hostile) {
+    PendingSystemMessages().clear();
+    keepAlive(t);
+    EXPECT_DOUBLE_EQ(Session.sysMsgStamp, 45000.5) << t;
+    EXPECT_DOUBLE_EQ(userField(kOwn, "sysMsgStamp").toDouble(), 45000.5) << t;
+    // The rest of the reply still counts.
+    EXPECT_EQ(PendingSystemMessages().size(), 1u) << t;
+    EXPECT_EQ(Session.onlineUsers, 7) << t;
+  }
+  for (double t : {29221.0, 2958465.75}) {  // 1980-01-01 and the last day of 9999
+    keepAlive(t);
+    EXPECT_DOUBLE_EQ(Session.sysMsgStamp, t);
+    EXPECT_DOUBLE_EQ(userField(kOwn, "sysMsgStamp").toDouble(), t);
+  }
 }
 
 TEST_F(SessionRepliesTest, AckClosesTheSendWindowOnlyForMessages) {
