@@ -18,7 +18,7 @@
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
 #include "client/social/searchwindow.h"
-#include "client/session/loginwindow.h"
+#include "client/session/session.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/app/versioninfo.h"
 #include "platform/vcl/trayicon.h"
@@ -39,18 +39,22 @@ bool directXOlderThan408(const QString& version) {
   return major < 4 || (major == 4 && minor < 8);
 }
 
-// Fills the login dialog's account list from `user` and reads each row's login record.
+// Fills the login dialog's account list from `user` and reads each row's login record. A row
+// whose number no account can have (a server once sent it) is left out: the account box would
+// cut it to another number, which no row has.
 void ListAccounts(TForm37& db) {
   if (!TntForm11) return;
   db::Table& user = db.DBISAMTable1;
   TntForm11->TntComboBox1->clear();
   for (user.First(); !user.Eof(); user.Next()) {
-    TntForm11->TntComboBox1->addItem(QString::number(user.FieldByName("ID").AsInteger()));
+    const int id = user.FieldByName("ID").AsInteger();
+    if (!IsUserNumber(id)) continue;
+    TntForm11->TntComboBox1->addItem(QString::number(id));
     if (auto rec = LoginRecord::fromBytes(user.FieldByName("record").AsBytes()))
       LoginAccount.record = *rec;
   }
   const int last = ReadLastUser();
-  if (last != 0 && user.Locate({QStringLiteral("ID")}, {last}))
+  if (IsUserNumber(last) && user.Locate({QStringLiteral("ID")}, {last}))
     TntForm11->TntComboBox1->setCurrentText(QString::number(last));
   else if (TntForm11->TntComboBox1->count() > 0)
     TntForm11->TntComboBox1->setCurrentText(TntForm11->TntComboBox1->itemText(0));
@@ -113,6 +117,10 @@ void InitializeApplication() {
   } else {
     ListAccounts(*Form37);
     if (TntForm11) TntForm11->TntComboBox1Change(nullptr);
+    // Whatever the stored last user and the rows hold, the start-up ends with a window: the
+    // selected account logs in at once (its main window shows) or the login dialog comes.
+    if (!Session.accountLoaded.load() && !w->timerItem(0)->Enabled())
+      w->timerItem(0)->SetEnabled(true);
   }
 
   w->CoolTrayIcon1->setEnabled(true);

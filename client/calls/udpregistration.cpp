@@ -27,31 +27,32 @@ QByteArray UdpRegistration::Build(const PunchToken& token, std::optional<std::ui
   return w.take();
 }
 
-std::uint16_t SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
-                                      std::uint16_t udpPort, bool withLocalPort) {
+UdpRegistrationSent SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
+                                            std::uint16_t udpPort, bool withLocalPort) {
   const auto address = net::parseDottedIPv4(server);
-  std::uint16_t bound = 0;
+  UdpRegistrationSent out;
   if (withLocalPort) {
     // A fixed video port is bound first; when another program holds it the socket keeps the
     // port it had, and that real port is what the server is told.
-    if (Registration.videoPort != 0) socket.bind(Registration.videoPort);
+    if (Registration.videoPort != 0) out.videoPortRefused = !socket.bind(Registration.videoPort);
     if (!socket.isBound()) socket.bind(0);
-    bound = socket.localPort();
-    Registration.learntLocalPort = Registration.videoPort != 0 ? Registration.videoPort : bound;
+    out.boundPort = socket.localPort();
+    Registration.learntLocalPort =
+        Registration.videoPort != 0 ? Registration.videoPort : out.boundPort;
   } else if (!socket.isBound()) {
     socket.bind(0);
   }
-  if (!address || !socket.isBound()) return 0;
+  if (!address || !socket.isBound()) return out;
   const QByteArray datagram = UdpRegistration::Build(
-      OwnToken(), withLocalPort ? std::optional<std::uint16_t>(bound) : std::nullopt);
-  socket.sendTo(*address, udpPort, datagram);
-  return bound;
+      OwnToken(), withLocalPort ? std::optional<std::uint16_t>(out.boundPort) : std::nullopt);
+  out.sent = socket.sendTo(*address, udpPort, datagram);
+  return out;
 }
 
 namespace {
 
-std::uint16_t sendFromMainWindow(bool withLocalPort) {
-  if (!TntForm1 || !TntForm1->NMUDP1) return 0;
+UdpRegistrationSent sendFromMainWindow(bool withLocalPort) {
+  if (!TntForm1 || !TntForm1->NMUDP1) return {};
   return SendUdpRegistrationFrom(*TntForm1->NMUDP1, Session.serverAddress, ServerUdpPort(),
                                  withLocalPort);
 }
@@ -64,7 +65,7 @@ void SendUdpRegistration(bool withLocalPort) {
 
 void SendUdpRegistrationChecked(bool withLocalPort) {
   if (!TntForm1 || !TntForm1->NMUDP1) return;
-  const std::uint16_t bound = sendFromMainWindow(withLocalPort);
-  if (withLocalPort && Registration.videoPort != 0 && bound != Registration.videoPort)
-    ShowNoticeLine(83);
+  // Only a video port the socket could not take warns; a registration that could not go out
+  // for want of a server address is tried again by the next one.
+  if (sendFromMainWindow(withLocalPort).videoPortRefused) ShowNoticeLine(83);
 }

@@ -35,8 +35,15 @@ PunchToken OwnToken();
 // Whether the periodic 4-byte refresh is needed (behind a translation, no fixed port).
 bool NeedsShortRegistration();
 
-// Sends one registration from `socket` to `server` at `udpPort`; returns the port the socket
-// was bound to for the 6-byte form (0 for the 4-byte form or when nothing went out). Errors
-// are swallowed: the next registration tries again.
-std::uint16_t SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
-                                      std::uint16_t udpPort, bool withLocalPort);
+// What one registration did.
+struct UdpRegistrationSent {
+  bool sent = false;              // the datagram went out (a server address was known)
+  std::uint16_t boundPort = 0;    // 6-byte form: the port the socket has
+  bool videoPortRefused = false;  // 6-byte form: the socket could not take the video port
+};
+
+// Sends one registration from `socket` to `server` at `udpPort`. In the 6-byte form the socket
+// is bound first (to the account's video port when there is one), whether or not `server` is
+// an address. Errors are swallowed: the next registration tries again.
+UdpRegistrationSent SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
+                                            std::uint16_t udpPort, bool withLocalPort);

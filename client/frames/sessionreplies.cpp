@@ -7,6 +7,7 @@
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
+#include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
 #include "client/frames/frametable.h"
 #include "client/session/session.h"
@@ -110,6 +111,10 @@ void SessionReplies::KeepAlive(const FrameView& f) {
     rec->type = SysMsgBroadcast;
     rec->broadcast = SYS_MSG_RECORD::BroadcastBlock(stream);
     AddSystemMessage(std::move(rec));
+  }
+  if (!IsPlausibleTime(noticeTime)) {
+    DebugLog(QStringLiteral("keep-alive notice time %1 is no date; ignored").arg(noticeTime));
+    return;
   }
   Session.sysMsgStamp = noticeTime;
   if (db::Table* t = UserTable(); t && EditAccountRow(*t, OwnUserNumber(), false)) {
@@ -310,14 +315,29 @@ void SessionReplies::Register(const FrameView& f) {
   if (TooShort(f, 1, "registration")) return;
   const bool failed = f.body[0] == 1;
   if (!failed && TooShort(f, 5, "registration")) return;
+  // An unasked reply would make a row holding the current account's record and password
+  // digest under a number of the server's choosing, and log that in.
+  if (!AccountRequests.registration) {
+    DebugLog(QStringLiteral("registration reply without a registration pending; ignored"));
+    return;
+  }
+  AccountRequests.registration = false;
+  std::int32_t number = 0;
+  if (!failed) {
+    util::ByteReader r(f.body, f.length);
+    r.skip(1);
+    number = r.i32();
+    if (!IsUserNumber(number)) {
+      // No account can have it; the login time-out ends the attempt.
+      DebugLog(QStringLiteral("registration reply with user number %1 ignored").arg(number));
+      return;
+    }
+  }
   actions_->StopLoginTimeout();
   if (failed) {
     actions_->GoOffline(58);
     return;
   }
-  util::ByteReader r(f.body, f.length);
-  r.skip(1);
-  const std::int32_t number = r.i32();
   actions_->ShowNoticeLine(65);
 
   if (db::Table* t = UserTable()) {

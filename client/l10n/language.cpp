@@ -51,6 +51,10 @@ const char* const kSingleOrder[] = {
 };
 // The emoticon palette takes only its component texts.
 constexpr const char* kPalette = "TntForm15";
+// After every window is translated: the windows that draw translated texts themselves refresh,
+// then the windows with pick lists reload them (the profile viewers, per contact, last).
+const char* const kRefreshOrder[] = {"TntForm20", "TntForm21", "TntForm9"};
+const char* const kPickListOrder[] = {"TntForm13", "TntForm10", "TntForm17"};
 
 QList<vcl::TTntForm*> formsNamed(const QString& design) {
   QList<vcl::TTntForm*> out;
@@ -126,6 +130,14 @@ void retranslateAll() {
         retranslateWindow(w, false);
       }
     }
+
+  for (const char* design : kRefreshOrder)
+    for (vcl::TTntForm* w : formsNamed(QString::fromLatin1(design))) {
+      QEvent refresh(LanguageRefreshEvent());
+      QCoreApplication::sendEvent(w, &refresh);
+    }
+  for (const char* design : kPickListOrder)
+    for (vcl::TTntForm* w : formsNamed(QString::fromLatin1(design))) ReloadPickLists(w);
 }
 
 }  // namespace
@@ -193,6 +205,11 @@ QString LoadLanguage(const QString& requested) {
 
   retranslateAll();
   return name;
+}
+
+QEvent::Type LanguageRefreshEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
 }
 
 void SetLanguage(const QString& name) {

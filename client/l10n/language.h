@@ -5,6 +5,7 @@
 // Everything here lives on the main thread. The files of language NAME are
 // language/NAME.ini (UI texts), .txt (message lines) and the six pick lists .occ, .gen, .sx,
 // .bld, .hor and .mt, in the program folder.
+#include <QEvent>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -66,10 +67,21 @@ bool IsValidLanguageName(const QString& name);
 //
 // Windows re-translated here: the per-contact windows (TntForm6, 8, 12, 18, 14, 16, 17, all
 // open ones), the main window (its caption excepted; the status button gets its line), then
-// the single windows in their fixed order. Each gets its caption and the language font, and
-// then a QEvent::LanguageChange, on which a window does what only it knows: column headings
-// and labels from message lines, pick lists (ReloadPickLists), repaints.
+// the single windows in their fixed order. Each is translated with its own components only
+// (a child window is one of its own), gets its caption and the language font, and then one
+// QEvent::LanguageChange, on which it does what only it knows right after its texts: labels
+// and column headings from message lines, fonts of its parts.
+//
+// Once every window is translated, and in this order: the message manager (TntForm20), the
+// system-message history (TntForm21) and the search results (TntForm9) get a
+// LanguageRefreshEvent(), on which they repaint or reload what they draw from the texts
+// themselves; then the pick lists are reloaded (ReloadPickLists) of the profile editor
+// (TntForm13), the registration wizard (TntForm10) and every open profile viewer (TntForm17).
 QString LoadLanguage(const QString& name);
+
+// The type of the event LoadLanguage sends (QObject::customEvent) to the windows that refresh
+// what they draw themselves once every window carries the new language.
+QEvent::Type LanguageRefreshEvent();
 
 // Loads `name` and, only when exactly that language loaded, stores it as the start-up
 // language.

@@ -102,14 +102,8 @@ void TranslateForm(QWidget* window, QString* caption, const QString& designName)
   // This platform is Unicode, so the caption always comes from the table.
   if (caption) *caption = LanguageTable.value(design + QStringLiteral(".Caption"), " ");
 
-  QList<QObject*> components;
-  if (auto* form = qobject_cast<vcl::TTntForm*>(window))
-    components = form->components();
-  else
-    for (QObject* o : window->findChildren<QObject*>())
-      if (!vcl::vclClassOf(o).isEmpty()) components.append(o);
-
-  for (QObject* c : components) {
+  // Its own components only: a child window is translated under its own design name.
+  for (QObject* c : vcl::componentsOf(window)) {
     const QString cls = vcl::vclClassOf(c);
     const QString key = design + '.' + c->objectName();
     if (TranslatesCaption(cls)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Applying the UI texts of the current language to one window.
 //
-// Components are the window's named children with a design class (vcl::named). Captions are
+// Components are the window's named children with a design class (vcl::named), less those of
+// a child window, which has components of its own (vcl::componentsOf). Captions are
 // set for the classes TElLabel, TElPopupButton, TElRadioButton, TElCheckBox, TElPanel,
 // TElGroupBox, TElGraphicButton, TElTabSheet and TmxOutlookBarHeader, and for menu items
 // (TTntMenuItem) other than separators; hints for the same classes less TElTabSheet plus

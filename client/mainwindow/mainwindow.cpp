@@ -355,7 +355,7 @@ void TTntForm1::FormClose() {
   // stored one.
   if (Placement.loaded) SavePlacement();
   ReleaseStartupResources();
-  StopWatchdog();  // wakes and joins the thread; it never outlives the window
+  StopWatchdog();  // waits at most PingWatchdog::kStopWaitMs; a blocked ping is left behind
   MenuBackground = QImage();
   BlobStream.reset();
   life.RunGuarded(LifeStep::CloseMediaResources);

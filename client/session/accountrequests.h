@@ -5,6 +5,8 @@
 #include "client/store/userrecord.h"
 
 struct PendingAccountRequests {
+  // A registration frame went out; its reply creates the new account's row and logs it in.
+  bool registration = false;
   // A password change went out; the new digest is Session.lastDigest.
   bool passwordChange = false;
   // A profile update went out with `profileEditCopy`.

@@ -15,7 +15,9 @@
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"
+#include "client/store/timestamps.h"
 #include "client/l10n/language.h"
+#include "client/ui/debuglog.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"
 #include "client/app/role.h"
@@ -208,7 +210,13 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     CurrentOptions.autoAnswer = user->FieldByName("autoAnswer").AsBoolean();
     CurrentOptions.noStrangerMsg = user->FieldByName("noStrangerMsg").AsBoolean();
     Registration.videoPort = static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger());
+    // A stamp a server once sent may be no date; the login would send it back.
     Session.sysMsgStamp = user->FieldByName("sysMsgStamp").AsDateTime();
+    if (!IsPlausibleTime(Session.sysMsgStamp)) {
+      DebugLog(QStringLiteral("stored notice time %1 is no date; 1 January 1980 instead")
+                   .arg(Session.sysMsgStamp));
+      Session.sysMsgStamp = kEarliestTime;
+    }
     const int videoCount = Role<MediaDevices>::Get().VideoDeviceCount();
     const int audioCount = Role<MediaDevices>::Get().AudioInputDeviceCount();
     CurrentOptions.vDevice = ClampDeviceIndex(user->FieldByName("vDevice").AsInteger(), videoCount);

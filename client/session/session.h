@@ -62,3 +62,10 @@ int StatusButtonLine();
 
 // The own user number (the first field of the own user record).
 std::int32_t OwnUserNumber();
+
+// The numbers an account can have: positive, and no longer than the nine digits the login
+// dialog's account box holds. A number from the server outside them is not taken.
+inline constexpr std::int32_t kMaxUserNumber = 999999999;
+inline bool IsUserNumber(std::int64_t number) {
+  return number >= 1 && number <= kMaxUserNumber;
+}

@@ -10,6 +10,7 @@
 #include "client/session/loginwindow.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/notices.h"
+#include "client/session/accountrequests.h"
 #include "client/session/pingwatchdog.h"
 #include "client/ui/questionbox.h"
 #include "client/session/serverports.h"
@@ -173,6 +174,7 @@ void TTntForm1::WSocket1SessionClosed(int) {
     Session.rememberedPresence = Session.currentPresence;
   Session.currentPresence = PresenceOnline;
   Session.onlineUsers = 0;
+  AccountRequests.registration = false;  // its reply would have come on this connection
   CloseQuestionBoxes();
   ShowPresenceStatus(PresenceOffline, true);
   timerItem(15)->SetEnabled(false);
@@ -190,7 +192,8 @@ int TTntForm1::SendPendingFrame() {
   if (Session.state.load() != SessionConnected || !WSocket1->isConnected()) return 1;
   switch (Session.login.pendingAction) {
     case 'R':
-      WSocket1->send(Session.login.registrationFrame);
+      // Only a reply to this frame may create an account.
+      AccountRequests.registration = WSocket1->send(Session.login.registrationFrame);
       timerItem(15)->SetEnabled(true);
       break;
     case 'L':

@@ -81,8 +81,11 @@ int TTntForm26::ShowModal() {
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   setWindowModality(Qt::ApplicationModal);
   show();
+  // The loop runs sockets and timers, and any of them may delete the box (that ends the loop
+  // too); then nothing of it may be read any more, and a box that went away answers no.
+  const QPointer<TTntForm26> self(this);
   loop.exec();
-  return result_;
+  return self ? result_ : kNo;
 }
 
 int AskYesNo(QPointer<TTntForm26>* handle, const QString& text, const QString& title,

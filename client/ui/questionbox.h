@@ -18,7 +18,8 @@ class TTntForm26 : public vcl::TTntForm {
 
   TTntForm26(const QString& text, const QString& title, int countdown);
 
-  // Shows the box modally; returns 6 for yes, 7 for no, the close button or the countdown.
+  // Shows the box modally; returns 6 for yes, 7 for no, the close button or the countdown,
+  // and 7 when the box was deleted while it waited.
   int ShowModal();
   // Ends the box with `result` (no effect once it has ended).
   void Finish(int result);

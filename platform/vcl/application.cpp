@@ -32,12 +32,18 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 int Application::addHook(Hook hook) {
   const int id = nextHookId_++;
-  hooks_.emplace_back(id, std::move(hook));
+  hooks_.push_back(std::make_unique<HookEntry>(HookEntry{id, std::move(hook)}));
   return id;
 }
 
 void Application::removeHook(int id) {
-  std::erase_if(hooks_, [id](const auto& h) { return h.first == id; });
+  if (!inHook_) {
+    std::erase_if(hooks_, [id](const auto& h) { return h->id == id; });
+    return;
+  }
+  // The hook may be the one running: it goes once the hooks are done.
+  for (const auto& h : hooks_)
+    if (h->id == id) h->removed = removedInHook_ = true;
 }
 
 void Application::showException(const QString& what) {
@@ -51,10 +57,21 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
   // A hook that opens a window would see that window's events; do not recurse into it.
   if (!inHook_ && !hooks_.empty()) {
     inHook_ = true;
-    // Also when a hook throws (notify() shows that and goes on): the hooks stay switched on.
-    const auto reset = qScopeGuard([this] { inHook_ = false; });
-    const auto hooks = hooks_;
-    for (const auto& h : hooks) h.second(watched, event);
+    // Also when a hook throws (notify() shows that and goes on): the hooks stay switched on,
+    // and those removed meanwhile go.
+    const auto reset = qScopeGuard([this] {
+      inHook_ = false;
+      if (removedInHook_) {
+        removedInHook_ = false;
+        std::erase_if(hooks_, [](const auto& h) { return h->removed; });
+      }
+    });
+    // By index, up to the hooks there were: the list may grow while a hook runs.
+    const size_t count = hooks_.size();
+    for (size_t i = 0; i < count; ++i) {
+      HookEntry& h = *hooks_[i];
+      if (!h.removed) h.hook(watched, event);
+    }
   }
   return false;  // never consumes
 }

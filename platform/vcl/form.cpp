@@ -1,5 +1,6 @@
 #include "platform/vcl/form.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 
 namespace vcl {
@@ -14,13 +15,32 @@ TTntForm::TTntForm(const QString& designName, QWidget* parent, Qt::WindowFlags f
   setProperty(kVclClass, QStringLiteral("TTntForm"));
 }
 
-QList<QObject*> TTntForm::components() const {
-  QList<QObject*> out;
-  // Every named descendant with a design class counts, in creation order.
-  const auto all = findChildren<QObject*>();
-  for (QObject* o : all)
+namespace {
+
+// A form that is a window of its own inside another one's tree of objects.
+bool isChildWindow(const QObject* o) {
+  const auto* form = qobject_cast<const TTntForm*>(o);
+  return form && form->isWindow();
+}
+
+void collectComponents(const QObject* parent, QList<QObject*>& out) {
+  for (QObject* o : parent->children()) {
+    if (isChildWindow(o)) continue;
     if (!o->property(kVclClass).toString().isEmpty()) out.append(o);
+    collectComponents(o, out);
+  }
+}
+
+}  // namespace
+
+QList<QObject*> componentsOf(const QWidget* window) {
+  QList<QObject*> out;
+  if (window) collectComponents(window, out);
   return out;
+}
+
+QList<QObject*> TTntForm::components() const {
+  return componentsOf(this);
 }
 
 bool TTntForm::event(QEvent* e) {
@@ -29,6 +49,15 @@ bool TTntForm::event(QEvent* e) {
     const bool handled = appMessage(*m);
     e->setAccepted(handled);
     return handled;
+  }
+  if (e->type() == QEvent::LanguageChange) {
+    // What QWidget does, less the child windows.
+    changeEvent(e);
+    const QObjectList kids = children();
+    for (QObject* o : kids)
+      if (!isChildWindow(o)) QCoreApplication::sendEvent(o, e);
+    update();
+    return true;
   }
   return QWidget::event(e);
 }

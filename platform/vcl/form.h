@@ -25,6 +25,11 @@ T* named(T* obj, const char* name, const char* cls) {
 
 QString vclClassOf(const QObject* obj);
 
+// The components of `window` in creation order: its named descendants with a design class,
+// except those of another form that is a window of its own (a child window), which has
+// components of its own.
+QList<QObject*> componentsOf(const QWidget* window);
+
 class TTntForm : public QWidget {
   Q_OBJECT
  public:
@@ -34,10 +39,13 @@ class TTntForm : public QWidget {
 
   QString designName() const { return designName_; }
 
-  // Components in the order they were created (the owner's component order).
+  // Components in the order they were created (the owner's component order); see
+  // componentsOf.
   QList<QObject*> components() const;
 
  protected:
+  // A language change reaches the form and its own widgets, never a child window: that one
+  // gets its own language change (Qt would otherwise hand it every parent's too).
   bool event(QEvent* e) override;
   // A posted or sent window message; return true when handled. The base handles none.
   virtual bool appMessage(win::AppMessage& m);

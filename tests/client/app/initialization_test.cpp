@@ -8,16 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+#include <vector>
 
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
+#include "client/store/productkey.h"
 #include "client/store/settings.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
 #include "client/social/searchwindow.h"
 #include "client/session/loginwindow.h"
+#include "client/session/session.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/win/inifile.h"
 #include "platform/win/fakeregistry.h"
@@ -112,3 +115,87 @@ TEST_F(Initialization, AMissingTableStopsEarlyAndTheCloseStillWorks) {
   EXPECT_EQ(kept.Left, 11);
   EXPECT_EQ(kept.Height, 500);
 }
+
+namespace {
+
+// What private.ini, the registry and table `user` hold at a start-up.
+struct StoredState {
+  const char* name;
+  std::vector<int> rows;      // IDs of rows with a login record
+  std::vector<int> bareRows;  // IDs of rows without one
+  const char* last;           // private.ini [user] last; null: none
+  int registryLast;           // the registry's lastuser
+  QStringList listed;         // the login dialog's account list
+  const char* selected;       // its account box
+};
+
+void PrintTo(const StoredState& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class StartupWindow : public Initialization, public ::testing::WithParamInterface<StoredState> {};
+
+TEST_P(StartupWindow, EndsWithTheLoginDialogWhateverIsStored) {
+  const StoredState& c = GetParam();
+  for (int id : c.rows) addAccount(id);
+  {
+    TForm37 db;
+    ASSERT_TRUE(db.OpenTables(nullptr));
+    for (int id : c.bareRows) {
+      db.DBISAMTable1.Append();
+      db.DBISAMTable1.FieldByName("ID").SetAsInteger(id);
+      ASSERT_TRUE(db.DBISAMTable1.Post());
+    }
+  }
+  if (c.last) win::IniFile(dir.file("prog/private.ini")).WriteString("user", "last", c.last);
+  win::registry().writeInteger(win::RegRoot::CurrentUser, ProductKey::kPath, "lastuser",
+                               c.registryLast);
+  Session.accountLoaded.store(false);
+  createWindows();
+  InitializeApplication();
+  ASSERT_TRUE(TntForm1->initialized);
+  QStringList listed;
+  for (int i = 0; i < TntForm11->TntComboBox1->count(); ++i)
+    listed << TntForm11->TntComboBox1->itemText(i);
+  EXPECT_EQ(listed, c.listed);
+  EXPECT_EQ(TntForm11->TntComboBox1->currentText(), QString::fromLatin1(c.selected));
+  // No account logs in by itself here, so the dialog is what shows once the loop runs.
+  EXPECT_FALSE(Session.accountLoaded.load());
+  EXPECT_TRUE(TntForm1->timerItem(0)->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupWindow,
+    ::testing::Values(
+        StoredState{
+            "lastUserWithoutARow", {10005, 10004}, {}, "77777", 0, {"10004", "10005"}, "10004"},
+        StoredState{"lastUserNotANumber", {10001}, {}, "abc", 0, {"10001"}, "10001"},
+        StoredState{
+            "noLastUserAndARegistryOneWithoutARow", {10002}, {}, nullptr, 99, {"10002"}, "10002"},
+        StoredState{"lastUserNegativeWithItsRow", {10001, -5}, {}, "-5", 0, {"10001"}, "10001"},
+        StoredState{"lastUserOfTenDigitsWithItsRow",
+                    {10001, 1234567890},
+                    {},
+                    "1234567890",
+                    0,
+                    {"10001"},
+                    "10001"},
+        StoredState{"onlyARowTheBoxCannotHold", {-123456789}, {}, "-123456789", 0, {}, ""},
+        StoredState{"onlyARowOfNumberZero", {0}, {}, "0", 0, {}, ""},
+        StoredState{"lastUserWhoseRowHasNoRecord",
+                    {10001},
+                    {10003},
+                    "10003",
+                    0,
+                    {"10001", "10003"},
+                    "10003"},
+        StoredState{"aLastUserTooLongForTheIniReader",
+                    {10001},
+                    {},
+                    "123456789012345678901",
+                    0,
+                    {"10001"},
+                    "10001"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

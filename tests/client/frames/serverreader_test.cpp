@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <limits>
 
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
@@ -18,6 +19,7 @@
 #include "client/session/session.h"
 #include "client/frames/systemmessages.h"
 #include "platform/net/serversocket.h"
+#include "platform/util/bytes.h"
 #include "platform/util/zlib.h"
 #include "rawclient.h"
 #include "sessionfixture.h"
@@ -165,6 +167,7 @@ TEST_F(ServerReaderTest, RegistrationStoresTheNewAccountAndStartsItsLogin) {
   LoginAccount.record.setPasswordDigest(digest);
   QByteArray body;
   body.append(char(1)).append(char(2)).append(digest).append(util::zCompress(testRecord("fresh")));
+  AccountRequests.registration = true;
   ASSERT_TRUE(sendFrame(FrameRegister, body));
   ASSERT_TRUE(waitUntil([&] { return actions.has("Notice 65"); }));
   const std::int32_t n = OwnUserNumber();
@@ -175,8 +178,77 @@ TEST_F(ServerReaderTest, RegistrationStoresTheNewAccountAndStartsItsLogin) {
   // Refused: a record without a nickname.
   actions.calls.clear();
   body = QByteArray(1, 1) + QByteArray(1, 2) + digest + util::zCompress(testRecord(""));
+  AccountRequests.registration = true;
   ASSERT_TRUE(sendFrame(FrameRegister, body));
   ASSERT_TRUE(waitUntil([&] { return actions.has("GoOffline 58"); }));
+}
+
+// What a hostile server sent: a registration reply nobody asked for (once with a number the
+// account box holds, once negative, once of ten digits), and keep-alives whose notice times are
+// no dates. None of it may change the account, its row or the session.
+TEST_F(ServerReaderTest, AHostileServersRegistrationRepliesAndNoticeTimesAreNotActedOn) {
+  const std::int32_t n = newAccount("victim", "pw");
+  login(n, "pw");
+  ASSERT_TRUE(waitUntil([] { return Session.state == SessionLoggedIn; }));
+  const double stamp = Session.sysMsgStamp;
+  const QVariant storedStamp = userField(n, "sysMsgStamp");
+  const QByteArray storedRecord = userField(n, "record").toByteArray();
+  actions.calls.clear();
+
+  auto inject = [&](std::uint8_t code, const QByteArray& body) {
+    const QString hex = QString::fromLatin1(BuildServerFrame(code, body).toHex());
+    ASSERT_EQ(server->control(QStringLiteral("inject %1 %2").arg(n).arg(hex)), QStringList{});
+  };
+  const std::int32_t numbers[] = {10077, -5, 1234567890};
+  for (std::int32_t number : numbers) {
+    util::ByteWriter w;
+    w.u8(0).i32(number);
+    inject(FrameRegister, w.data());
+  }
+  const double times[] = {3.69e303, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+  for (double t : times) {
+    util::ByteWriter w;
+    w.i32(2).f64(t).bytes(util::zCompress("news"));
+    inject(FrameKeepAlive, w.data());
+  }
+  // The frames are read in order: once this one is handled, all of them were.
+  util::ByteWriter last;
+  last.u8(FrameMessage).i32(424242);
+  inject(FrameAck, last.data());
+  ASSERT_TRUE(waitUntil([&] { return actions.has("MessageAcknowledged 424242"); }));
+
+  for (std::int32_t number : numbers)
+    EXPECT_FALSE(userField(number, "ID").isValid()) << "a row for " << number;
+  EXPECT_EQ(OwnUserNumber(), n);
+  EXPECT_EQ(userField(n, "record").toByteArray(), storedRecord);
+  for (const QString& call : actions.calls) {
+    EXPECT_FALSE(call.startsWith("StartLogin")) << "a second login";
+    EXPECT_FALSE(call.startsWith("ShowOwnNumber")) << call.toStdString();
+    EXPECT_NE(call, "Notice 65");
+  }
+  EXPECT_EQ(Session.sysMsgStamp, stamp);
+  EXPECT_EQ(userField(n, "sysMsgStamp"), storedStamp);
+  EXPECT_EQ(Session.state.load(), SessionLoggedIn);
+  EXPECT_FALSE(socketClosed());
+}
+
+// The registration the client sends itself is the one whose reply counts.
+TEST_F(ServerReaderTest, TheClientsOwnRegistrationFrameMakesItsReplyCount) {
+  ASSERT_TRUE(connectSocket());
+  LoginAccount.record.setPasswordDigest(passwordDigest("secret"));
+  // Version 1.2, the digest, the record.
+  const QByteArray body = QByteArray("\1\2", 2) + LoginAccount.record.passwordDigest() +
+                          util::zCompress(testRecord("own"));
+  Session.login.pendingAction = 'R';
+  Session.login.registrationFrame = BuildServerFrame(FrameRegister, body);
+  w->SendPendingFrame();
+  EXPECT_TRUE(AccountRequests.registration);
+  ASSERT_TRUE(waitUntil([&] { return actions.has("Notice 65"); }));
+  EXPECT_FALSE(AccountRequests.registration);
+  EXPECT_GT(OwnUserNumber(), 10000);
+  EXPECT_TRUE(userField(OwnUserNumber(), "ID").isValid());
 }
 
 TEST_F(ServerReaderTest, PasswordAndProfileRepliesOfTheServer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <limits>
 #include <random>
 
 #include "client/session/accountrequests.h"
@@ -193,6 +194,7 @@ TEST_F(SessionRepliesTest, RegistrationStoresTheNewAccountAndLogsIn) {
   LoginAccount.record.profile().setNickname("newbie");
   util::ByteWriter w;
   w.u8(0).i32(10077);
+  AccountRequests.registration = true;
   send(FrameRegister, w.data());
   EXPECT_EQ(OwnUserNumber(), 10077);
   EXPECT_TRUE(Session.accountLoaded.load());
@@ -206,8 +208,60 @@ TEST_F(SessionRepliesTest, RegistrationStoresTheNewAccountAndLogsIn) {
                          "CloseRegistrationWizard", "StartLogin 0 0 " + QString(40, '1') + " 0"}));
 
   actions.calls.clear();
+  AccountRequests.registration = true;
   send(FrameRegister, QByteArray(1, 1));
   EXPECT_EQ(actions.calls, (QStringList{"StopLoginTimeout", "GoOffline 58"}));
+}
+
+TEST_F(SessionRepliesTest, RegistrationReplyCountsOnlyWhileARegistrationIsPending) {
+  LoginAccount.record.setPasswordDigest(QByteArray(20, '\x11'));
+  util::ByteWriter w;
+  w.u8(0).i32(10077);
+  // Nobody asked: neither an account nor a refusal.
+  send(FrameRegister, w.data());
+  send(FrameRegister, QByteArray(1, 1));
+  EXPECT_TRUE(actions.calls.isEmpty());
+  EXPECT_EQ(OwnUserNumber(), kOwn);
+  EXPECT_FALSE(Session.accountLoaded.load());
+  EXPECT_FALSE(userField(10077, "ID").isValid());
+
+  AccountRequests.registration = true;
+  send(FrameRegister, w.data());
+  EXPECT_EQ(OwnUserNumber(), 10077);
+  EXPECT_FALSE(AccountRequests.registration);
+  // The same reply again is one nobody asked for.
+  actions.calls.clear();
+  util::ByteWriter again;
+  again.u8(0).i32(10088);
+  send(FrameRegister, again.data());
+  EXPECT_TRUE(actions.calls.isEmpty());
+  EXPECT_EQ(OwnUserNumber(), 10077);
+  EXPECT_FALSE(userField(10088, "ID").isValid());
+}
+
+TEST_F(SessionRepliesTest, RegistrationReplyTakesOnlyNumbersTheAccountBoxHolds) {
+  const struct {
+    std::int32_t number;
+    bool taken;
+  } cases[] = {{0, false},         {-5, false},        {-123456789, false}, {1000000000, false},
+               {INT32_MIN, false}, {INT32_MAX, false}, {1, true},           {999999999, true}};
+  for (const auto& c : cases) {
+    LoginAccount.record.profile().setUserID(kOwn);
+    Session.accountLoaded = false;
+    actions.calls.clear();
+    util::ByteWriter w;
+    w.u8(0).i32(c.number);
+    AccountRequests.registration = true;
+    send(FrameRegister, w.data());
+    EXPECT_FALSE(AccountRequests.registration) << c.number;
+    EXPECT_EQ(userField(c.number, "ID").isValid(), c.taken) << c.number;
+    EXPECT_EQ(OwnUserNumber(), c.taken ? c.number : kOwn) << c.number;
+    EXPECT_EQ(Session.accountLoaded.load(), c.taken) << c.number;
+    // Not taken: nothing happens at all; the login time-out ends the attempt.
+    if (!c.taken) {
+      EXPECT_TRUE(actions.calls.isEmpty()) << c.number;
+    }
+  }
 }
 
 TEST_F(SessionRepliesTest, PasswordReplyCountsOnlyWhileAChangeIsPending) {
@@ -291,6 +345,42 @@ TEST_F(SessionRepliesTest, KeepAliveCountsAndFilesABroadcastOnlyWithAWholeHeader
   EXPECT_EQ(m.BroadcastStream(), stream);
 }
 
+TEST_F(SessionRepliesTest, KeepAliveTakesOnlyANoticeTimeThatIsADate) {
+  addUserRow(kOwn);
+  const QByteArray stream = util::zCompress("news");
+  auto keepAlive = [&](double noticeTime) {
+    util::ByteWriter w;
+    w.i32(7).f64(noticeTime).bytes(stream);
+    send(FrameKeepAlive, w.data());
+  };
+  keepAlive(45000.5);
+  ASSERT_DOUBLE_EQ(Session.sysMsgStamp, 45000.5);
+  const double hostile[] = {3.69e303,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            0.0,
+                            -45000.5,
+                            29220.999,   // the last moment of 1979
+                            2958466.0};  // 10000-01-01
+  for (double t : hostile) {
+    PendingSystemMessages().clear();
+    keepAlive(t);
+    EXPECT_DOUBLE_EQ(Session.sysMsgStamp, 45000.5) << t;
+    EXPECT_DOUBLE_EQ(userField(kOwn, "sysMsgStamp").toDouble(), 45000.5) << t;
+    // The rest of the reply still counts.
+    EXPECT_EQ(PendingSystemMessages().size(), 1u) << t;
+    EXPECT_EQ(Session.onlineUsers, 7) << t;
+  }
+  for (double t : {29221.0, 2958465.75}) {  // 1980-01-01 and the last day of 9999
+    keepAlive(t);
+    EXPECT_DOUBLE_EQ(Session.sysMsgStamp, t);
+    EXPECT_DOUBLE_EQ(userField(kOwn, "sysMsgStamp").toDouble(), t);
+  }
+}
+
 TEST_F(SessionRepliesTest, AckClosesTheSendWindowOnlyForMessages) {
   util::ByteWriter m, other;
   m.u8('M').i32(20001);
@@ -319,6 +409,7 @@ TEST_F(SessionRepliesTest, BodiesShorterThanTheirFixedPartChangeNothing) {
       {FrameRegister, QByteArray("\0\1\2\3", 4)},
   };
   AccountRequests.passwordChange = AccountRequests.profileUpdate = true;
+  AccountRequests.registration = true;
   for (const auto& c : cases) {
     send(c.code, c.body);
     EXPECT_TRUE(actions.calls.isEmpty()) << int(c.code) << " " << c.body.toHex().constData();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "client/ui/debuglogwindow.h"
@@ -38,6 +39,41 @@ class PerContactLike : public vcl::TTntForm {
     label = vcl::named(new QLabel("x", this), "TntLabel1", "TElLabel");
   }
   QLabel* label;
+};
+
+// A window that writes into a log shared by the test when it gets its language change (right
+// after it was translated; with its label's text then), when it is asked to refresh what it
+// draws itself, and when its pick list is loaded.
+class LoggingForm : public vcl::TTntForm {
+ public:
+  LoggingForm(const char* design, QStringList* log, QWidget* parent = nullptr)
+      : TTntForm(QString::fromLatin1(design), parent), log_(log) {
+    label = vcl::named(new QLabel("x", this), "TntLabel1", "TElLabel");
+    list = vcl::named(new QComboBox(this), "TntComboBox8", "TTntComboBox");
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+      const QString entry = QStringLiteral("lists ") + designName();
+      if (log_->isEmpty() || log_->last() != entry) log_->append(entry);
+    });
+  }
+  QLabel* label;
+  QComboBox* list;
+  int languageChanges = 0;
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LanguageChange) {
+      ++languageChanges;
+      log_->append(QStringLiteral("translated ") + designName() + ' ' + label->text());
+    }
+    TTntForm::changeEvent(e);
+  }
+  void customEvent(QEvent* e) override {
+    if (e->type() == LanguageRefreshEvent())
+      log_->append(QStringLiteral("refresh ") + designName());
+  }
+
+ private:
+  QStringList* log_;
 };
 
 class LoaderTest : public LanguageFixture {
@@ -218,4 +254,49 @@ TEST_F(LoaderTest, StoredSettingAndCodePageDefaults) {
   WriteLanguageSetting("English");
   registry->failOpens = false;
   EXPECT_EQ(storedLanguage(), "ChineseT");
+}
+
+TEST_F(LoaderTest, AChildWindowIsTranslatedOnceWithItsOwnKeys) {
+  writeLanguage("English",
+                {"[TntForm19]", "Caption=Settings", "TntLabel1=Server", "[TntForm13]",
+                 "Caption=Profile", "TntLabel1=Nickname"},
+                {"Notice"});
+  QStringList log;
+  LoggingForm settings("TntForm19", &log);
+  LoggingForm profile("TntForm13", &log, &settings);  // a window of its own, owned by settings
+  ASSERT_TRUE(profile.isWindow());
+  LoadLanguage("English");
+  EXPECT_EQ(settings.label->text(), "Server");
+  EXPECT_EQ(profile.label->text(), "Nickname");
+  EXPECT_EQ(profile.windowTitle(), "Profile");
+  EXPECT_EQ(settings.languageChanges, 1);
+  EXPECT_EQ(profile.languageChanges, 1);
+  // A language change from elsewhere (a translator installed) reaches each window once too.
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&settings, &change);
+  EXPECT_EQ(profile.languageChanges, 1);
+}
+
+TEST_F(LoaderTest, RefreshesAndPickListsFollowOnceEveryWindowIsTranslated) {
+  QStringList ini;
+  for (const char* d :
+       {"TntForm17", "TntForm10", "TntForm13", "TntForm20", "TntForm21", "TntForm9", "TntForm36"})
+    ini << QStringLiteral("[%1]").arg(d)
+        << QStringLiteral("TntLabel1=%1").arg(d).replace("TntForm", "T");
+  writeLanguage("English", ini, {"Notice"});
+  QStringList log;
+  // Created in another order than the one they are translated in.
+  LoggingForm device("TntForm36", &log), results("TntForm9", &log), history("TntForm21", &log),
+      manager("TntForm20", &log), editor("TntForm13", &log), wizard("TntForm10", &log),
+      viewer("TntForm17", &log);
+  LoadLanguage("English");
+  const QStringList expected = {
+      "translated TntForm17 T17", "translated TntForm10 T10", "translated TntForm13 T13",
+      "translated TntForm20 T20", "translated TntForm21 T21", "translated TntForm9 T9",
+      "translated TntForm36 T36", "refresh TntForm20",        "refresh TntForm21",
+      "refresh TntForm9",         "lists TntForm13",          "lists TntForm10",
+      "lists TntForm17"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(viewer.list->count(), 4);
+  EXPECT_EQ(device.list->count(), 0);  // not a window with pick lists
 }

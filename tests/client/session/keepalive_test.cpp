@@ -5,6 +5,9 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QUdpSocket>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 
 #include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
@@ -14,6 +17,7 @@
 #include "client/session/session.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
+#include "client/ui/notices.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/udpsocket.h"
 #include "sessionfixture.h"
@@ -173,6 +177,80 @@ TEST_F(Watchdog, StopEndsARealSleepAtOnce) {
   dog.stop();
 }
 
+// A pinger that blocks until the test opens its gate, as a ping of a host that does not
+// answer or a name the resolver hangs on does. The gate outlives the pinger, so the test sees
+// when the pinger returned and when it was freed.
+struct PingGate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool entered = false, open = false, returned = false, freed = false;
+  void set(bool PingGate::*flag) {
+    {
+      std::lock_guard<std::mutex> l(m);
+      this->*flag = true;
+    }
+    cv.notify_all();
+  }
+  bool is(bool PingGate::*flag) {
+    std::lock_guard<std::mutex> l(m);
+    return this->*flag;
+  }
+  bool waitFor(bool PingGate::*flag, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> l(m);
+    return cv.wait_for(l, bound, [&] { return this->*flag; });
+  }
+};
+
+class BlockingPinger : public net::Pinger {
+ public:
+  explicit BlockingPinger(std::shared_ptr<PingGate> gate) : gate_(std::move(gate)) {}
+  ~BlockingPinger() override { gate_->set(&PingGate::freed); }
+  bool ping(const QString&, int) override {
+    gate_->set(&PingGate::entered);
+    gate_->waitFor(&PingGate::open, std::chrono::hours(1));
+    gate_->set(&PingGate::returned);
+    return true;  // the server answered, late
+  }
+  QString method() const override { return QStringLiteral("blocking"); }
+
+ private:
+  std::shared_ptr<PingGate> gate_;
+};
+
+TEST_F(Watchdog, StopDoesNotWaitForABlockedPingAndTheLateAnswerTouchesNothing) {
+  Session.accountLoaded.store(true);
+  Session.reloginWish.store(true);
+  Session.state.store(SessionClosed);
+  auto gate = std::make_shared<PingGate>();
+  auto reachable = std::make_unique<Reachable>();
+  auto watchdog = std::make_unique<PingWatchdog>(
+      std::make_unique<BlockingPinger>(gate), reachable.get(),
+      [](int, std::mutex&, std::condition_variable&, const std::atomic<bool>& stopping) {
+        return !stopping.load();  // no waiting: straight to the ping
+      });
+  watchdog->setHost("127.0.0.1");
+  watchdog->start();
+  ASSERT_TRUE(gate->waitFor(&PingGate::entered, std::chrono::seconds(10)));
+
+  // Only a bound for a watchdog that waits for the ping: the gate opens by itself later.
+  std::thread opener([gate] {
+    if (!gate->waitFor(&PingGate::open, std::chrono::seconds(5))) gate->set(&PingGate::open);
+  });
+  watchdog->stop();
+  const bool stillBlocked = !gate->is(&PingGate::returned);
+  EXPECT_TRUE(stillBlocked) << "the close waited for the blocked ping";
+  EXPECT_FALSE(watchdog->running());
+
+  // The watchdog is gone before the ping comes back with its answer; the answer is dropped:
+  // the window it would go to may be gone too.
+  watchdog.reset();
+  gate->set(&PingGate::open);
+  opener.join();
+  ASSERT_TRUE(gate->waitFor(&PingGate::freed, std::chrono::seconds(10)));
+  QCoreApplication::sendPostedEvents(reachable.get());
+  EXPECT_EQ(reachable->count.load(), 0);
+}
+
 class VideoPort : public ConnectionFixture {
  protected:
   void SetUp() override {
@@ -231,6 +309,33 @@ TEST_F(VideoPort, ATakenOneWarnsOnlyInTheCheckedFormAndTellsTheRealPort) {
   EXPECT_EQ(static_cast<quint8>(d[4]) | static_cast<quint8>(d[5]) << 8, real);
   EXPECT_EQ(Registration.learntLocalPort, Registration.videoPort);
   EXPECT_EQ(noticeLines(), QList<int>{83});
+}
+
+TEST_F(VideoPort, OnlyAFailedBindToTheVideoPortWarnsWhetherOrNotAServerAddressIsKnown) {
+  QUdpSocket other;
+  ASSERT_TRUE(other.bind(QHostAddress::Any, 0, QUdpSocket::DontShareAddress));
+  const struct {
+    const char* name;
+    const char* server;
+    bool fixedPort;
+    bool taken;
+    bool warns;
+  } cases[] = {
+      {"no address, no video port", "", false, false, false},
+      {"no address, a free video port", "", true, false, false},
+      {"no address, a taken video port", "", true, true, true},
+      {"an address that is no address, a free video port", "server.example", true, false, false},
+      {"an address, a free video port", "127.0.0.1", true, false, false},
+      {"an address, a taken video port", "127.0.0.1", true, true, true},
+  };
+  for (const auto& c : cases) {
+    TntForm1->NMUDP1->close();
+    for (TTntForm22* n : OpenNotices()) delete n;
+    Session.serverAddress = c.server;
+    Registration.videoPort = !c.fixedPort ? 0 : c.taken ? other.localPort() : freePort();
+    SendUdpRegistrationChecked(true);
+    EXPECT_EQ(noticeLines(), c.warns ? QList<int>{83} : QList<int>{}) << c.name;
+  }
 }
 
 TEST_F(VideoPort, BeforeTheFirstLoginTheTokenIsZero) {

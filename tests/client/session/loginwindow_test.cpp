@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 #include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
@@ -82,6 +83,29 @@ TEST_F(LoginWindow, SelectingAnAccountWithoutItsPasswordWaitsForTheDialog) {
   EXPECT_EQ(Registration.videoPort, 6000);
   EXPECT_EQ(CurrentOptions.vDevice, -1);  // no capture device here
   EXPECT_FALSE(Session.loginAttempt);
+}
+
+TEST_F(LoginWindow, AStoredNoticeTimeThatIsNoDateIsNotSentBack) {
+  addAccountRow(10001, "tolbrin1");
+  const struct {
+    double stored;
+    double taken;
+  } cases[] = {{45000.25, 45000.25},
+               {3.69e303, 29221.0},
+               {std::numeric_limits<double>::infinity(), 29221.0},
+               {-std::numeric_limits<double>::infinity(), 29221.0},
+               {-3.0, 29221.0}};
+  for (const auto& c : cases) {
+    db::Table& user = Form37->DBISAMTable1;
+    ASSERT_TRUE(user.Locate({"ID"}, {10001}));
+    user.Edit();
+    user.FieldByName("sysMsgStamp").SetAsDateTime(c.stored);
+    ASSERT_TRUE(user.Post());
+    Session.sysMsgStamp = 12345;
+    selectAccount(10001);
+    // What the next login frame carries.
+    EXPECT_DOUBLE_EQ(Session.sysMsgStamp, c.taken) << c.stored;
+  }
 }
 
 TEST_F(LoginWindow, AnUnknownNumberUnchecksTheOptions) {

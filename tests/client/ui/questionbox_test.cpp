@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <cstring>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -90,4 +92,16 @@ TEST(QuestionBox, LayoutFollowsItsLabels) {
   EXPECT_FALSE(box.TntLabel2->isVisibleTo(&box));
   EXPECT_EQ(box.TntLabel1->textFormat(), Qt::PlainText);
   EXPECT_EQ(box.windowTitle(), "a title that is much longer than the question");
+}
+
+TEST(QuestionBox, ShowModalOfABoxDeletedWhileItWaitsAnswersNo) {
+  // The box lives in storage of the test's own, so that what ShowModal would read of it after
+  // it was deleted is known: a pattern that is neither answer.
+  alignas(TTntForm26) unsigned char storage[sizeof(TTntForm26)];
+  auto* box = new (storage) TTntForm26("q", "t", 120);
+  whileAsking([&] {
+    box->~TTntForm26();
+    std::memset(storage, 0x5A, sizeof storage);
+  });
+  EXPECT_EQ(box->ShowModal(), TTntForm26::kNo);
 }

@@ -5,7 +5,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/vcl/form.h"
@@ -95,6 +98,89 @@ TEST(Application, AHookThatThrowsDoesNotSwitchTheHooksOff) {
   EXPECT_EQ(fake->shown.size(), 1u);
   app->removeHook(id);
   win::setMessageBoxes(std::move(old));
+}
+
+// A hook that counts how often it is copied.
+struct CopyCountingHook {
+  std::shared_ptr<int> copies = std::make_shared<int>(0);
+  int* seen;
+  explicit CopyCountingHook(int* s) : seen(s) {}
+  CopyCountingHook(const CopyCountingHook& o) : copies(o.copies), seen(o.seen) { ++*copies; }
+  CopyCountingHook(CopyCountingHook&&) = default;
+  void operator()(QObject*, QEvent* e) const {
+    if (e->type() == QEvent::User) ++*seen;
+  }
+};
+
+TEST(Application, HooksAreNotCopiedForEachEvent) {
+  auto* app = vcl::Application::instance();
+  QObject target;
+  int seen = 0;
+  CopyCountingHook hook(&seen);
+  const std::shared_ptr<int> copies = hook.copies;
+  const int id = app->addHook(hook);
+  const int copiesBefore = *copies;
+  for (int i = 0; i < 20; ++i) {
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(&target, &e);
+  }
+  EXPECT_EQ(seen, 20);
+  EXPECT_EQ(*copies, copiesBefore);
+  app->removeHook(id);
+}
+
+TEST(Application, HooksAddedOrRemovedWhileTheHooksRun) {
+  auto* app = vcl::Application::instance();
+  QObject target;
+  std::vector<std::string> calls;
+  std::vector<int> added;
+  int second = 0;
+  auto send = [&] {
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(&target, &e);
+  };
+  auto mine = [&](QEvent* e) { return e->type() == QEvent::User; };
+  // The first hook removes the second one and adds many (the list grows under it).
+  int first = 0;
+  first = app->addHook([&](QObject* r, QEvent* e) {
+    if (r != &target || !mine(e)) return;
+    calls.push_back("first");
+    if (second != 0) {
+      app->removeHook(second);
+      second = 0;
+      for (int i = 0; i < 100; ++i)
+        added.push_back(app->addHook([&](QObject* r2, QEvent* e2) {
+          if (r2 == &target && mine(e2)) calls.push_back("added");
+        }));
+    }
+  });
+  // The second hook stands for one whose state goes with its removal: once removed, it must
+  // not run, not even in the dispatch under way.
+  auto freed = std::make_shared<std::string>("second");
+  second = app->addHook([&, freed](QObject* r, QEvent* e) {
+    if (r == &target && mine(e)) calls.push_back(*freed);
+  });
+  // The third removes itself while it runs.
+  int third = 0;
+  third = app->addHook([&](QObject* r, QEvent* e) {
+    if (r != &target || !mine(e)) return;
+    calls.push_back("third");
+    app->removeHook(third);
+  });
+
+  send();
+  // The removed hook did not run; the added ones start with the next event.
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+  calls.clear();
+  send();
+  ASSERT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls[0], "first");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "added"), 100);
+  app->removeHook(first);
+  for (int id : added) app->removeHook(id);
+  calls.clear();
+  send();
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST(PostedMessages, ArriveFromAnyThreadWithTheirParameters) {
