@@ -89,6 +89,9 @@ int Query::ExecSQL() {
     ReportError(err);
     return -1;
   }
+  // Open views of the session would otherwise keep showing removed rows as there.
+  if (changed > 0)
+    for (const QString& t : tables_) session_->tableChanged(t, nullptr);
   return changed;
 }
 

@@ -6,12 +6,16 @@
 // as the key handed to SQLCipher; it is never logged.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace db {
+
+class Table;
 
 class Session {
  public:
   Session() = default;
+  ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -37,6 +41,14 @@ class Session {
   int BusyTimeoutMs() const { return retries_ * waitMs_; }
 
  private:
+  friend class Table;
+  friend class Query;
+  // Open tables hear of writes that other tables and queries of the session make to their file.
+  void attachTable(Table* table);
+  void detachTable(Table* table);
+  void tableChanged(const QString& tableName, const Table* by);
+
+  std::vector<Table*> tables_;
   QString name_;
   QByteArray key_;
   QString folder_;
