@@ -10,6 +10,11 @@ Session::~Session() {
   for (Table* t : tables_) t->attachedTo_ = nullptr;
 }
 
+void Session::NoteIntegrityChecked(const QString& file) {
+  ++checks_;
+  cleanClose_.noteChecked(file);
+}
+
 void Session::attachTable(Table* table) {
   if (std::find(tables_.begin(), tables_.end(), table) == tables_.end()) tables_.push_back(table);
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/db/connection.h"
+#include "platform/db/saltrewrite.h"
 #include "platform/db/session.h"
 
 namespace db {
@@ -34,6 +35,8 @@ bool Table::Exists() const {
 }
 
 bool Table::fail(ErrorKind kind, const QString& text) {
+  // A damaged file gets the full integrity check at its next open.
+  if (kind == ErrorKind::Damaged && session_) session_->NoteDamage(FileName());
   errorKind_ = kind;
   error_ = text;
   ReportError(text);
@@ -66,7 +69,9 @@ bool Table::Open() {
     return fail(ErrorKind::Misuse, QStringLiteral("table without a session or a valid name"));
   if (!Exists())
     return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
-  if (!conn_->open(FileName(), session_->Key(), false, session_->BusyTimeoutMs()))
+  SessionKey& keys = session_->FileKeys();
+  bool sharedSalt = false;
+  if (!keys.open(*conn_, FileName(), false, session_->BusyTimeoutMs(), &sharedSalt))
     return failFromConnection(QStringLiteral("cannot open table"));
   TableStructure st;
   if (!ReadStructure(*conn_, name_, &st)) {
@@ -74,10 +79,25 @@ bool Table::Open() {
     conn_->close();
     return false;
   }
-  const QString check = conn_->integrityCheck();
-  if (check != QLatin1String("ok")) {
-    conn_->close();
-    return fail(ErrorKind::Damaged, QStringLiteral("table %1 is damaged: %2").arg(name_, check));
+  // A file with a salt of its own is rewritten under the shared one, and only a sound one.
+  const bool rewrite = !sharedSalt && keys.proven();
+  if (rewrite || session_->NeedsIntegrityCheck(FileName())) {
+    const QString check = conn_->integrityCheck();
+    if (check != QLatin1String("ok")) {
+      conn_->close();
+      return fail(ErrorKind::Damaged, QStringLiteral("table %1 is damaged: %2").arg(name_, check));
+    }
+    session_->NoteIntegrityChecked(FileName());
+  }
+  if (rewrite) {
+    QString why;
+    if (!RewriteUnderSharedSalt(*conn_, keys, FileName(), name_, session_->BusyTimeoutMs(), &why))
+      ReportError(QStringLiteral("table %1 keeps a salt of its own: %2").arg(name_, why));
+    if (!conn_->isOpen() || !ReadStructure(*conn_, name_, &st)) {
+      failFromConnection(QStringLiteral("cannot open table"));
+      conn_->close();
+      return false;
+    }
   }
   structure_ = st;
   // The index and the filter may have been chosen before the table was opened.

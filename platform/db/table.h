@@ -59,8 +59,10 @@ class Table {
   QString FileName() const;
   bool Exists() const;
 
-  // Opens the file, checks key and structure and runs an integrity check; the cursor goes to
-  // the first row. On failure LastErrorKind() is Missing, Damaged, Io or Busy.
+  // Opens the file, checks key and structure and, when the session says the file needs it, runs
+  // the full integrity check; the cursor goes to the first row. A file with a salt of its own is
+  // checked and rewritten under the session's shared salt first. On failure LastErrorKind() is
+  // Missing, Damaged, Io or Busy.
   bool Open();
   void Close();
   bool Active() const { return state_ != State::Inactive; }
