@@ -1,11 +1,15 @@
 // Figures of the database layer on this machine:
-//   - opening the six tables (key derivation and integrity check included);
+//   - opening the six tables: at a start after a clean close (cold: the key is derived once),
+//     again in the same run (warm), after an unclean exit (every table checked in full), and
+//     at the first start on older files with a salt each (each one rewritten once);
 //   - loading 1,000 friend rows with their 482-byte records for one owner (target: < 50 ms);
 //   - storing 10,000 messages in one owner's history, and the 21-day purge over them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include "client/store/loginrecord.h"
 #include "client/store/programfolder.h"
 #include "platform/db/dberror.h"
+#include "platform/db/tablestructure.h"
 #include "platform/db/tdatetime.h"
 
 namespace {
@@ -63,17 +68,109 @@ void addMessages(db::Table& m, int owner) {
   m.Commit();
 }
 
-void BM_OpenAllTables(benchmark::State& state) {
-  Fixture f;
-  addMessages(f.form->DBISAMTable4, kOwner);
+// Six tables as a start-up finds them: every file there, 10,000 messages in one history.
+struct OpenFixture {
+  QTemporaryDir dir;
+  OpenFixture() {
+    SetProgramFolder(dir.path());
+    TForm37 form;
+    form.CreateTables();
+    form.OpenTables(nullptr);
+    addMessages(form.DBISAMTable4, kOwner);
+  }
+  QString folder() const { return dir.filePath(QStringLiteral("database")); }
+};
+
+// The marker an unclean exit leaves in the database folder.
+void leaveOpenMarker(const QString& folder) {
+  QFile marker(folder + QLatin1Char('/') + QLatin1String(db::CleanClose::kMarker));
+  marker.open(QIODevice::WriteOnly);
+}
+
+// A start: a new module (no key derived yet) opens the six tables after a clean close.
+// Key derivations and full integrity checks of one open of the six tables.
+void countWork(benchmark::State& state, const db::Session& s) {
+  state.counters["derivations"] = s.KeyDerivations();
+  state.counters["checks"] = s.IntegrityChecks();
+}
+
+// One start of the program as far as the tables go: a new module opens them (timed), and
+// closes them cleanly (not timed).
+void startOnce(benchmark::State& state) {
+  TForm37 form;
+  benchmark::DoNotOptimize(form.OpenTables(nullptr));
+  state.PauseTiming();
+  countWork(state, form.DBISAMSession1);
+  form.CloseTables();
+  state.ResumeTiming();
+}
+
+void BM_OpenAllTablesCold(benchmark::State& state) {
+  OpenFixture f;
   for (auto _ : state) {
-    state.PauseTiming();
-    f.form->CloseTables();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(f.form->OpenTables(nullptr));
+    startOnce(state);
   }
 }
-BENCHMARK(BM_OpenAllTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAllTablesCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same module closes and opens the six tables again.
+void BM_OpenAllTablesWarm(benchmark::State& state) {
+  OpenFixture f;
+  TForm37 form;
+  form.OpenTables(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.CloseTables();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(form.OpenTables(nullptr));
+  }
+}
+BENCHMARK(BM_OpenAllTablesWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A start after a run that did not close the tables: every table gets the full check.
+void BM_OpenAllTablesAfterUncleanExit(benchmark::State& state) {
+  OpenFixture f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    leaveOpenMarker(f.folder());
+    state.ResumeTiming();
+    startOnce(state);
+  }
+}
+BENCHMARK(BM_OpenAllTablesAfterUncleanExit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first start on six files that each have their own salt, as every older program folder
+// has them: each file is opened with the password once and rewritten under the shared salt.
+void BM_OpenAllTablesFirstStartOnOlderFiles(benchmark::State& state) {
+  QTemporaryDir dir;
+  SetProgramFolder(dir.path());
+  const QString folder = dir.filePath(QStringLiteral("database"));
+  const QString pristine = dir.filePath(QStringLiteral("pristine"));
+  for (const db::TableDef& t : DatabaseTables()) {
+    db::Session own;  // a session per file: a salt per file
+    own.AddPassword(QString::fromLatin1(kDefaultDatabasePassword));
+    own.SetDatabaseFolder(pristine);
+    db::CreateTable(own, t);
+  }
+  {
+    db::Session s;
+    s.AddPassword(QString::fromLatin1(kDefaultDatabasePassword));
+    s.SetDatabaseFolder(pristine);
+    db::Table m(&s, QStringLiteral("message"));
+    m.Open();
+    addMessages(m, kOwner);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& name : QDir(pristine).entryList(QDir::Files))
+      QFile::copy(pristine + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    state.ResumeTiming();
+    startOnce(state);
+  }
+}
+BENCHMARK(BM_OpenAllTablesFirstStartOnOlderFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadThousandFriends(benchmark::State& state) {
   Fixture f;

@@ -74,6 +74,9 @@ void TForm37::LogError(const QString& text) {
 }
 
 bool TForm37::OpenTable(db::Table& table, QObject* mainWindow) {
+  // From the first table on the folder is marked in use until CloseTables, so that a start
+  // after a clean close skips the full integrity checks.
+  DBISAMSession1.BeginUse();
   if (table.Open()) return true;
   if (table.LastErrorKind() == db::ErrorKind::Missing || !table.Exists()) {
     LogError(QStringLiteral("table %1 is missing; the program cannot go on without it")
@@ -104,6 +107,7 @@ void TForm37::CloseTables() {
   db::Query* const queries[] = {&DBISAMQuery1, &DBISAMQuery2, &DBISAMQuery3, &DBISAMQuery4,
                                 &DBISAMQuery5};
   for (db::Query* q : queries) q->Close();
+  DBISAMSession1.EndUse();
 }
 
 bool TForm37::UpgradeUserTable() {

@@ -25,10 +25,12 @@ class TForm37 : public vcl::TTntForm {
 
   // Opens one of the tables. A missing table asks the main window to close (the program
   // cannot work without it) and gives false; a damaged one is repaired once and opened again,
-  // and when that fails too, db::Error is thrown.
+  // and when that fails too, db::Error is thrown. The full integrity check runs only on files
+  // that may not be as the last clean close (CloseTables) left them.
   bool OpenTable(db::Table& table, QObject* mainWindow);
   // Opens the six tables in order; false as soon as one is missing.
   bool OpenTables(QObject* mainWindow);
+  // Closes the tables and queries; this is the clean close of the database folder.
   void CloseTables();
 
   // Brings an older `user` table up to date: when its description sorts below "1", appends

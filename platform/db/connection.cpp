@@ -3,8 +3,29 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace db {
+namespace {
+
+QMutex& openFilesLock() {
+  static QMutex m;
+  return m;
+}
+QHash<QString, int>& openFiles() {
+  static QHash<QString, int> files;
+  return files;
+}
+// The folder resolved, so that two spellings of one file count as one; the file itself may not
+// exist yet.
+QString fileIdentity(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace
 
 bool IsIdentifier(const QString& name) {
   if (name.isEmpty() || name.size() > 64 || name.at(0).isDigit()) return false;
@@ -54,7 +75,19 @@ Connection::~Connection() {
   close();
 }
 
-bool Connection::open(const QString& path, const QByteArray& key, bool create, int busyTimeoutMs) {
+int Connection::OpenCount(const QString& path) {
+  QMutexLocker lock(&openFilesLock());
+  return openFiles().value(fileIdentity(path));
+}
+
+void Connection::track(const QString& path) {
+  const QString id = fileIdentity(path);
+  tracked_.append(id);
+  QMutexLocker lock(&openFilesLock());
+  ++openFiles()[id];
+}
+
+bool Connection::open(const QString& path, QByteArrayView key, bool create, int busyTimeoutMs) {
   close();
   path_ = path;
   kind_ = ErrorKind::None;
@@ -68,9 +101,10 @@ bool Connection::open(const QString& path, const QByteArray& key, bool create, i
     close();
     return false;
   }
+  track(path);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyTimeoutMs);
-  if (sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK) {
+  if (sqlite3_key(db_, key.data(), int(key.size())) != SQLITE_OK) {
     fail(QStringLiteral("cannot set the key of"));
     close();
     return false;
@@ -95,6 +129,10 @@ bool Connection::open(const QString& path, const QByteArray& key, bool create, i
 void Connection::close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  QMutexLocker lock(&openFilesLock());
+  for (const QString& id : tracked_)
+    if (--openFiles()[id] <= 0) openFiles().remove(id);
+  tracked_.clear();
 }
 
 bool Connection::fail(const QString& what) {
@@ -121,7 +159,7 @@ bool Connection::exec(const QString& sql) {
   return !s.failed();
 }
 
-bool Connection::attach(const QString& path, const QString& alias, const QByteArray& key) {
+bool Connection::attach(const QString& path, const QString& alias, QByteArrayView key) {
   if (!IsIdentifier(alias)) {
     setError(ErrorKind::Misuse, QStringLiteral("bad alias for an attached table"));
     return false;
@@ -129,7 +167,8 @@ bool Connection::attach(const QString& path, const QString& alias, const QByteAr
   Statement s(*this, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(Quoted(alias)));
   if (!s.ok()) return false;
   s.bind(1, path);
-  s.bind(2, key);
+  // The key is bound in place, so that no copy of it stays behind in SQLite's memory.
+  sqlite3_bind_blob64(s.handle(), 2, key.data(), sqlite3_uint64(key.size()), SQLITE_STATIC);
   s.next();
   if (s.failed()) return false;
   // As with open(), a wrong key only shows once a page of the file is read.
@@ -140,6 +179,7 @@ bool Connection::attach(const QString& path, const QString& alias, const QByteAr
     if (kind_ == ErrorKind::None) setError(ErrorKind::Damaged, QStringLiteral("unreadable"));
     return false;
   }
+  track(path);
   return true;
 }
 

@@ -4,7 +4,9 @@
 // Every statement text handed to Statement is a constant of our own code or is built from
 // identifiers the layer has checked (IsIdentifier); values always travel as bound parameters.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/db/dberror.h"
@@ -26,9 +28,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens the file with the key and checks that the key fits by reading the schema.
-  // `create` allows a new file. On failure the connection stays closed and error() says why.
-  bool open(const QString& path, const QByteArray& key, bool create, int busyTimeoutMs);
+  // Opens the file with the key (a passphrase or SQLCipher's raw key text) and checks that the
+  // key fits by reading the schema. `create` allows a new file. On failure the connection stays
+  // closed and error() says why.
+  bool open(const QString& path, QByteArrayView key, bool create, int busyTimeoutMs);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }
@@ -36,7 +39,9 @@ class Connection {
   // Runs one fixed statement that returns no rows.
   bool exec(const QString& sql);
   // Attaches another table file under `alias`, its key passed as a bound value.
-  bool attach(const QString& path, const QString& alias, const QByteArray& key);
+  bool attach(const QString& path, const QString& alias, QByteArrayView key);
+  // How many open connections of this process have the file open (main or attached).
+  static int OpenCount(const QString& path);
 
   bool begin();  // BEGIN IMMEDIATE: takes the write lock at once
   bool commit();
@@ -55,8 +60,11 @@ class Connection {
   void setError(ErrorKind kind, const QString& text);
 
  private:
+  void track(const QString& path);
+
   sqlite3* db_ = nullptr;
   QString path_;
+  QStringList tracked_;  // the files this connection holds open, for OpenCount
   ErrorKind kind_ = ErrorKind::None;
   QString error_;
 };
@@ -72,6 +80,7 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* handle() const { return stmt_; }
   // Binds by position (1-based). Booleans become 0/1; an empty byte array is an empty blob.
   void bind(int index, const QVariant& value);
   int parameterCount() const;

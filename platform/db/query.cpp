@@ -28,6 +28,13 @@ void Query::Close() {
   conn_->close();
 }
 
+void Query::fail() {
+  // A damaged file gets the full integrity check at its next open.
+  if (conn_->errorKind() == ErrorKind::Damaged && session_)
+    for (const QString& t : tables_) session_->NoteDamage(session_->TableFile(t));
+  ReportError(conn_->error());
+}
+
 bool Query::connect() {
   if (conn_->isOpen()) return true;
   if (!session_ || tables_.isEmpty()) {
@@ -40,14 +47,14 @@ bool Query::connect() {
       return false;
     }
   }
-  if (!conn_->open(session_->TableFile(tables_[0]), session_->Key(), false,
-                   session_->BusyTimeoutMs())) {
-    ReportError(conn_->error());
+  SessionKey& keys = session_->FileKeys();
+  if (!keys.open(*conn_, session_->TableFile(tables_[0]), false, session_->BusyTimeoutMs())) {
+    fail();
     return false;
   }
   for (int i = 1; i < tables_.size(); ++i) {
-    if (!conn_->attach(session_->TableFile(tables_[i]), tables_[i], session_->Key())) {
-      ReportError(conn_->error());
+    if (!keys.attach(*conn_, session_->TableFile(tables_[i]), tables_[i])) {
+      fail();
       conn_->close();
       return false;
     }
@@ -59,7 +66,7 @@ int Query::ExecSQL() {
   if (!connect()) return -1;
   Statement s(*conn_, sql_);
   if (!s.ok()) {
-    ReportError(conn_->error());
+    fail();
     return -1;
   }
   for (int i = 1; i <= s.parameterCount(); ++i) {
@@ -72,14 +79,13 @@ int Query::ExecSQL() {
     s.bind(i, it->value_);
   }
   if (!conn_->begin()) {
-    ReportError(conn_->error());
+    fail();
     return -1;
   }
   s.next();
   if (s.failed()) {
-    const QString err = conn_->error();
+    fail();
     conn_->rollback();
-    ReportError(err);
     return -1;
   }
   const int changed = conn_->changes();
@@ -89,6 +95,9 @@ int Query::ExecSQL() {
     ReportError(err);
     return -1;
   }
+  // Open views of the session would otherwise keep showing removed rows as there.
+  if (changed > 0)
+    for (const QString& t : tables_) session_->tableChanged(t, nullptr);
   return changed;
 }
 

@@ -73,6 +73,7 @@ class Query {
 
  private:
   bool connect();
+  void fail();  // reports the connection's error
 
   Session* session_;
   QString sql_;

@@ -1,6 +1,32 @@
 #include "platform/db/session.h"
 
+#include <algorithm>
+
+#include "platform/db/table.h"
+
 namespace db {
+
+Session::~Session() {
+  for (Table* t : tables_) t->attachedTo_ = nullptr;
+}
+
+void Session::NoteIntegrityChecked(const QString& file) {
+  ++checks_;
+  cleanClose_.noteChecked(file);
+}
+
+void Session::attachTable(Table* table) {
+  if (std::find(tables_.begin(), tables_.end(), table) == tables_.end()) tables_.push_back(table);
+}
+
+void Session::detachTable(Table* table) {
+  tables_.erase(std::remove(tables_.begin(), tables_.end(), table), tables_.end());
+}
+
+void Session::tableChanged(const QString& tableName, const Table* by) {
+  for (Table* t : tables_)
+    if (t != by && t->TableName().compare(tableName, Qt::CaseInsensitive) == 0) t->invalidate();
+}
 
 QString Session::TableFile(const QString& tableName) const {
   return folder_ + QLatin1Char('/') + tableName + QStringLiteral(".dat");

@@ -4,8 +4,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/db/connection.h"
+#include "platform/db/saltrewrite.h"
 #include "platform/db/session.h"
 
 namespace db {
@@ -33,6 +35,8 @@ bool Table::Exists() const {
 }
 
 bool Table::fail(ErrorKind kind, const QString& text) {
+  // A damaged file gets the full integrity check at its next open.
+  if (kind == ErrorKind::Damaged && session_) session_->NoteDamage(FileName());
   errorKind_ = kind;
   error_ = text;
   ReportError(text);
@@ -65,7 +69,9 @@ bool Table::Open() {
     return fail(ErrorKind::Misuse, QStringLiteral("table without a session or a valid name"));
   if (!Exists())
     return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
-  if (!conn_->open(FileName(), session_->Key(), false, session_->BusyTimeoutMs()))
+  SessionKey& keys = session_->FileKeys();
+  bool sharedSalt = false;
+  if (!keys.open(*conn_, FileName(), false, session_->BusyTimeoutMs(), &sharedSalt))
     return failFromConnection(QStringLiteral("cannot open table"));
   TableStructure st;
   if (!ReadStructure(*conn_, name_, &st)) {
@@ -73,10 +79,25 @@ bool Table::Open() {
     conn_->close();
     return false;
   }
-  const QString check = conn_->integrityCheck();
-  if (check != QLatin1String("ok")) {
-    conn_->close();
-    return fail(ErrorKind::Damaged, QStringLiteral("table %1 is damaged: %2").arg(name_, check));
+  // A file with a salt of its own is rewritten under the shared one, and only a sound one.
+  const bool rewrite = !sharedSalt && keys.proven();
+  if (rewrite || session_->NeedsIntegrityCheck(FileName())) {
+    const QString check = conn_->integrityCheck();
+    if (check != QLatin1String("ok")) {
+      conn_->close();
+      return fail(ErrorKind::Damaged, QStringLiteral("table %1 is damaged: %2").arg(name_, check));
+    }
+    session_->NoteIntegrityChecked(FileName());
+  }
+  if (rewrite) {
+    QString why;
+    if (!RewriteUnderSharedSalt(*conn_, keys, FileName(), name_, session_->BusyTimeoutMs(), &why))
+      ReportError(QStringLiteral("table %1 keeps a salt of its own: %2").arg(name_, why));
+    if (!conn_->isOpen() || !ReadStructure(*conn_, name_, &st)) {
+      failFromConnection(QStringLiteral("cannot open table"));
+      conn_->close();
+      return false;
+    }
   }
   structure_ = st;
   // The index and the filter may have been chosen before the table was opened.
@@ -107,11 +128,15 @@ bool Table::Open() {
     return false;
   }
   values_.fill(QVariant(), structure_.fields.size());
+  saved_ = values_;
   assigned_.assign(structure_.fields.size(), false);
   invalidate();
   currentRowid_ = 0;
   hasCurrent_ = false;
+  currentGone_ = false;
   pos_ = -1;
+  session_->attachTable(this);
+  attachedTo_ = session_;
   First();
   return true;
 }
@@ -119,6 +144,8 @@ bool Table::Open() {
 void Table::Close() {
   if (state_ == State::Inactive) return;
   if (InTransaction()) conn_->rollback();
+  if (attachedTo_) attachedTo_->detachTable(this);
+  attachedTo_ = nullptr;
   fetch_.reset();
   conn_->close();
   state_ = State::Inactive;
@@ -127,7 +154,9 @@ void Table::Close() {
   eof_ = bof_ = true;
   currentRowid_ = 0;
   hasCurrent_ = false;
+  currentGone_ = false;
   values_.clear();
+  saved_.clear();
 }
 
 QStringList Table::IndexFields() const {
@@ -203,20 +232,41 @@ bool Table::reloadView() {
   std::vector<qint64> ids;
   while (s.next()) ids.push_back(s.columnInt(0));
   if (s.failed() || !s.ok()) return failFromConnection(QStringLiteral("cannot read table"));
+  std::vector<qint64> old = std::move(rowids_);
   rowids_ = std::move(ids);
   stale_ = false;
-  const auto it =
-      hasCurrent_ ? std::find(rowids_.begin(), rowids_.end(), currentRowid_) : rowids_.end();
+  if (!hasCurrent_) {
+    pos_ = -1;
+    if (rowids_.empty()) eof_ = bof_ = true;
+    return true;
+  }
+  const auto it = std::find(rowids_.begin(), rowids_.end(), currentRowid_);
   if (it != rowids_.end()) {
     pos_ = int(it - rowids_.begin());
-  } else if (rowids_.empty()) {
-    pos_ = -1;
-    eof_ = bof_ = true;
-  } else {
-    pos_ = std::clamp(pos_, 0, int(rowids_.size()) - 1);
+    currentGone_ = false;
+    return true;
   }
-  hasCurrent_ = pos_ >= 0;
-  currentRowid_ = hasCurrent_ ? rowids_[pos_] : 0;
+  // Another connection removed the current row. The cursor keeps it (its last values, writes
+  // to it fail) and the view goes on from the first row after it that is still there.
+  std::size_t from = 0;
+  if (currentGone_) {
+    from = std::size_t(std::max(pos_, 0));  // already the index of the row that followed it
+  } else {
+    const auto was = std::find(old.begin(), old.end(), currentRowid_);
+    from = was != old.end() ? std::size_t(was - old.begin()) + 1
+                            : std::size_t(std::clamp(pos_, 0, int(old.size())));
+  }
+  currentGone_ = true;
+  pos_ = int(rowids_.size());
+  if (from < old.size()) {
+    std::unordered_map<qint64, int> where;
+    for (int k = 0; k < int(rowids_.size()); ++k) where.emplace(rowids_[k], k);
+    for (std::size_t k = from; k < old.size(); ++k)
+      if (const auto w = where.find(old[k]); w != where.end()) {
+        pos_ = w->second;
+        break;
+      }
+  }
   return true;
 }
 
@@ -224,45 +274,72 @@ bool Table::ensureView() {
   return !stale_ || reloadView();
 }
 
-bool Table::fetchCurrent() {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!hasCurrent_) break;
+Table::RowRead Table::readRow() {
+  fetch_->reset();
+  fetch_->bind(1, currentRowid_);
+  if (fetch_->next()) {
+    for (int i = 0; i < values_.size(); ++i) values_[i] = fetch_->column(i);
     fetch_->reset();
-    fetch_->bind(1, currentRowid_);
-    if (fetch_->next()) {
-      for (int i = 0; i < values_.size(); ++i) values_[i] = fetch_->column(i);
-      fetch_->reset();
-      return true;
-    }
-    const bool failed = fetch_->failed();
-    fetch_->reset();
-    if (failed) return failFromConnection(QStringLiteral("cannot read a row of"));
-    // Gone: another connection removed it. Re-read the view and take the row now there.
-    hasCurrent_ = false;
-    if (!reloadView()) return false;
+    return RowRead::Found;
   }
+  const bool failed = fetch_->failed();
+  fetch_->reset();
+  if (failed) {
+    failFromConnection(QStringLiteral("cannot read a row of"));
+    return RowRead::Failed;
+  }
+  return RowRead::Gone;
+}
+
+void Table::noCurrent() {
+  pos_ = -1;
+  hasCurrent_ = false;
+  currentGone_ = false;
+  currentRowid_ = 0;
+  eof_ = bof_ = true;
   values_.fill(QVariant(), structure_.fields.size());
-  return true;
+}
+
+void Table::goTo(int i) {
+  // A row that another connection removed since the view was read is skipped: the view is
+  // read again and the row that followed it is taken. Bounded, as the file may keep changing.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (rowids_.empty()) return noCurrent();
+    if (i >= int(rowids_.size())) {
+      i = int(rowids_.size()) - 1;
+      eof_ = true;
+    }
+    pos_ = std::max(i, 0);
+    currentRowid_ = rowids_[pos_];
+    hasCurrent_ = true;
+    currentGone_ = false;
+    if (readRow() != RowRead::Gone || !reloadView()) return;
+    i = pos_;
+  }
+}
+
+void Table::takeFollower() {
+  if (rowids_.empty()) return noCurrent();
+  eof_ = pos_ >= int(rowids_.size());
+  goTo(pos_);
+}
+
+void Table::refreshCurrent() {
+  if (!hasCurrent_ || currentGone_) return;
+  if (readRow() == RowRead::Gone) reloadView();  // the cursor keeps the removed row
 }
 
 bool Table::positionOn(qint64 rowid) {
   if (!ensureView()) return false;
   auto it = std::find(rowids_.begin(), rowids_.end(), rowid);
   if (it == rowids_.end()) {  // written by another connection since the view was read
-    currentRowid_ = rowid;
-    hasCurrent_ = true;
     if (!reloadView()) return false;
     it = std::find(rowids_.begin(), rowids_.end(), rowid);
-    if (it == rowids_.end()) {  // and gone again: the cursor takes the row now there
-      fetchCurrent();
-      return false;
-    }
+    if (it == rowids_.end()) return false;  // and gone again: the cursor stays where it was
   }
-  pos_ = int(it - rowids_.begin());
-  currentRowid_ = rowid;
-  hasCurrent_ = true;
   eof_ = bof_ = false;
-  return fetchCurrent();
+  goTo(int(it - rowids_.begin()));
+  return hasCurrent_ && !currentGone_ && currentRowid_ == rowid;
 }
 
 bool Table::checkBrowse() {
@@ -274,34 +351,31 @@ void Table::First() {
   checkActive("First");
   checkBrowse();
   ensureView();
-  pos_ = rowids_.empty() ? -1 : 0;
-  hasCurrent_ = pos_ >= 0;
-  currentRowid_ = hasCurrent_ ? rowids_[0] : 0;
+  if (rowids_.empty()) return noCurrent();
   bof_ = true;
-  eof_ = rowids_.empty();
-  fetchCurrent();
+  eof_ = false;
+  goTo(0);
 }
 
 void Table::Last() {
   checkActive("Last");
   checkBrowse();
   ensureView();
-  pos_ = int(rowids_.size()) - 1;
-  hasCurrent_ = pos_ >= 0;
-  currentRowid_ = hasCurrent_ ? rowids_[pos_] : 0;
+  if (rowids_.empty()) return noCurrent();
   eof_ = true;
-  bof_ = rowids_.empty();
-  fetchCurrent();
+  bof_ = false;
+  goTo(int(rowids_.size()) - 1);
 }
 
 void Table::Next() {
   checkActive("Next");
   checkBrowse();
   ensureView();
-  if (pos_ + 1 < int(rowids_.size())) {
-    currentRowid_ = rowids_[++pos_];
+  // From a removed row the next one is the row that followed it, which pos_ already names.
+  const int target = currentGone_ ? pos_ : pos_ + 1;
+  if (hasCurrent_ && target < int(rowids_.size())) {
     eof_ = bof_ = false;
-    fetchCurrent();
+    goTo(target);
   } else {
     eof_ = true;
   }
@@ -311,10 +385,10 @@ void Table::Prior() {
   checkActive("Prior");
   checkBrowse();
   ensureView();
-  if (pos_ > 0) {
-    currentRowid_ = rowids_[--pos_];
+  const int target = pos_ - 1;
+  if (hasCurrent_ && target >= 0 && target < int(rowids_.size())) {
     eof_ = bof_ = false;
-    fetchCurrent();
+    goTo(target);
   } else {
     bof_ = true;
   }
@@ -337,8 +411,18 @@ void Table::Refresh() {
   checkActive("Refresh");
   checkBrowse();
   invalidate();
-  ensureView();
-  fetchCurrent();
+  if (!ensureView()) return;
+  if (!hasCurrent_) {
+    if (!rowids_.empty()) {
+      bof_ = true;
+      eof_ = false;
+      goTo(0);
+    }
+  } else if (currentGone_) {
+    takeFollower();
+  } else if (readRow() == RowRead::Gone && reloadView()) {
+    takeFollower();
+  }
 }
 
 bool Table::FindKey(const QVariantList& key) {
@@ -403,6 +487,7 @@ void Table::setValue(int i, const QVariant& v) {
 void Table::Append() {
   checkActive("Append");
   checkBrowse();
+  saved_ = values_;
   state_ = State::Insert;
   values_.fill(QVariant(), structure_.fields.size());
   for (int i = 0; i < values_.size(); ++i) values_[i] = structure_.fields[i].defaultValue;
@@ -413,11 +498,13 @@ void Table::Edit() {
   checkActive("Edit");
   if (state_ == State::Edit) return;
   checkBrowse();
-  ensureView();
   if (!hasCurrent_)
     throw Error(ErrorKind::Misuse,
                 QStringLiteral("Edit on table %1 without a current row").arg(name_));
-  fetchCurrent();  // edit what the file holds now
+  // Edit what the file holds now. A row another connection removed stays the one edited (never
+  // the row after it), so that Post fails.
+  refreshCurrent();
+  saved_ = values_;
   state_ = State::Edit;
   assigned_.assign(values_.size(), false);
 }
@@ -480,9 +567,11 @@ bool Table::postInsert() {
   state_ = State::Browse;
   currentRowid_ = sqlite3_last_insert_rowid(conn_->handle());
   hasCurrent_ = true;
+  currentGone_ = false;
   invalidate();
   eof_ = bof_ = false;
-  fetchCurrent();
+  readRow();
+  changed();
   return true;
 }
 
@@ -497,7 +586,13 @@ bool Table::postEdit() {
     if (i == structure_.rowidField) newRowid = values_[i].toLongLong();
   }
   state_ = State::Browse;
-  if (sets.isEmpty()) return true;
+  if (sets.isEmpty()) {  // nothing to write, but the row must still be there
+    refreshCurrent();
+    if (!currentGone_) return true;
+    afterWriteFailure();
+    return fail(ErrorKind::Missing,
+                QStringLiteral("row not changed in %1: it was removed meanwhile").arg(name_));
+  }
   Statement s(*conn_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                           .arg(Quoted(name_), sets.join(QLatin1String(", "))));
   int i = 1;
@@ -515,18 +610,17 @@ bool Table::postEdit() {
   }
   currentRowid_ = newRowid;
   invalidate();
-  fetchCurrent();
+  readRow();
+  changed();
   return true;
 }
 
 void Table::afterWriteFailure() {
   // Nothing was written; the cursor shows the row it was on.
-  state_ = State::Browse;
-  assigned_.assign(values_.size(), false);
   const ErrorKind kind = errorKind_;
   const QString text = error_;
+  Cancel();
   invalidate();
-  fetchCurrent();
   errorKind_ = kind;
   error_ = text;
 }
@@ -535,7 +629,8 @@ void Table::Cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   state_ = State::Browse;
   assigned_.assign(values_.size(), false);
-  fetchCurrent();
+  values_ = saved_;
+  refreshCurrent();
 }
 
 bool Table::Delete() {
@@ -545,27 +640,29 @@ bool Table::Delete() {
     return true;
   }
   Cancel();
-  ensureView();
   if (!hasCurrent_)
     return fail(ErrorKind::Misuse,
                 QStringLiteral("Delete on table %1 without a current row").arg(name_));
+  // Always the cursor's own row, by its number: never the one a re-read view shows instead.
   Statement s(*conn_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Quoted(name_)));
   s.bind(1, currentRowid_);
   s.next();
   if (!s.ok() || s.failed()) return failFromConnection(QStringLiteral("row not deleted from"));
-  rowids_.erase(rowids_.begin() + pos_);
-  if (rowids_.empty()) {
-    pos_ = -1;
-    eof_ = bof_ = true;
-  } else if (pos_ >= int(rowids_.size())) {
-    pos_ = int(rowids_.size()) - 1;
-    eof_ = true;
+  const bool removed = conn_->changes() > 0;
+  if (removed) changed();
+  // The row is gone either way: the cursor goes to the row that followed it.
+  if (!stale_ && !currentGone_ && pos_ >= 0 && pos_ < int(rowids_.size()) &&
+      rowids_[pos_] == currentRowid_) {
+    rowids_.erase(rowids_.begin() + pos_);
+    currentGone_ = true;  // pos_ now names the row that followed
   } else {
-    eof_ = false;
+    invalidate();
+    reloadView();
   }
-  hasCurrent_ = pos_ >= 0;
-  currentRowid_ = hasCurrent_ ? rowids_[pos_] : 0;
-  fetchCurrent();
+  takeFollower();
+  if (!removed)
+    return fail(ErrorKind::Missing,
+                QStringLiteral("row not deleted from %1: it was removed meanwhile").arg(name_));
   return true;
 }
 
@@ -590,9 +687,14 @@ void Table::Rollback() {
   checkActive("Rollback");
   Cancel();
   conn_->rollback();
+  changed();  // rows other views saw may be gone again
   invalidate();
-  ensureView();
-  fetchCurrent();
+  if (!ensureView()) return;
+  if (currentGone_) {
+    takeFollower();
+  } else if (hasCurrent_ && readRow() == RowRead::Gone && reloadView()) {
+    takeFollower();
+  }
 }
 
 bool Table::InTransaction() const {
@@ -611,6 +713,10 @@ bool Table::Repair() {
     return fail(ErrorKind::Misuse, QStringLiteral("repair of open table %1").arg(name_));
   if (!session_) return fail(ErrorKind::Misuse, QStringLiteral("table without a session"));
   return RepairTable(*session_, name_);
+}
+
+void Table::changed() {
+  if (attachedTo_) attachedTo_->tableChanged(name_, this);
 }
 
 sqlite3* Table::NativeHandle() const {

@@ -14,7 +14,11 @@
 // full disk) is reported through ReportError, leaves the file as it was and returns false.
 //
 // The table keeps the row numbers of its view and reads one row at a time, so other
-// connections (queries) may change the file meanwhile: Refresh re-reads the view.
+// connections (queries) may change the file meanwhile. Writes through the tables and queries of
+// the same session mark the other open views of that file for a re-read; Refresh re-reads at
+// once. When another connection removes the cursor's row, the cursor keeps showing it (its last
+// values): Edit + Post and Delete of it fail with ErrorKind::Missing and touch no other row,
+// and Next goes on with the first row after it that is still there.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -55,8 +59,10 @@ class Table {
   QString FileName() const;
   bool Exists() const;
 
-  // Opens the file, checks key and structure and runs an integrity check; the cursor goes to
-  // the first row. On failure LastErrorKind() is Missing, Damaged, Io or Busy.
+  // Opens the file, checks key and structure and, when the session says the file needs it, runs
+  // the full integrity check; the cursor goes to the first row. A file with a salt of its own is
+  // checked and rewritten under the session's shared salt first. On failure LastErrorKind() is
+  // Missing, Damaged, Io or Busy.
   bool Open();
   void Close();
   bool Active() const { return state_ != State::Inactive; }
@@ -87,7 +93,8 @@ class Table {
   bool Bof();
   int RecordCount();
   bool IsEmpty() { return RecordCount() == 0; }
-  // Re-reads the view (rows changed by queries); stays on the current row when it is still there.
+  // Re-reads the view (rows changed by queries); stays on the current row when it is still there,
+  // else goes to the first row after it that is left.
   void Refresh();
 
   // Goes to the first row of the view whose leading fields of the active index equal `key`.
@@ -102,8 +109,11 @@ class Table {
   void Append();
   // Throws db::Error when there is no current row.
   void Edit();
+  // False (ErrorKind::Missing) when another connection removed the edited row meanwhile.
   bool Post();
   void Cancel();
+  // Removes the current row and goes to the next one. False, with no row removed, when there is
+  // no current row or another connection removed it meanwhile (then the cursor moves on too).
   bool Delete();
 
   bool StartTransaction();
@@ -120,6 +130,8 @@ class Table {
 
  private:
   friend class Field;
+  friend class Session;  // marks the view for a re-read when another connection wrote the file
+  enum class RowRead { Found, Gone, Failed };
   const FieldDef& fieldDef(int i) const { return structure_.fields[i]; }
   QVariant value(int i) const;
   void setValue(int i, const QVariant& v);
@@ -134,8 +146,13 @@ class Table {
   void invalidate() { stale_ = true; }
   bool ensureView();
   bool reloadView();
-  bool fetchCurrent();
+  RowRead readRow();  // the current row's values from the file
+  void noCurrent();
+  void goTo(int index);
+  void takeFollower();
+  void refreshCurrent();
   bool positionOn(qint64 rowid);
+  void changed();  // tells the session's other views of the file
   bool checkRow(QString* why) const;
   bool postInsert();
   bool postEdit();
@@ -152,14 +169,20 @@ class Table {
   ErrorKind errorKind_ = ErrorKind::None;
   QString error_;
 
+  Session* attachedTo_ = nullptr;  // the session whose write notices the open table hears
+
   std::vector<qint64> rowids_;
+  // The current row's index in the view; while currentGone_, the index of the first row after it
+  // that is still there (rowids_.size() when none is).
   int pos_ = -1;
   bool eof_ = true;
   bool bof_ = true;
   bool stale_ = true;
   qint64 currentRowid_ = 0;
   bool hasCurrent_ = false;
+  bool currentGone_ = false;  // another connection removed the current row
   QList<QVariant> values_;
+  QList<QVariant> saved_;  // the current row's values while Edit or Append changes values_
   std::vector<bool> assigned_;
   std::unique_ptr<Statement> fetch_;
 };

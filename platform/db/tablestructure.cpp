@@ -110,7 +110,7 @@ bool openFile(const Session& s, const QString& table, Connection& c, TableStruct
     ReportError(QStringLiteral("table %1 does not exist").arg(table));
     return false;
   }
-  if (!c.open(path, s.Key(), false, s.BusyTimeoutMs()) || !ReadStructure(c, table, st)) {
+  if (!s.FileKeys().open(c, path, false, s.BusyTimeoutMs()) || !ReadStructure(c, table, st)) {
     ReportError(QStringLiteral("table %1: %2").arg(table, c.error()));
     return false;
   }
@@ -245,16 +245,20 @@ bool CreateTable(const Session& session, const TableDef& def) {
   }
   QDir().mkpath(session.DatabaseFolder());
   Connection c;
-  bool ok = c.open(path, session.Key(), true, session.BusyTimeoutMs()) && c.begin();
+  SessionKey& keys = session.FileKeys();
+  bool ok = keys.open(c, path, true, session.BusyTimeoutMs()) && c.begin();
   for (const QString& s : statements) ok = ok && c.exec(s);
   ok = ok && writeDescription(c, def.description) && c.commit();
+  c.close();
   if (!ok) {
     ReportError(QStringLiteral("cannot create table %1: %2").arg(def.name, c.error()));
-    c.close();
     QFile::remove(path);  // ours alone: it did not exist before
     QFile::remove(path + QStringLiteral("-journal"));
+    return false;
   }
-  return ok;
+  // The first file a session makes gets its salt from SQLCipher; the others share it.
+  keys.adopt(path, session.BusyTimeoutMs());
+  return true;
 }
 
 bool ReadTableDescription(const Session& session, const QString& table, QString* description) {

@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QWidget>
 
 #include "client/store/loginrecord.h"
 #include "client/store/programfolder.h"
 #include "platform/db/filedamage.h"
+#include "platform/db/sessionkey.h"
 #include "platform/db/tablestructure.h"
 #include "platform/db/tdatetime.h"
 #include "support/tempdir.h"
@@ -210,6 +212,80 @@ TEST_F(DatabaseModuleTest, ADamagedIndexIsRepairedOnce) {
   EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
   QCoreApplication::processEvents();
   EXPECT_EQ(mainWindow.closes, 0);
+}
+
+TEST_F(DatabaseModuleTest, AStartAfterACleanCloseDerivesTheKeyOnceAndChecksNoTable) {
+  const QString marker = dir.file(QStringLiteral("database/tables.open"));
+  ASSERT_TRUE(form->CreateTables());
+  ASSERT_TRUE(form->OpenTables(&mainWindow));
+  EXPECT_TRUE(QFile::exists(marker));
+  addContacts(form->DBISAMTable2, 7, {1, 2});
+  form->CloseTables();
+  EXPECT_FALSE(QFile::exists(marker));
+  {
+    TForm37 next;
+    ASSERT_TRUE(next.OpenTables(&mainWindow));
+    EXPECT_EQ(next.DBISAMSession1.KeyDerivations(), 1);
+    EXPECT_EQ(next.DBISAMSession1.IntegrityChecks(), 0);
+    EXPECT_EQ(next.DBISAMTable2.RecordCount(), 2);
+  }
+  // A run that ended without closing the tables leaves the marker: every table is checked.
+  dir.write(QStringLiteral("database/tables.open"), "4242\n");
+  TForm37 afterCrash;
+  ASSERT_TRUE(afterCrash.OpenTables(&mainWindow));
+  EXPECT_EQ(afterCrash.DBISAMSession1.IntegrityChecks(), 6);
+  EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+}
+
+TEST_F(DatabaseModuleTest, OlderTablesWithASaltEachAreRewrittenOnceUnderOneSalt) {
+  QStringList names;
+  for (const db::TableDef& t : DatabaseTables()) {
+    db::Session own;  // as older program folders were made: a salt per file
+    own.AddPassword(QString::fromLatin1(kDefaultDatabasePassword));
+    own.SetDatabaseFolder(form->DBISAMSession1.DatabaseFolder());
+    ASSERT_TRUE(db::CreateTable(own, t));
+    names.append(form->DBISAMSession1.TableFile(t.name));
+  }
+  {
+    db::Session own;
+    own.AddPassword(QString::fromLatin1(kDefaultDatabasePassword));
+    own.SetDatabaseFolder(form->DBISAMSession1.DatabaseFolder());
+    db::Table f(&own, QStringLiteral("friend"));
+    ASSERT_TRUE(f.Open());
+    addContacts(f, 7, {1, 2, 3});
+  }
+  QSet<QByteArray> salts;
+  for (const QString& n : names) salts.insert(db::FileSalt(n));
+  ASSERT_EQ(salts.size(), 6);
+
+  ASSERT_TRUE(form->OpenTables(&mainWindow));
+  EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+  EXPECT_EQ(form->DBISAMTable2.RecordCount(), 3);
+  addMessage(7, 1, 45000.0);
+  form->CloseTables();
+  salts.clear();
+  QList<QByteArray> files;
+  for (const QString& n : names) {
+    salts.insert(db::FileSalt(n));
+    QFile f(n);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    files.append(f.readAll());
+  }
+  EXPECT_EQ(salts.size(), 1);
+
+  // The next start derives the key once, checks nothing and rewrites nothing.
+  TForm37 next;
+  ASSERT_TRUE(next.OpenTables(&mainWindow));
+  EXPECT_EQ(next.DBISAMSession1.KeyDerivations(), 1);
+  EXPECT_EQ(next.DBISAMSession1.IntegrityChecks(), 0);
+  EXPECT_EQ(next.DBISAMTable2.RecordCount(), 3);
+  EXPECT_EQ(next.DBISAMTable4.RecordCount(), 1);
+  next.CloseTables();
+  for (int i = 0; i < names.size(); ++i) {
+    QFile f(names[i]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), files[i]) << qPrintable(names[i]);
+  }
 }
 
 TEST_F(DatabaseModuleTest, ATableThatStaysUnreadableRaises) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <QMap>
 #include <functional>
 
 #include "dbfixture.h"
@@ -134,6 +135,131 @@ TEST_F(DbTest, AnEditOfARowAnotherConnectionRemovedIsNotReportedAsStored) {
   EXPECT_EQ(errors.size(), 1);
   EXPECT_EQ(t.GetState(), Table::State::Browse);
   EXPECT_EQ(t.RecordCount(), 0);
+}
+
+// Another connection (a query) removes rows: `gone` are the peers it deletes.
+void removePeers(db::Session& session, std::initializer_list<int> gone) {
+  db::Query q(&session);
+  q.SetSQL(QStringLiteral("DELETE FROM contact WHERE peer = :peer"), {QStringLiteral("contact")});
+  for (int peer : gone) {
+    q.ParamByName(QStringLiteral("peer")).SetAsInteger(peer);
+    ASSERT_EQ(q.ExecSQL(), 1) << peer;
+  }
+}
+
+// The cards of the rows (peer -> card bytes), read through a table of their own.
+QMap<int, QByteArray> cards(db::Session& session) {
+  Table r(&session, QStringLiteral("contact"));
+  QMap<int, QByteArray> out;
+  if (!r.Open()) return out;
+  for (r.First(); !r.Eof(); r.Next())
+    out.insert(r.FieldByName(QStringLiteral("peer")).AsInteger(),
+               r.FieldByName(QStringLiteral("card")).AsBytes());
+  return out;
+}
+
+TEST_F(DbTest, AnEditOfARowRemovedBeforeTheEditFailsAndWritesNoOtherRow) {
+  Table t(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.SetIndexName(QStringLiteral("checksum")));
+  addContacts(t, {{7, 1}, {7, 2}, {7, 3}});
+  db::Session foreign;  // a connection the table hears nothing from
+  foreign.AddPassword(QStringLiteral("secret-1"));
+  foreign.SetDatabaseFolder(session.DatabaseFolder());
+  // Whether the table has looked at the file in between or not.
+  const struct {
+    db::Session* remover;
+    bool lookedAgain;
+  } cases[] = {{&session, false}, {&session, true}, {&foreign, false}};
+  for (const auto& c : cases) {
+    const bool lookedAgain = c.lookedAgain;
+    SCOPED_TRACE(c.remover == &session ? "same session" : "other session");
+    ASSERT_TRUE(t.FindKey({7, 2}));
+    removePeers(*c.remover, {2});
+    if (lookedAgain) {  // the view is read again: the removal shows, the cursor stays
+      EXPECT_EQ(t.RecordCount(), 2);
+    }
+    // The cursor still shows the row it was on, not the one that took its place.
+    EXPECT_EQ(t.FieldByName(QStringLiteral("peer")).AsInteger(), 2) << lookedAgain;
+    errors.clear();
+    t.Edit();
+    t.FieldByName(QStringLiteral("card")).SetAsBytes(QByteArray("\x01\x02\x03\x04", 4));
+    EXPECT_FALSE(t.Post()) << lookedAgain;
+    EXPECT_EQ(t.LastErrorKind(), db::ErrorKind::Missing) << lookedAgain;
+    EXPECT_EQ(errors.size(), 1) << lookedAgain;
+    EXPECT_EQ(t.GetState(), Table::State::Browse);
+    EXPECT_EQ(cards(session), (QMap<int, QByteArray>{{1, {}}, {3, {}}})) << lookedAgain;
+    addContacts(t, {{7, 2}});
+  }
+}
+
+TEST_F(DbTest, ADeleteOfARowAnotherConnectionRemovedFailsAndDeletesNoOtherRow) {
+  Table t(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.SetIndexName(QStringLiteral("checksum")));
+  addContacts(t, {{7, 1}, {7, 2}, {7, 3}, {7, 4}});
+  db::Session foreign;  // a connection the table hears nothing from
+  foreign.AddPassword(QStringLiteral("secret-1"));
+  foreign.SetDatabaseFolder(session.DatabaseFolder());
+  // Right after the cursor came to the row, or after the table wrote to it.
+  const struct {
+    db::Session* remover;
+    bool wroteFirst;
+  } cases[] = {{&session, false}, {&session, true}, {&foreign, false}, {&foreign, true}};
+  for (const auto& c : cases) {
+    const bool wroteFirst = c.wroteFirst;
+    SCOPED_TRACE(c.remover == &session ? "same session" : "other session");
+    ASSERT_TRUE(t.FindKey({7, 2}));
+    if (wroteFirst) {
+      t.Edit();
+      t.FieldByName(QStringLiteral("card")).SetAsBytes(QByteArray("\x09\x09\x09\x09", 4));
+      ASSERT_TRUE(t.Post());
+    }
+    removePeers(*c.remover, {2});
+    errors.clear();
+    EXPECT_FALSE(t.Delete()) << wroteFirst;
+    EXPECT_EQ(t.LastErrorKind(), db::ErrorKind::Missing) << wroteFirst;
+    EXPECT_EQ(errors.size(), 1) << wroteFirst;
+    EXPECT_EQ(cards(session).keys(), (QList<int>{1, 3, 4})) << wroteFirst;
+    // As after a delete, the cursor is on the row that followed.
+    EXPECT_EQ(t.FieldByName(QStringLiteral("peer")).AsInteger(), 3) << wroteFirst;
+    EXPECT_EQ(t.RecordCount(), 3);
+    addContacts(t, {{7, 2}});
+  }
+}
+
+TEST_F(DbTest, AQueryThatDeletesRowsLeavesOpenViewsOnTheRightRows) {
+  Table t(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.SetIndexName(QStringLiteral("checksum")));
+  addContacts(t, {{7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}});
+  Table other(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(other.Open());
+  ASSERT_TRUE(other.SetIndexName(QStringLiteral("checksum")));
+  ASSERT_TRUE(other.FindKey({7, 5}));
+
+  // The cursor's row and the one after it go: the next row is the first that is left.
+  ASSERT_TRUE(t.FindKey({7, 2}));
+  removePeers(session, {2, 3});
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.Next();
+  EXPECT_FALSE(t.Eof());
+  EXPECT_EQ(t.FieldByName(QStringLiteral("peer")).AsInteger(), 4);
+  t.Prior();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("peer")).AsInteger(), 1);
+
+  // Re-read: the cursor goes to the row that followed the removed one, not to the row now at
+  // the removed one's place in the view.
+  addContacts(t, {{7, 2}, {7, 3}});
+  ASSERT_TRUE(t.FindKey({7, 3}));
+  removePeers(session, {1, 3});
+  t.Refresh();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("peer")).AsInteger(), 4);
+  EXPECT_EQ(peers(t), (QList<int>{2, 4, 5}));
+
+  // A second view of the same file sees the removals as well.
+  EXPECT_EQ(other.RecordCount(), 3);
+  EXPECT_EQ(other.FieldByName(QStringLiteral("peer")).AsInteger(), 5);
 }
 
 TEST_F(DbTest, RowsThatBreakTheRulesAreNotStored) {
