@@ -127,18 +127,3 @@ void InitializeApplication() {
   w->CoolTrayIcon1->setIconVisible(true);
   w->initialized = true;
 }
-
-void TTntForm1::CloseTables() {
-  if (Form37) Form37->CloseTables();
-}
-
-void TTntForm1::SavePlacement() {
-  WindowPlacement p = Placement;
-  p.Left = x();
-  p.Top = y();
-  p.Width = width();
-  p.Height = height();
-  SaveWindowPlacement(p);
-}
-
-void TTntForm1::ReleaseStartupResources() { SystemIniReader.reset(); }

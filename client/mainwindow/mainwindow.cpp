@@ -23,6 +23,7 @@
 #include "client/calls/callcontrol.h"
 #include "client/session/pingwatchdog.h"
 #include "client/mainwindow/portraits.h"
+#include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
@@ -374,3 +375,19 @@ void TTntForm1::closeEvent(QCloseEvent* e) {
   e->accept();
   QCoreApplication::quit();
 }
+
+// Close steps for what the initialisation acquired.
+void TTntForm1::CloseTables() {
+  if (Form37) Form37->CloseTables();
+}
+
+void TTntForm1::SavePlacement() {
+  WindowPlacement p = Placement;
+  p.Left = x();
+  p.Top = y();
+  p.Width = width();
+  p.Height = height();
+  SaveWindowPlacement(p);
+}
+
+void TTntForm1::ReleaseStartupResources() { SystemIniReader.reset(); }

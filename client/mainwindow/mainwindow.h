@@ -28,6 +28,7 @@ class ServerSocket;
 class UdpSocket;
 }
 class PingWatchdog;
+class ServerSession;
 
 class TTntForm1 : public vcl::TTntForm {
   Q_OBJECT
@@ -108,7 +109,7 @@ class TTntForm1 : public vcl::TTntForm {
   // WM_HANGUP_DONE: a call has been torn down.
   void HangUpDone();
   void SetCycleIcons(bool on);
-  bool CycleIcons() const { return cycleIcons_; }
+  bool CycleIcons() const;
   // Starts the watchdog with the pinger of this machine (or the one given, for tests).
   void StartWatchdog(std::unique_ptr<PingWatchdog> watchdog = nullptr);
   void StopWatchdog();
@@ -165,8 +166,8 @@ class TTntForm1 : public vcl::TTntForm {
   QAction* N17 = nullptr;
   QAction* N15 = nullptr;
   QAction* N19 = nullptr;
-  net::NameLookup* ServerLookup = nullptr;     // resolves the server's host name
-  std::unique_ptr<PingWatchdog> Watchdog;
+  net::NameLookup* ServerLookup = nullptr;     // resolves the server's host name (the session's)
+  ServerSession* Server = nullptr;             // the server session (owns lookup and watchdog)
 
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
@@ -191,8 +192,6 @@ class TTntForm1 : public vcl::TTntForm {
   bool closing_ = false;
   bool closed_ = false;
   bool callMediaRunning_ = false;
-  bool cycleIcons_ = false;
-  int cycleIndex_ = 0;
   QPoint trayMouseDown_;
   QList<QPointer<QWidget>> freeable_;
 };

@@ -1,4 +1,6 @@
 #include "client/session/connection.h"
+#include "client/session/serversession.h"
+#include "client/session/pingwatchdog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,7 +114,7 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
   Session.login.status = status;
   Session.login.pendingAction = 'L';
   Session.login.passwordDigest = digest;
-  if (w->Watchdog) w->Watchdog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
+  if (PingWatchdog* dog = w->Server->Watchdog()) dog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
   if (connect)
     ConnectToServer();
   else

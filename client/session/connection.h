@@ -84,7 +84,4 @@ void ShowMainWindow();
 // account's row, and the contact groups are built from the tables.
 void LoadContactLists();
 
-// The timer items of the session: the keep-alive (12) and the login time-out (15).
-void KeepAliveTick();
-void LoginTimeoutTick();
 qint64 ConnectionNow();

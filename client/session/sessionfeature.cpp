@@ -8,13 +8,18 @@
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
 #include "client/session/pingwatchdog.h"
+#include "client/session/serversession.h"
 #include "client/session/session.h"
 
 namespace {
 
 const FeatureInstaller kSession("session", [](FeatureHost& host) {
-  host.timers.Add(12, [](QObject*) { KeepAliveTick(); });
-  host.timers.Add(15, [](QObject*) { LoginTimeoutTick(); });
+  host.timers.Add(12, [](QObject*) {
+    if (TntForm1) TntForm1->Server->KeepAliveTick();
+  });
+  host.timers.Add(15, [](QObject*) {
+    if (TntForm1) TntForm1->Server->LoginTimeoutTick();
+  });
   host.life.Add(LifeStep::PingWatchdog, [] {
     if (TntForm1) TntForm1->StartWatchdog();
   });

@@ -1,5 +1,7 @@
-// The main window's side of the server session: the socket's and the tray icon's events, the
-// connect phases, the status menu, the keep-alive and the login time-out.
+#include "client/session/serversession.h"
+
+// The server session: the connect phases, the socket's events, the presence commands, the
+// keep-alive and the login time-out.
 #include <QCursor>
 #include <QMenu>
 
@@ -39,40 +41,24 @@ constexpr int kAnimationSteps = 5;
 
 }  // namespace
 
-void TTntForm1::BuildSessionComponents() {
+ServerSession::ServerSession(TTntForm1& window) : QObject(&window), w_(window) {
+  setObjectName(QStringLiteral("ServerSession"));
   TrayCycle = vcl::named(new QTimer(this), "TrayCycle", "TTimer");
   TrayCycle->setInterval(kCycleMs);
-  connect(TrayCycle, &QTimer::timeout, this, &TTntForm1::CoolTrayIcon1Cycle);
+  w_.TrayCycle = TrayCycle;
+  connect(TrayCycle, &QTimer::timeout, this, &ServerSession::ConnectStep);
   SetServerLookup(new net::NameLookup(this));
-  connect(WSocket1, &net::ServerSocket::connected, this, [this] { WSocket1SessionConnected(0); });
-  connect(WSocket1, &net::ServerSocket::closed, this, &TTntForm1::WSocket1SessionClosed);
-  connect(CoolTrayIcon1, &vcl::TrayIcon::Click, this, [this] {
-    CoolTrayIcon1MouseDown(QCursor::pos());
-    CoolTrayIcon1Click();
-  });
-  connect(CoolTrayIcon1, &vcl::TrayIcon::DblClick, this, &TTntForm1::CoolTrayIcon1DblClick);
-
-  TntPopupMenu2 = vcl::named(new QMenu(this), "TntPopupMenu2", "TTntPopupMenu");
-  const struct {
-    QAction** item;
-    const char* name;
-    const char* caption;
-    void (TTntForm1::*click)();
-  } items[] = {{&N88, "N88", "上线", &TTntForm1::N88Click},
-               {&N17, "N17", "隐身", &TTntForm1::N17Click},
-               {&N15, "N15", "离开", &TTntForm1::N15Click},
-               {&N19, "N19", "离线", &TTntForm1::N19Click}};
-  for (const auto& i : items) {
-    *i.item =
-        vcl::named(TntPopupMenu2->addAction(QString::fromUtf8(i.caption)), i.name, "TTntMenuItem");
-    connect(*i.item, &QAction::triggered, this, i.click);
-  }
+  connect(w_.WSocket1, &net::ServerSocket::connected, this, [this] { SocketConnected(0); });
+  connect(w_.WSocket1, &net::ServerSocket::closed, this, &ServerSession::SocketClosed);
 }
 
-void TTntForm1::SetServerLookup(net::NameLookup* lookup) {
+ServerSession::~ServerSession() = default;
+
+void ServerSession::SetServerLookup(net::NameLookup* lookup) {
   delete ServerLookup;
   ServerLookup = vcl::named(lookup, "lookup", "TThread");
   lookup->setParent(this);
+  w_.ServerLookup = ServerLookup;
   connect(ServerLookup, &net::NameLookup::finished, this,
           [](bool ok, const QString& address, quint64) {
             // The lookup drops results of a lookup that is no longer the current one.
@@ -81,32 +67,32 @@ void TTntForm1::SetServerLookup(net::NameLookup* lookup) {
           });
 }
 
-void TTntForm1::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
+void ServerSession::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
   StopWatchdog();
-  Watchdog = watchdog ? std::move(watchdog)
-                      : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), this);
-  Watchdog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
-  Watchdog->start();
+  watchdog_ = watchdog ? std::move(watchdog)
+                      : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), &w_);
+  watchdog_->setHost(ServerHostOf(LoginAccount.record.serverHost()));
+  watchdog_->start();
 }
 
-void TTntForm1::StopWatchdog() {
-  if (Watchdog) Watchdog->stop();
+void ServerSession::StopWatchdog() {
+  if (watchdog_) watchdog_->stop();
 }
 
-void TTntForm1::SetCycleIcons(bool on) {
+void ServerSession::SetCycleIcons(bool on) {
   cycleIcons_ = on;
-  if (on && !cycleByHand) {
+  if (on && !w_.cycleByHand) {
     if (!TrayCycle->isActive()) TrayCycle->start();
   } else {
     TrayCycle->stop();
   }
 }
 
-void TTntForm1::CoolTrayIcon1Cycle() {
+void ServerSession::ConnectStep() {
   if (!cycleIcons_) return;
   cycleIndex_ = (cycleIndex_ + 1) % kAnimationSteps;
-  CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < ImageList7.Count()
-                                               ? QIcon(ImageList7.pixmap(cycleIndex_))
+  w_.CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < w_.ImageList7.Count()
+                                               ? QIcon(w_.ImageList7.pixmap(cycleIndex_))
                                                : QIcon());
   ShowPresenceStatus(static_cast<std::uint8_t>(cycleIndex_ == 4 ? 0 : cycleIndex_), false);
 
@@ -130,8 +116,8 @@ void TTntForm1::CoolTrayIcon1Cycle() {
           return;
       }
     case 2:
-      if (WSocket1->isConnecting()) return;  // bounded by the socket's own connect time-out
-      if (WSocket1->isConnected()) {
+      if (w_.WSocket1->isConnecting()) return;  // bounded by the socket's own connect time-out
+      if (w_.WSocket1->isConnected()) {
         Session.connectPhase = 3;
         Session.phase3Start = ConnectionNow();
       } else {
@@ -143,7 +129,7 @@ void TTntForm1::CoolTrayIcon1Cycle() {
         GoOffline(62);
       } else if (Session.state.load() == SessionConnected) {
         Session.connectPhase = 0;
-        win::postAppMessage(this, win::WM_SEND_PENDING);
+        win::postAppMessage(&w_, win::WM_SEND_PENDING);
       } else if (Session.state.load() == SessionClosed) {
         // The tunnel was refused and the connection is gone: nothing may be sent on it.
         GoOffline(62);
@@ -154,7 +140,7 @@ void TTntForm1::CoolTrayIcon1Cycle() {
   }
 }
 
-void TTntForm1::WSocket1SessionConnected(int error) {
+void ServerSession::SocketConnected(int error) {
   if (error != 0) return;  // phase 2 sees the socket's state
   ServerReceiveBuffer.Clear();
   Role<SearchResults>::Get().ClearRows();
@@ -163,12 +149,12 @@ void TTntForm1::WSocket1SessionConnected(int error) {
     Session.state.store(SessionConnected);
   } else if (state == SessionConnectingHttp) {
     const LoginRecord& r = LoginAccount.record;
-    WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(), r.proxyUser(),
+    w_.WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(), r.proxyUser(),
                                       r.proxyPassword()));
   }
 }
 
-void TTntForm1::WSocket1SessionClosed(int) {
+void ServerSession::SocketClosed(int) {
   const int phase = Session.connectPhase;
   if (Session.reloginWish.load() && Session.state.load() == SessionLoggedIn)
     Session.rememberedPresence = Session.currentPresence;
@@ -177,7 +163,7 @@ void TTntForm1::WSocket1SessionClosed(int) {
   AccountRequests.registration = false;  // its reply would have come on this connection
   CloseQuestionBoxes();
   ShowPresenceStatus(PresenceOffline, true);
-  timerItem(15)->SetEnabled(false);
+  w_.timerItem(15)->SetEnabled(false);
   Session.state.store(SessionClosed);
   SetCycleIcons(false);
   EndLoginAttempt();
@@ -187,14 +173,14 @@ void TTntForm1::WSocket1SessionClosed(int) {
   if (phase == 2 || phase == 3) GoOffline(62);
 }
 
-int TTntForm1::SendPendingFrame() {
+int ServerSession::SendPendingFrame() {
   // Only on a connection that stands and has not logged in yet.
-  if (Session.state.load() != SessionConnected || !WSocket1->isConnected()) return 1;
+  if (Session.state.load() != SessionConnected || !w_.WSocket1->isConnected()) return 1;
   switch (Session.login.pendingAction) {
     case 'R':
       // Only a reply to this frame may create an account.
-      AccountRequests.registration = WSocket1->send(Session.login.registrationFrame);
-      timerItem(15)->SetEnabled(true);
+      AccountRequests.registration = w_.WSocket1->send(Session.login.registrationFrame);
+      w_.timerItem(15)->SetEnabled(true);
       break;
     case 'L':
       SendLoginFrame();
@@ -205,10 +191,8 @@ int TTntForm1::SendPendingFrame() {
   return 1;
 }
 
-void LoginTimeoutTick() {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
-  w->timerItem(15)->SetEnabled(false);
+void ServerSession::LoginTimeoutTick() {
+  w_.timerItem(15)->SetEnabled(false);
   if (Session.state.load() == SessionLoggedIn) return;
   Session.currentPresence = PresenceOnline;
   GoOffline(84);
@@ -218,15 +202,15 @@ namespace {
 
 // Whether a presence command must wait: a login is under way or the connection is between
 // closed and logged in.
-bool presenceBusy(TTntForm1& w) {
+bool presenceBusy(ServerSession& s, TTntForm1& w) {
   const int state = Session.state.load();
-  return Session.loginAttempt || w.CycleIcons() || w.timerItem(15)->Enabled() ||
+  return Session.loginAttempt || s.CycleIcons() || w.timerItem(15)->Enabled() ||
          (state != SessionClosed && state != SessionLoggedIn);
 }
 
-void presenceCommand(TTntForm1& w, std::uint8_t status, bool accountFirst) {
+void presenceCommand(ServerSession& s, TTntForm1& w, std::uint8_t status, bool accountFirst) {
   Session.login.status = status;
-  if (presenceBusy(w)) return;
+  if (presenceBusy(s, w)) return;
   if (accountFirst && !Session.accountLoaded.load()) {
     ShowNoticeLine(94);
     return;
@@ -246,19 +230,14 @@ void presenceCommand(TTntForm1& w, std::uint8_t status, bool accountFirst) {
 
 }  // namespace
 
-void TTntForm1::N88Click() {
-  presenceCommand(*this, PresenceOnline, true);
-}
-void TTntForm1::N17Click() {
-  presenceCommand(*this, PresenceInvisible, false);
-}
-void TTntForm1::N15Click() {
-  presenceCommand(*this, PresenceAway, false);
+void ServerSession::PresenceCommand(std::uint8_t status) {
+  // Going online needs a loaded account; invisible and away are kept for the next login.
+  presenceCommand(*this, w_, status, status == PresenceOnline);
 }
 
-void TTntForm1::N19Click() {
+void ServerSession::GoOfflineByUser() {
   Session.login.status = PresenceOnline;
-  if (presenceBusy(*this)) {
+  if (presenceBusy(*this, w_)) {
     if (Session.login.pendingAction != 'L') return;
     if (Session.connectPhase == 1) {
       // The lookup cannot be stopped midway; the phase step ends the attempt silently once
@@ -274,19 +253,18 @@ void TTntForm1::N19Click() {
   Session.state.store(SessionClosed);
   Session.reloginWish.store(false);
   Session.connectPhase = 0;
-  WSocket1->close();  // the closed handler does the rest when a connection was open
+  w_.WSocket1->close();  // the closed handler does the rest when a connection was open
   SetCycleIcons(false);
   // Without an open connection no closed handler runs; the attempt still ends here.
-  timerItem(15)->SetEnabled(false);
+  w_.timerItem(15)->SetEnabled(false);
   if (Session.loginAttempt) EndLoginAttempt();
 }
 
-void KeepAliveTick() {
-  TTntForm1* w = TntForm1;
-  if (!w || Session.state.load() != SessionLoggedIn || Quitting.load()) return;
+void ServerSession::KeepAliveTick() {
+  if (Session.state.load() != SessionLoggedIn || Quitting.load()) return;
   if (NeedsShortRegistration()) SendUdpRegistration(false);
   if (++Session.keepAliveMisses >= kKeepAliveGiveUp) {
-    w->N19Click();
+    w_.N19Click();
     DebugLog(QStringLiteral("Error, local counter reached, hangup server."), DebugMemo::Lower);
     return;
   }
@@ -294,7 +272,7 @@ void KeepAliveTick() {
   if (Session.currentPresence == PresenceOnline && CurrentOptions.autoLeave) {
     if (++Session.idleCounter >= kIdleKeepAlivesToAway) {
       Session.idleCounter = 0;
-      w->N15Click();
+      w_.N15Click();
     }
   } else {
     Session.idleCounter = 0;
@@ -302,49 +280,18 @@ void KeepAliveTick() {
   Role<MediaDevices>::Get().Check(false);
 }
 
-void TTntForm1::ServerReachable() {
+void ServerSession::ServerReachable() {
   if (!Session.accountLoaded.load()) {
     ShowNoticeLine(94);
     return;
   }
-  if (Quitting.load() || Session.state.load() != SessionClosed || timerItem(15)->Enabled()) return;
+  if (Quitting.load() || Session.state.load() != SessionClosed || w_.timerItem(15)->Enabled()) return;
   StartLogin(true, Session.rememberedPresence, LoginAccount.record.passwordDigest(), false);
 }
 
-void TTntForm1::HangUpDone() {
+void ServerSession::HangUpDone() {
   DebugLog(QStringLiteral("Recived Idle Message"));
   ReportIdle();
   Role<CallControl>::Get().ClearCallSetupFlag();
 }
 
-namespace {
-
-// A window or box that the tray's menu and double click must not pop up over.
-bool trayBlocked() {
-  return Role<RegistrationWizard>::Get().Visible() || (TntForm11 && TntForm11->isVisible()) ||
-         !OpenQuestionBoxes().isEmpty();
-}
-
-}  // namespace
-
-void TTntForm1::CoolTrayIcon1MouseDown(const QPoint& globalPos) {
-  trayMouseDown_ = globalPos;
-}
-
-void TTntForm1::CoolTrayIcon1Click() {
-  timerItem(11)->SetEnabled(true);
-}
-
-void TTntForm1::RxTimerEvent11Timer(QObject*) {
-  timerItem(11)->SetEnabled(false);
-  if (trayBlocked() || Session.loginAttempt) return;
-  TntPopupMenu2->popup(trayMouseDown_);
-}
-
-void TTntForm1::CoolTrayIcon1DblClick() {
-  // The first click of a double click armed the status menu; it must not open now.
-  timerItem(11)->SetEnabled(false);
-  if (trayBlocked()) return;
-  if (Role<PendingMessages>::Get().ShowPending()) return;
-  ShowMainWindow();
-}

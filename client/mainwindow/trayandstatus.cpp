@@ -1,0 +1,93 @@
+// The main window's tray icon and status menu: building them, and their events. The session
+// itself (connect phases, presence commands, socket events) is the server session's
+// (client/session/serversession.h); the main window's handlers forward to it.
+#include <QCursor>
+#include <QMenu>
+
+#include "client/app/role.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/messages/pendingmessages.h"
+#include "client/session/connection.h"
+#include "client/session/loginwindow.h"
+#include "client/session/pingwatchdog.h"
+#include "client/session/serversession.h"
+#include "client/session/session.h"
+#include "client/social/registrationwizard.h"
+#include "client/ui/questionbox.h"
+#include "platform/vcl/trayicon.h"
+
+void TTntForm1::BuildSessionComponents() {
+  // The session's sockets, lookup, watchdog and connect phases.
+  Server = new ServerSession(*this);
+  connect(CoolTrayIcon1, &vcl::TrayIcon::Click, this, [this] {
+    CoolTrayIcon1MouseDown(QCursor::pos());
+    CoolTrayIcon1Click();
+  });
+  connect(CoolTrayIcon1, &vcl::TrayIcon::DblClick, this, &TTntForm1::CoolTrayIcon1DblClick);
+
+  TntPopupMenu2 = vcl::named(new QMenu(this), "TntPopupMenu2", "TTntPopupMenu");
+  const struct {
+    QAction** item;
+    const char* name;
+    const char* caption;
+    void (TTntForm1::*click)();
+  } items[] = {{&N88, "N88", "上线", &TTntForm1::N88Click},
+               {&N17, "N17", "隐身", &TTntForm1::N17Click},
+               {&N15, "N15", "离开", &TTntForm1::N15Click},
+               {&N19, "N19", "离线", &TTntForm1::N19Click}};
+  for (const auto& i : items) {
+    *i.item =
+        vcl::named(TntPopupMenu2->addAction(QString::fromUtf8(i.caption)), i.name, "TTntMenuItem");
+    connect(*i.item, &QAction::triggered, this, i.click);
+  }
+}
+
+void TTntForm1::WSocket1SessionConnected(int error) { Server->SocketConnected(error); }
+void TTntForm1::WSocket1SessionClosed(int error) { Server->SocketClosed(error); }
+void TTntForm1::CoolTrayIcon1Cycle() { Server->ConnectStep(); }
+int TTntForm1::SendPendingFrame() { return Server->SendPendingFrame(); }
+void TTntForm1::ServerReachable() { Server->ServerReachable(); }
+void TTntForm1::HangUpDone() { Server->HangUpDone(); }
+void TTntForm1::N88Click() { Server->PresenceCommand(PresenceOnline); }
+void TTntForm1::N17Click() { Server->PresenceCommand(PresenceInvisible); }
+void TTntForm1::N15Click() { Server->PresenceCommand(PresenceAway); }
+void TTntForm1::N19Click() { Server->GoOfflineByUser(); }
+void TTntForm1::SetCycleIcons(bool on) { Server->SetCycleIcons(on); }
+bool TTntForm1::CycleIcons() const { return Server->CycleIcons(); }
+void TTntForm1::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
+  Server->StartWatchdog(std::move(watchdog));
+}
+void TTntForm1::StopWatchdog() { Server->StopWatchdog(); }
+void TTntForm1::SetServerLookup(net::NameLookup* lookup) { Server->SetServerLookup(lookup); }
+
+namespace {
+
+// A window or box that the tray's menu and double click must not pop up over.
+bool trayBlocked() {
+  return Role<RegistrationWizard>::Get().Visible() || (TntForm11 && TntForm11->isVisible()) ||
+         !OpenQuestionBoxes().isEmpty();
+}
+
+}  // namespace
+
+void TTntForm1::CoolTrayIcon1MouseDown(const QPoint& globalPos) {
+  trayMouseDown_ = globalPos;
+}
+
+void TTntForm1::CoolTrayIcon1Click() {
+  timerItem(11)->SetEnabled(true);
+}
+
+void TTntForm1::RxTimerEvent11Timer(QObject*) {
+  timerItem(11)->SetEnabled(false);
+  if (trayBlocked() || Session.loginAttempt) return;
+  TntPopupMenu2->popup(trayMouseDown_);
+}
+
+void TTntForm1::CoolTrayIcon1DblClick() {
+  // The first click of a double click armed the status menu; it must not open now.
+  timerItem(11)->SetEnabled(false);
+  if (trayBlocked()) return;
+  if (Role<PendingMessages>::Get().ShowPending()) return;
+  ShowMainWindow();
+}
