@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kCp = 936;
 const QString kTitle = QString::fromUtf8("TitleOfMine-中文");
 const QString kNickname = QString::fromUtf8("Nick中文昵称X");
 const QString kCity = QString::fromUtf8("城市City12");

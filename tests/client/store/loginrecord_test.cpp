@@ -6,8 +6,6 @@
 #include "goldenprofile.h"
 
 namespace {
-constexpr int kCp = 936;
-const QString kDbcs = QString::fromUtf8("中");  // D6 D0 in code page 936
 
 LoginRecord GoldenLogin() {
   LoginRecord r;

@@ -11,7 +11,6 @@
 
 namespace {
 const QString kAstral = QString::fromUtf8("😀");
-const QString kDbcs = QString::fromUtf8("中");  // D6 D0 in code page 936
 
 QString repeat(const QString& s, int n) {
   return s.repeated(n);
