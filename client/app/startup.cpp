@@ -32,6 +32,10 @@ namespace {
 
 // Creates the start-up windows in their fixed order, initialises, and runs the loop.
 void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
+  // The tables' key is derived on a worker thread while the windows are made; the first table
+  // open takes it (and waits for it if need be).
+  const QString password = DatabasePassword();
+  db::KeyInAdvance key = TForm37::DeriveKeyAhead(password);
   std::unique_ptr<TTntForm1> main(new TTntForm1);
   std::unique_ptr<TTntForm3> log(TntForm3 = new TTntForm3);
   std::unique_ptr<TTntForm11> login(TntForm11 = new TTntForm11);
@@ -39,7 +43,8 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TTntForm25> call(TntForm25 = new TTntForm25);
   std::unique_ptr<TForm2> service(Form2 = new TForm2);
   std::unique_ptr<TForm7> full(Form7 = new TForm7);
-  std::unique_ptr<TForm37> db(Form37 = new TForm37(DatabasePassword()));
+  std::unique_ptr<TForm37> db(Form37 = new TForm37(password));
+  Form37->DBISAMSession1.OfferKey(std::move(key));
   InstallDebugWordHook();
   // Table errors (a damaged file, a full disk, a refused row) go to the debug log.
   db::SetErrorSink([](const QString& line) { DebugLog(line, DebugMemo::Lower); });
