@@ -5,17 +5,7 @@
 
 namespace vcl {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
-  if (available()) {
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    connect(tray_.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason r) {
-              if (!enabled_) return;
-              if (r == QSystemTrayIcon::DoubleClick) emit DblClick();
-              if (r == QSystemTrayIcon::Trigger) emit Click();
-            });
-  }
-}
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -29,7 +19,31 @@ void TrayIcon::setIconIndex(int index, const QIcon& icon) {
 
 void TrayIcon::setIconVisible(bool on) {
   visible_ = on;
-  if (tray_) tray_->setVisible(on && !icon_.isNull());
+  if (tray_) {
+    tray_->setVisible(on && !icon_.isNull());
+  } else if (on && !lookedForTray_) {
+    // Whether the desktop has a tray is asked over DBus (which may even start a bus); the
+    // icon is first shown at the end of the start-up, so the question waits for the event
+    // loop instead of holding up the first window. It is asked once, as before.
+    lookedForTray_ = true;
+    QMetaObject::invokeMethod(this, &TrayIcon::attach, Qt::QueuedConnection);
+  }
+}
+
+void TrayIcon::attach() {
+  if (!available()) return;
+  tray_ = std::make_unique<QSystemTrayIcon>();
+  connect(tray_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason r) {
+            if (!enabled_) return;
+            if (r == QSystemTrayIcon::DoubleClick) emit DblClick();
+            if (r == QSystemTrayIcon::Trigger) emit Click();
+          });
+  // What was set while there was no tray icon yet.
+  if (!icon_.isNull()) tray_->setIcon(icon_);
+  if (!hint_.isEmpty()) tray_->setToolTip(hint_);
+  if (menu_) tray_->setContextMenu(menu_);
+  tray_->setVisible(visible_ && !icon_.isNull());
 }
 
 void TrayIcon::setHint(const QString& hint) {
