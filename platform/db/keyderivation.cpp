@@ -4,9 +4,14 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QList>
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace db {
 namespace {
@@ -69,11 +74,102 @@ const std::optional<Kdf>& kdf() {
   return k;
 }
 
+// A digest context, freed (and its state cleansed) when it goes.
+class DigestContext {
+ public:
+  DigestContext() : ctx_(EVP_MD_CTX_new()) {}
+  ~DigestContext() { EVP_MD_CTX_free(ctx_); }
+  DigestContext(const DigestContext&) = delete;
+  DigestContext& operator=(const DigestContext&) = delete;
+  EVP_MD_CTX* get() const { return ctx_; }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
+}  // namespace
+
+// OpenSSL 3 sets up a new HMAC context for every one of the tens of thousands of rounds, which
+// costs more than the hashing itself; here the two keyed digest states are prepared once and
+// each round only copies them.
+bool Pbkdf2Hmac(const evp_md_st* digest, QByteArrayView password, QByteArrayView salt,
+                int iterations, unsigned char* out, int outBytes) {
+  const int blockBytes = EVP_MD_get_block_size(digest);
+  const int hashBytes = EVP_MD_get_size(digest);
+  constexpr int kMaxBlock = 128;  // SHA-512's
+  if (blockBytes <= 0 || blockBytes > kMaxBlock || hashBytes <= 0 ||
+      hashBytes > EVP_MAX_MD_SIZE || iterations < 1)
+    return false;
+  DigestContext inner, outer, work;
+  SecretBytes pad(kMaxBlock);  // the HMAC key, zero-padded to the block
+  SecretBytes u(EVP_MAX_MD_SIZE), t(EVP_MAX_MD_SIZE);
+  bool ok = inner.get() && outer.get() && work.get();
+  if (ok && password.size() > blockBytes) {
+    ok = EVP_Digest(password.data(), std::size_t(password.size()), pad.data(), nullptr, digest,
+                    nullptr) == 1;
+  } else if (ok) {
+    std::copy(password.begin(), password.end(), pad.data());
+  }
+  // A digest state that has taken in the key padded with `x`.
+  const auto keyed = [&](EVP_MD_CTX* ctx, unsigned char x) {
+    SecretBytes padded{static_cast<std::size_t>(blockBytes)};
+    for (int i = 0; i < blockBytes; ++i) padded.data()[i] = pad.data()[i] ^ x;
+    return EVP_DigestInit_ex(ctx, digest, nullptr) == 1 &&
+           EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1;
+  };
+  ok = ok && keyed(inner.get(), 0x36) && keyed(outer.get(), 0x5c);
+  // One HMAC of what `feed` puts into the inner state, into u.
+  const auto hmac = [&](auto feed) {
+    return EVP_MD_CTX_copy_ex(work.get(), inner.get()) == 1 && feed(work.get()) &&
+           EVP_DigestFinal_ex(work.get(), u.data(), nullptr) == 1 &&
+           EVP_MD_CTX_copy_ex(work.get(), outer.get()) == 1 &&
+           EVP_DigestUpdate(work.get(), u.data(), std::size_t(hashBytes)) == 1 &&
+           EVP_DigestFinal_ex(work.get(), u.data(), nullptr) == 1;
+  };
+  for (quint32 index = 1, done = 0; ok && int(done) < outBytes; ++index) {
+    const unsigned char count[4] = {static_cast<unsigned char>(index >> 24),
+                                    static_cast<unsigned char>(index >> 16),
+                                    static_cast<unsigned char>(index >> 8),
+                                    static_cast<unsigned char>(index)};
+    ok = hmac([&](EVP_MD_CTX* ctx) {
+      return EVP_DigestUpdate(ctx, salt.data(), std::size_t(salt.size())) == 1 &&
+             EVP_DigestUpdate(ctx, count, sizeof count) == 1;
+    });
+    std::copy(u.data(), u.data() + hashBytes, t.data());
+    for (int round = 1; ok && round < iterations; ++round) {
+      ok = hmac([&](EVP_MD_CTX* ctx) {
+        return EVP_DigestUpdate(ctx, u.data(), std::size_t(hashBytes)) == 1;
+      });
+      for (int i = 0; i < hashBytes; ++i) t.data()[i] ^= u.data()[i];
+    }
+    const int take = std::min(hashBytes, outBytes - int(done));
+    std::copy(t.data(), t.data() + take, out + done);
+    done += quint32(take);
+  }
+  return ok;
+}
+
+namespace {
+
+// Some library of the start-up leaves the upper halves of the AVX registers in use on the main
+// thread (and a thread started from it inherits them); while they are, every SSE instruction of
+// OpenSSL's SHA code pays a transition penalty on x86, which doubles the derivation's time.
+// Clearing them is free: no vector value lives across a function call.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void clearUpperVectorHalvesAvx() {
+  _mm256_zeroupper();
+}
+void clearUpperVectorHalves() {
+  if (__builtin_cpu_supports("avx")) clearUpperVectorHalvesAvx();
+}
+#else
+void clearUpperVectorHalves() {}
+#endif
+
 bool derive(const Kdf& k, QByteArrayView password, QByteArrayView salt, SecretBytes* key) {
+  clearUpperVectorHalves();
   key->resize(kKeyBytes);
-  if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()), int(salt.size()),
-                        k.iterations, k.digest, kKeyBytes, key->data()) != 1) {
+  if (!Pbkdf2Hmac(k.digest, password, salt, k.iterations, key->data(), kKeyBytes)) {
     key->wipe();
     return false;
   }

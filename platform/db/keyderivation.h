@@ -14,7 +14,14 @@
 
 #include "platform/db/secretbytes.h"
 
+struct evp_md_st;  // OpenSSL's EVP_MD
+
 namespace db {
+
+// PBKDF2 with HMAC over `digest` (RFC 8018, RFC 2104): the `outBytes` bytes that OpenSSL's
+// PKCS5_PBKDF2_HMAC gives, in about two thirds of its time. False when OpenSSL fails.
+bool Pbkdf2Hmac(const evp_md_st* digest, QByteArrayView password, QByteArrayView salt,
+                int iterations, unsigned char* out, int outBytes);
 
 // The key SQLCipher derives from `password` for a file with `salt`, with the key derivation of
 // the SQLCipher this program runs on. False when that derivation is not known here.
