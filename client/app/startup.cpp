@@ -52,6 +52,10 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   InitializeApplication();
   // From here on the service window's marker alone keeps a second start out.
   mutex.close();
+  // A start-up longer than a tick of the main window's timer pool has its first tick due as
+  // the loop begins; a shorter one gets it there as well, so that the login dialog (shown by
+  // timer item 0) does not wait up to a tick after the start-up is done.
+  QMetaObject::invokeMethod(main->LMDTimerPool1, &TQVTimerPool::TickNow, Qt::QueuedConnection);
   app.exec();
   // The main window closes first, while the other windows still exist for its close steps.
   main.reset();
