@@ -1,6 +1,10 @@
 #include "platform/db/keyderivation.h"
 
+// SHA1_Init and the rest are deprecated in OpenSSL 3 in favour of EVP, whose digest states
+// cannot be copied without an allocation; the derivation copies one twice a round.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QList>
@@ -74,76 +78,55 @@ const std::optional<Kdf>& kdf() {
   return k;
 }
 
-// A digest context, freed (and its state cleansed) when it goes.
-class DigestContext {
- public:
-  DigestContext() : ctx_(EVP_MD_CTX_new()) {}
-  ~DigestContext() { EVP_MD_CTX_free(ctx_); }
-  DigestContext(const DigestContext&) = delete;
-  DigestContext& operator=(const DigestContext&) = delete;
-  EVP_MD_CTX* get() const { return ctx_; }
-
- private:
-  EVP_MD_CTX* ctx_;
-};
-
 }  // namespace
 
-// OpenSSL 3 sets up a new HMAC context for every one of the tens of thousands of rounds, which
-// costs more than the hashing itself; here the two keyed digest states are prepared once and
-// each round only copies them.
-bool Pbkdf2Hmac(const evp_md_st* digest, QByteArrayView password, QByteArrayView salt,
-                int iterations, unsigned char* out, int outBytes) {
-  const int blockBytes = EVP_MD_get_block_size(digest);
-  const int hashBytes = EVP_MD_get_size(digest);
-  constexpr int kMaxBlock = 128;  // SHA-512's
-  if (blockBytes <= 0 || blockBytes > kMaxBlock || hashBytes <= 0 ||
-      hashBytes > EVP_MAX_MD_SIZE || iterations < 1)
-    return false;
-  DigestContext inner, outer, work;
-  SecretBytes pad(kMaxBlock);  // the HMAC key, zero-padded to the block
-  SecretBytes u(EVP_MAX_MD_SIZE), t(EVP_MAX_MD_SIZE);
-  bool ok = inner.get() && outer.get() && work.get();
-  if (ok && password.size() > blockBytes) {
-    ok = EVP_Digest(password.data(), std::size_t(password.size()), pad.data(), nullptr, digest,
-                    nullptr) == 1;
-  } else if (ok) {
-    std::copy(password.begin(), password.end(), pad.data());
+bool Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int iterations,
+                    unsigned char* out, int outBytes) {
+  constexpr int kBlock = SHA_CBLOCK;        // 64
+  constexpr int kHash = SHA_DIGEST_LENGTH;  // 20
+  if (iterations < 1 || outBytes < 0) return false;
+  // Everything derived from the password, cleansed on the way out.
+  struct State {
+    unsigned char key[kBlock] = {}, pad[kBlock], u[kHash], t[kHash];
+    SHA_CTX inner, outer, round;
+    ~State() { OPENSSL_cleanse(this, sizeof *this); }
+  } st;
+  bool ok = true;
+  if (password.size() > kBlock) {
+    ok = SHA1(reinterpret_cast<const unsigned char*>(password.data()), std::size_t(password.size()),
+              st.key) != nullptr;
+  } else {
+    std::copy(password.begin(), password.end(), st.key);
   }
-  // A digest state that has taken in the key padded with `x`.
-  const auto keyed = [&](EVP_MD_CTX* ctx, unsigned char x) {
-    SecretBytes padded{static_cast<std::size_t>(blockBytes)};
-    for (int i = 0; i < blockBytes; ++i) padded.data()[i] = pad.data()[i] ^ x;
-    return EVP_DigestInit_ex(ctx, digest, nullptr) == 1 &&
-           EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1;
+  // The inner and outer states of the HMAC, keyed once.
+  const auto keyed = [&](SHA_CTX* ctx, unsigned char x) {
+    for (int i = 0; i < kBlock; ++i) st.pad[i] = st.key[i] ^ x;
+    return SHA1_Init(ctx) == 1 && SHA1_Update(ctx, st.pad, kBlock) == 1;
   };
-  ok = ok && keyed(inner.get(), 0x36) && keyed(outer.get(), 0x5c);
-  // One HMAC of what `feed` puts into the inner state, into u.
-  const auto hmac = [&](auto feed) {
-    return EVP_MD_CTX_copy_ex(work.get(), inner.get()) == 1 && feed(work.get()) &&
-           EVP_DigestFinal_ex(work.get(), u.data(), nullptr) == 1 &&
-           EVP_MD_CTX_copy_ex(work.get(), outer.get()) == 1 &&
-           EVP_DigestUpdate(work.get(), u.data(), std::size_t(hashBytes)) == 1 &&
-           EVP_DigestFinal_ex(work.get(), u.data(), nullptr) == 1;
+  ok = ok && keyed(&st.inner, 0x36) && keyed(&st.outer, 0x5c);
+  // u = HMAC(key, data), starting from copies of the keyed states.
+  const auto hmac = [&](const void* data, std::size_t size, const void* more,
+                        std::size_t moreSize) {
+    st.round = st.inner;
+    if (SHA1_Update(&st.round, data, size) != 1 ||
+        (moreSize > 0 && SHA1_Update(&st.round, more, moreSize) != 1) ||
+        SHA1_Final(st.u, &st.round) != 1)
+      return false;
+    st.round = st.outer;
+    return SHA1_Update(&st.round, st.u, kHash) == 1 && SHA1_Final(st.u, &st.round) == 1;
   };
   for (quint32 index = 1, done = 0; ok && int(done) < outBytes; ++index) {
-    const unsigned char count[4] = {static_cast<unsigned char>(index >> 24),
-                                    static_cast<unsigned char>(index >> 16),
-                                    static_cast<unsigned char>(index >> 8),
-                                    static_cast<unsigned char>(index)};
-    ok = hmac([&](EVP_MD_CTX* ctx) {
-      return EVP_DigestUpdate(ctx, salt.data(), std::size_t(salt.size())) == 1 &&
-             EVP_DigestUpdate(ctx, count, sizeof count) == 1;
-    });
-    std::copy(u.data(), u.data() + hashBytes, t.data());
+    const unsigned char count[4] = {
+        static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
+        static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
+    ok = hmac(salt.data(), std::size_t(salt.size()), count, sizeof count);
+    std::copy(st.u, st.u + kHash, st.t);
     for (int round = 1; ok && round < iterations; ++round) {
-      ok = hmac([&](EVP_MD_CTX* ctx) {
-        return EVP_DigestUpdate(ctx, u.data(), std::size_t(hashBytes)) == 1;
-      });
-      for (int i = 0; i < hashBytes; ++i) t.data()[i] ^= u.data()[i];
+      ok = hmac(st.u, kHash, nullptr, 0);
+      for (int i = 0; i < kHash; ++i) st.t[i] ^= st.u[i];
     }
-    const int take = std::min(hashBytes, outBytes - int(done));
-    std::copy(t.data(), t.data() + take, out + done);
+    const int take = std::min(kHash, outBytes - int(done));
+    std::copy(st.t, st.t + take, out + done);
     done += quint32(take);
   }
   return ok;
@@ -169,7 +152,13 @@ void clearUpperVectorHalves() {}
 bool derive(const Kdf& k, QByteArrayView password, QByteArrayView salt, SecretBytes* key) {
   clearUpperVectorHalves();
   key->resize(kKeyBytes);
-  if (!Pbkdf2Hmac(k.digest, password, salt, k.iterations, key->data(), kKeyBytes)) {
+  const bool ok =
+      EVP_MD_get_type(k.digest) == NID_sha1
+          ? Pbkdf2HmacSha1(password, salt, k.iterations, key->data(), kKeyBytes)
+          : PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
+                              reinterpret_cast<const unsigned char*>(salt.data()), int(salt.size()),
+                              k.iterations, k.digest, kKeyBytes, key->data()) == 1;
+  if (!ok) {
     key->wipe();
     return false;
   }

@@ -14,14 +14,14 @@
 
 #include "platform/db/secretbytes.h"
 
-struct evp_md_st;  // OpenSSL's EVP_MD
-
 namespace db {
 
-// PBKDF2 with HMAC over `digest` (RFC 8018, RFC 2104): the `outBytes` bytes that OpenSSL's
-// PKCS5_PBKDF2_HMAC gives, in about two thirds of its time. False when OpenSSL fails.
-bool Pbkdf2Hmac(const evp_md_st* digest, QByteArrayView password, QByteArrayView salt,
-                int iterations, unsigned char* out, int outBytes);
+// PBKDF2-HMAC-SHA1 (RFC 8018, RFC 2104), SQLCipher 3's derivation: the `outBytes` bytes that
+// OpenSSL's PKCS5_PBKDF2_HMAC gives, in about half its time. OpenSSL 3 sets up a new HMAC
+// context for every one of the tens of thousands of rounds, which costs more than the hashing;
+// here the keyed inner and outer SHA-1 states are prepared once and each round copies them.
+bool Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int iterations,
+                    unsigned char* out, int outBytes);
 
 // The key SQLCipher derives from `password` for a file with `salt`, with the key derivation of
 // the SQLCipher this program runs on. False when that derivation is not known here.

@@ -22,41 +22,46 @@ class KeyInAdvanceTest : public DbTest {
   }
 };
 
-TEST(Pbkdf2Hmac, GivesTheBytesOfOpenSsl) {
-  const QByteArray longPassword(200, 'p');  // longer than every digest's block: hashed first
-  const QByteArray blockPassword(64, 'b');  // exactly SHA-1's and SHA-256's block
+TEST(Pbkdf2HmacSha1, GivesTheBytesOfOpenSsl) {
   struct Case {
-    const EVP_MD* digest;
     QByteArray password, salt;
     int iterations, bytes;
   } const cases[] = {
-      {EVP_sha1(), "tarquv.mizol", QByteArray(16, '\x9b'), 64000, 32},  // two blocks
-      {EVP_sha1(), "", "salt", 3, 20},
-      {EVP_sha1(), longPassword, "salt", 2, 45},  // a part of the third block
-      {EVP_sha1(), blockPassword, "", 10, 20},
-      {EVP_sha256(), "secret-1", QByteArray(16, '\x01'), 1000, 32},
-      {EVP_sha256(), longPassword, "s", 1, 64},
-      {EVP_sha512(), "secret-1", QByteArray(16, '\x02'), 1000, 64},
-      {EVP_sha512(), QByteArray(128, 'x'), "salt", 5, 100},
+      {"tarquv.mizol", QByteArray(16, '\x9b'), 64000, 32},  // the tables' key: two blocks
+      {"", "salt", 3, 20},
+      {QByteArray(200, 'p'), "salt", 2, 45},  // hashed first; a part of a third block
+      {QByteArray(64, 'b'), "", 10, 20},      // exactly one block of key
+      {QByteArray(65, 'c'), QByteArray(100, 's'), 1, 7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << EVP_MD_get0_name(c.digest) << " " << c.password.size()
-                                    << " bytes, " << c.iterations << " rounds");
+    SCOPED_TRACE(testing::Message()
+                 << c.password.size() << " bytes, " << c.iterations << " rounds");
     QByteArray expected(c.bytes, 0), got(c.bytes, 0);
     ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.data(), int(c.password.size()),
                                 reinterpret_cast<const unsigned char*>(c.salt.data()),
-                                int(c.salt.size()), c.iterations, c.digest, c.bytes,
+                                int(c.salt.size()), c.iterations, EVP_sha1(), c.bytes,
                                 reinterpret_cast<unsigned char*>(expected.data())),
               1);
-    ASSERT_TRUE(db::Pbkdf2Hmac(c.digest, c.password, c.salt, c.iterations,
-                               reinterpret_cast<unsigned char*>(got.data()), c.bytes));
+    ASSERT_TRUE(db::Pbkdf2HmacSha1(c.password, c.salt, c.iterations,
+                                   reinterpret_cast<unsigned char*>(got.data()), c.bytes));
     EXPECT_EQ(got.toHex(), expected.toHex());
   }
-  // RFC 6070's 4096-round vector, independent of OpenSSL's own derivation.
-  QByteArray out(20, 0);
-  ASSERT_TRUE(db::Pbkdf2Hmac(EVP_sha1(), "password", "salt", 4096,
-                             reinterpret_cast<unsigned char*>(out.data()), 20));
-  EXPECT_EQ(out.toHex(), QByteArray("4b007901b765489abead49d926f721d065a429c1"));
+  // RFC 6070's vectors, independent of OpenSSL's own derivation.
+  const struct {
+    const char* password;
+    const char* salt;
+    int iterations;
+    const char* hex;
+  } rfc[] = {{"password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+             {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+              "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"}};
+  for (const auto& v : rfc) {
+    const QByteArray hex(v.hex);
+    QByteArray out(hex.size() / 2, 0);
+    ASSERT_TRUE(db::Pbkdf2HmacSha1(v.password, v.salt, v.iterations,
+                                   reinterpret_cast<unsigned char*>(out.data()), int(out.size())));
+    EXPECT_EQ(out.toHex(), hex) << v.password;
+  }
 }
 
 TEST_F(KeyInAdvanceTest, TheWorkerDerivesExactlyTheKeyOfThePasswordAndTheSalt) {
