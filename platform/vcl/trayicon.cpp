@@ -1,5 +1,7 @@
 #include "platform/vcl/trayicon.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -24,10 +26,22 @@ void TrayIcon::setIconVisible(bool on) {
   } else if (on && !lookedForTray_) {
     // Whether the desktop has a tray is asked over DBus (which may even start a bus); the
     // icon is first shown at the end of the start-up, so the question waits for the event
-    // loop instead of holding up the first window. It is asked once, as before.
+    // loop, behind what the loop has to do first (the first window), instead of holding it
+    // up. It is asked once, as before.
     lookedForTray_ = true;
-    QMetaObject::invokeMethod(this, &TrayIcon::attach, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(attachEvent()), Qt::LowEventPriority);
   }
+}
+
+QEvent::Type TrayIcon::attachEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool TrayIcon::event(QEvent* e) {
+  if (e->type() != attachEvent()) return QObject::event(e);
+  attach();
+  return true;
 }
 
 void TrayIcon::attach() {

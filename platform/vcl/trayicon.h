@@ -3,6 +3,7 @@
 // a desktop without a tray) it keeps its state so that the program behaves the same. The
 // system tray is looked for only once the icon is first made visible, from the event loop;
 // until then the icon keeps its state alone.
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -35,6 +36,9 @@ class TrayIcon : public QObject {
 
   static bool available();
 
+ protected:
+  bool event(QEvent* e) override;
+
  signals:
   void DblClick();
   void Click();
@@ -42,6 +46,7 @@ class TrayIcon : public QObject {
  private:
   // Creates the system tray icon with the state set so far, where the desktop has a tray.
   void attach();
+  static QEvent::Type attachEvent();
 
   int iconIndex_ = 0;
   bool enabled_ = false;
