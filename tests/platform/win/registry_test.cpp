@@ -22,6 +22,19 @@ namespace {
 
 const QString kProduct = QStringLiteral("\\Software\\Tolbrin");
 
+// Integer values of the names, each holding `number`.
+QList<win::RegValue> integers(std::initializer_list<const char*> names, quint32 number) {
+  QList<win::RegValue> values;
+  for (const char* name : names) {
+    win::RegValue v;
+    v.name = QString::fromLatin1(name);
+    v.type = win::RegType::Integer;
+    v.number = number;
+    values.append(v);
+  }
+  return values;
+}
+
 // What every registry does, run against the files and against the fake.
 struct FileBacked {
   IsolatedEnv env;
@@ -207,14 +220,7 @@ TYPED_TEST(RegistryRules, SeveralValuesInOneWriteKeepTheirOrderAndFailOnADeleted
   RegKey k = this->product();
   ASSERT_TRUE(k);
   ASSERT_TRUE(k.writeInteger("Top", 7));
-  QList<win::RegValue> values;
-  for (const char* name : {"Left", "Top", "Width"}) {
-    win::RegValue v;
-    v.name = QString::fromLatin1(name);
-    v.type = win::RegType::Integer;
-    v.number = 40;
-    values.append(v);
-  }
+  const QList<win::RegValue> values = integers({"Left", "Top", "Width"}, 40);
   ASSERT_TRUE(k.writeValues(values));
   EXPECT_EQ(k.valueNames(), (QStringList{"Top", "Left", "Width"}));
   EXPECT_EQ(k.readInteger("Top"), 40);
@@ -224,14 +230,7 @@ TYPED_TEST(RegistryRules, SeveralValuesInOneWriteKeepTheirOrderAndFailOnADeleted
 }
 
 TYPED_TEST(RegistryRules, CreatingAKeyWithValuesIsOpeningItAndWritingThem) {
-  QList<win::RegValue> values;
-  for (const char* name : {"Left", "Top"}) {
-    win::RegValue v;
-    v.name = QString::fromLatin1(name);
-    v.type = win::RegType::Integer;
-    v.number = 40;
-    values.append(v);
-  }
+  const QList<win::RegValue> values = integers({"Left", "Top"}, 40);
   // A missing key, with its missing parents.
   RegKey made = this->reg().createKey(RegRoot::CurrentUser, kProduct + "\\Deep", values);
   ASSERT_TRUE(made);
@@ -248,14 +247,7 @@ TYPED_TEST(RegistryRules, CreatingAKeyWithValuesIsOpeningItAndWritingThem) {
 }
 
 TEST_F(FileRegistryTest, AKeyCreatedWithValuesIsStoredAsIfOpenedAndWrittenInTurn) {
-  QList<win::RegValue> values;
-  for (const char* name : {"Left", "Top", "Width"}) {
-    win::RegValue v;
-    v.name = QString::fromLatin1(name);
-    v.type = win::RegType::Integer;
-    v.number = 96;
-    values.append(v);
-  }
+  const QList<win::RegValue> values = integers({"Left", "Top", "Width"}, 96);
   FileRegistry inTurn(dir_.file("reg2"));
   ASSERT_TRUE(inTurn.openKey(RegRoot::CurrentUser, "Software\\Other", true));
   ASSERT_TRUE(reg_.openKey(RegRoot::CurrentUser, "Software\\Other", true));
