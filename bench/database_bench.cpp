@@ -1,10 +1,13 @@
 // Figures of the database layer on this machine:
+//   - deriving the tables' key (SQLCipher 3: PBKDF2-HMAC-SHA1, 64,000 rounds), with OpenSSL's
+//     own PBKDF2 and with the derivation the start-up uses;
 //   - opening the six tables: at a start after a clean close (cold: the key is derived once),
 //     again in the same run (warm), after an unclean exit (every table checked in full), and
 //     at the first start on older files with a salt each (each one rewritten once);
 //   - loading 1,000 friend rows with their 482-byte records for one owner (target: < 50 ms);
 //   - storing 10,000 messages in one owner's history, and the 21-day purge over them.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,6 +22,7 @@
 #include "client/store/loginrecord.h"
 #include "client/store/programfolder.h"
 #include "platform/db/dberror.h"
+#include "platform/db/keyderivation.h"
 #include "platform/db/tablestructure.h"
 #include "platform/db/tdatetime.h"
 
@@ -104,6 +108,25 @@ void startOnce(benchmark::State& state) {
   form.CloseTables();
   state.ResumeTiming();
 }
+
+// The tables' key from the password and a file salt: OpenSSL's own PBKDF2 called as it
+// stands, next to the derivation the start-up uses (the same bytes).
+void BM_DeriveKeyOpenSsl(benchmark::State& state) {
+  const QByteArray password(kDefaultDatabasePassword), salt(16, '\x9b');
+  unsigned char key[32];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PKCS5_PBKDF2_HMAC(password.data(), int(password.size()),
+                                               reinterpret_cast<const unsigned char*>(salt.data()),
+                                               16, 64000, EVP_sha1(), 32, key));
+}
+BENCHMARK(BM_DeriveKeyOpenSsl)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DeriveKeyHere(benchmark::State& state) {
+  const QByteArray password(kDefaultDatabasePassword), salt(16, '\x9b');
+  db::SecretBytes key;
+  for (auto _ : state) benchmark::DoNotOptimize(db::DerivePassphraseKey(password, salt, &key));
+}
+BENCHMARK(BM_DeriveKeyHere)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenAllTablesCold(benchmark::State& state) {
   OpenFixture f;

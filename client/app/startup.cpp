@@ -32,6 +32,10 @@ namespace {
 
 // Creates the start-up windows in their fixed order, initialises, and runs the loop.
 void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
+  // The tables' key is derived on a worker thread while the windows are made; the first table
+  // open takes it (and waits for it if need be).
+  const QString password = DatabasePassword();
+  db::KeyInAdvance key = TForm37::DeriveKeyAhead(password);
   std::unique_ptr<TTntForm1> main(new TTntForm1);
   std::unique_ptr<TTntForm3> log(TntForm3 = new TTntForm3);
   std::unique_ptr<TTntForm11> login(TntForm11 = new TTntForm11);
@@ -39,7 +43,8 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TTntForm25> call(TntForm25 = new TTntForm25);
   std::unique_ptr<TForm2> service(Form2 = new TForm2);
   std::unique_ptr<TForm7> full(Form7 = new TForm7);
-  std::unique_ptr<TForm37> db(Form37 = new TForm37(DatabasePassword()));
+  std::unique_ptr<TForm37> db(Form37 = new TForm37(password));
+  Form37->DBISAMSession1.OfferKey(std::move(key));
   InstallDebugWordHook();
   // Table errors (a damaged file, a full disk, a refused row) go to the debug log.
   db::SetErrorSink([](const QString& line) { DebugLog(line, DebugMemo::Lower); });
@@ -47,6 +52,10 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   InitializeApplication();
   // From here on the service window's marker alone keeps a second start out.
   mutex.close();
+  // A start-up longer than a tick of the main window's timer pool has its first tick due as
+  // the loop begins; a shorter one gets it there as well, so that the login dialog (shown by
+  // timer item 0) does not wait up to a tick after the start-up is done.
+  QMetaObject::invokeMethod(main->LMDTimerPool1, &TQVTimerPool::TickNow, Qt::QueuedConnection);
   app.exec();
   // The main window closes first, while the other windows still exist for its close steps.
   main.reset();

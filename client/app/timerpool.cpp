@@ -51,6 +51,12 @@ void TQVTimerPool::setMyEnabled(bool on) {
   }
 }
 
+void TQVTimerPool::TickNow() {
+  if (!timer_.isActive()) return;
+  timer_.start();  // restarts the period; a tick that was due is this one
+  Timer1Timer();
+}
+
 void TQVTimerPool::Timer1Timer() {
   // Indexes are taken first and each item looked up again, because a handler may add,
   // clear or re-enter the pool (a modal window ticks it from inside the handler).

@@ -57,6 +57,8 @@ class TQVTimerPool : public QObject {
 
   // One tick; the internal timer calls it every 100 ms, tests call it directly.
   void Timer1Timer();
+  // While the pool runs: one tick now, and the next 100 ms counted from now.
+  void TickNow();
 
   std::size_t count() const { return items_.size(); }
 

@@ -2,10 +2,15 @@
 
 #include "client/store/programfolder.h"
 #include "platform/db/dberror.h"
+#include "platform/db/sessionkey.h"
 #include "platform/db/tablestructure.h"
 #include "platform/win/messages.h"
 
 namespace {
+
+QString databaseFolder() {
+  return ProgramFile(QStringLiteral("database"));
+}
 
 QString deleteConversations(const char* table, const char* contact) {
   return QStringLiteral(
@@ -24,7 +29,7 @@ TForm37::TForm37(const QString& password, QWidget* parent)
   DBISAMSession1.SetSessionName(QStringLiteral("DBISAMSession1_3"));
   DBISAMSession1.SetLockRetryCount(15);
   DBISAMSession1.SetLockWaitTime(100);
-  DBISAMSession1.SetDatabaseFolder(ProgramFile(QStringLiteral("database")));
+  DBISAMSession1.SetDatabaseFolder(databaseFolder());
 
   struct {
     db::Table* table;
@@ -67,6 +72,11 @@ TForm37::~TForm37() {
 void TForm37::FormCreate() {
   DBISAMSession1.RemoveAllPasswords();
   DBISAMSession1.AddPassword(password_);
+}
+
+db::KeyInAdvance TForm37::DeriveKeyAhead(const QString& password) {
+  const QString first = db::Session::TableFileIn(databaseFolder(), QStringLiteral("user"));
+  return db::KeyInAdvance::Start(password.toUtf8(), db::FileSalt(first));
 }
 
 void TForm37::LogError(const QString& text) {

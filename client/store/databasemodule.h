@@ -23,6 +23,12 @@ class TForm37 : public vcl::TTntForm {
   // Gives the session its password.
   void FormCreate();
 
+  // Starts deriving the tables' key for `password` on a worker thread, for the salt of the
+  // user table (the first one the start-up opens), so that the derivation runs while the
+  // windows are made; the session takes it through DBISAMSession1.OfferKey. Nothing starts
+  // when that table does not exist.
+  static db::KeyInAdvance DeriveKeyAhead(const QString& password);
+
   // Opens one of the tables. A missing table asks the main window to close (the program
   // cannot work without it) and gives false; a damaged one is repaired once and opened again,
   // and when that fails too, db::Error is thrown. The full integrity check runs only on files

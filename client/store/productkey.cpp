@@ -6,7 +6,16 @@
 
 namespace {
 
-// The values a read found missing or unusable, written back with their defaults in one go.
+win::RegValue integerValue(const char* name, int value) {
+  win::RegValue v;
+  v.name = QString::fromLatin1(name);
+  v.type = win::RegType::Integer;
+  v.number = static_cast<quint32>(value);
+  return v;
+}
+
+// The values a read found missing or unusable, written back with their defaults in one go
+// (where the key is open).
 class Defaults {
  public:
   explicit Defaults(win::RegKey& key) : key_(key) {}
@@ -19,26 +28,34 @@ class Defaults {
   int integer(const char* name, int def, int lo = INT_MIN, int hi = INT_MAX) {
     const auto v = key_.readInteger(name);
     if (v && *v >= lo && *v <= hi) return *v;
-    add(name, def);
+    missing_.append(integerValue(name, def));
     return def;
   }
   bool boolean(const char* name, bool def) {
     if (const auto v = key_.readBool(name)) return *v;
-    add(name, def ? 1 : 0);
+    missing_.append(integerValue(name, def ? 1 : 0));
     return def;
   }
+  const QList<win::RegValue>& missing() const { return missing_; }
 
  private:
-  void add(const char* name, int value) {
-    win::RegValue v;
-    v.name = QString::fromLatin1(name);
-    v.type = win::RegType::Integer;
-    v.number = static_cast<quint32>(value);
-    missing_.append(v);
-  }
   win::RegKey& key_;
   QList<win::RegValue> missing_;
 };
+
+WindowPlacement readPlacement(Defaults& values) {
+  const WindowPlacement d;
+  WindowPlacement p;
+  p.Left = values.integer("Left", d.Left);
+  p.Top = values.integer("Top", d.Top);
+  p.Width = values.integer("Width", d.Width);
+  p.Height = values.integer("Height", d.Height);
+  p.AutoHide = values.boolean("AutoHide", d.AutoHide);
+  // Only the four sides exist; anything else would dock nowhere.
+  p.Side = values.integer("Side", d.Side, 0, 3);
+  p.loaded = true;
+  return p;
+}
 
 }  // namespace
 
@@ -51,31 +68,32 @@ ProductKey ProductKey::existing() {
   return ProductKey(false);
 }
 
-WindowPlacement ProductKey::placement() {
-  WindowPlacement p;
-  if (!key_) return p;
-  const WindowPlacement d;
-  Defaults values(key_);
-  p.Left = values.integer("Left", d.Left);
-  p.Top = values.integer("Top", d.Top);
-  p.Width = values.integer("Width", d.Width);
-  p.Height = values.integer("Height", d.Height);
-  p.AutoHide = values.boolean("AutoHide", d.AutoHide);
-  // Only the four sides exist; anything else would dock nowhere.
-  p.Side = values.integer("Side", d.Side, 0, 3);
-  p.loaded = true;
+WindowPlacement ProductKey::LoadPlacement() {
+  ProductKey key = existing();
+  if (key) return key.placement();
+  // No key yet (a first start): every value takes its default, and the key is created holding
+  // them, in one write of the registry file instead of one for the key and one for the values.
+  win::RegKey none;
+  Defaults values(none);
+  WindowPlacement p = readPlacement(values);
+  key.key_ = win::registry().createKey(win::RegRoot::CurrentUser, kPath, values.missing());
+  p.loaded = key.isOpen();
   return p;
+}
+
+WindowPlacement ProductKey::placement() {
+  if (!key_) return WindowPlacement();
+  Defaults values(key_);
+  return readPlacement(values);
 }
 
 bool ProductKey::setPlacement(const WindowPlacement& p) {
   if (!key_) return false;
-  bool ok = key_.writeInteger("Left", p.Left);
-  ok = key_.writeInteger("Top", p.Top) && ok;
-  ok = key_.writeInteger("Width", p.Width) && ok;
-  ok = key_.writeInteger("Height", p.Height) && ok;
-  ok = key_.writeBool("AutoHide", p.AutoHide) && ok;
-  ok = key_.writeInteger("Side", p.Side) && ok;
-  return ok;
+  // One write of the registry file for the six values.
+  return key_.writeValues({integerValue("Left", p.Left), integerValue("Top", p.Top),
+                           integerValue("Width", p.Width), integerValue("Height", p.Height),
+                           integerValue("AutoHide", p.AutoHide ? 1 : 0),
+                           integerValue("Side", p.Side)});
 }
 
 int ProductKey::lastUser() {

@@ -4,8 +4,8 @@
 // language. Nothing else opens the key; it lives in the registry in use (win::registry()).
 //
 // A placement value or the last user that cannot be read (missing, or of another type) takes
-// its default, which is written back at once, value by value, so that the key is complete
-// after the first start. The database password and the language are handed over as they
+// its default, which is written back at once (all such values of one read in one write), so
+// that the key is complete after the first start. The database password and the language are handed over as they
 // stand; their callers decide what a missing one means.
 #include <QString>
 #include <optional>
@@ -40,6 +40,9 @@ class ProductKey {
   bool isOpen() const { return key_.isOpen(); }
   explicit operator bool() const { return isOpen(); }
 
+  // placement() of the key, which is created when it is missing; a key created here holds the
+  // default placement from the same write of the registry.
+  static WindowPlacement LoadPlacement();
   // Left, Top, Width, Height, AutoHide and Side as stored (the defaults of WindowPlacement
   // for those that cannot be read; a Side other than the four sides counts as unreadable),
   // with `loaded` set; as WindowPlacement{} when the key is not open.

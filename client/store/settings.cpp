@@ -20,7 +20,7 @@ constexpr int kColorSchemeLimit = 3;
 }  // namespace
 
 WindowPlacement LoadWindowPlacement(QSize screen) {
-  WindowPlacement p = ProductKey().placement();
+  WindowPlacement p = ProductKey::LoadPlacement();
   if (!p.loaded) return p;
   if (p.Left >= screen.width() - 80) p.Left = screen.width() - 96;
   if (p.Top >= screen.height() - 160) p.Top = screen.height() - 220;

@@ -22,6 +22,12 @@ void SecretBytes::resize(std::size_t size) {
   bytes_.resize(size);
 }
 
+SecretBytes SecretBytes::Copy(QByteArrayView bytes) {
+  SecretBytes out;
+  out.bytes_.assign(bytes.begin(), bytes.end());
+  return out;
+}
+
 SecretBytes SecretBytes::RawKeyText(const SecretBytes& key, QByteArrayView salt) {
   static const char kHex[] = "0123456789abcdef";
   SecretBytes out;

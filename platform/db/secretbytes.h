@@ -32,6 +32,8 @@ class SecretBytes {
     return QByteArrayView(reinterpret_cast<const char*>(bytes_.data()), qsizetype(bytes_.size()));
   }
 
+  // A copy of `bytes` that is wiped in its turn.
+  static SecretBytes Copy(QByteArrayView bytes);
   // "x'<hex of key>'" or, with a salt, "x'<hex of key><hex of salt>'": SQLCipher's forms of a
   // raw key, the second also giving a new file its salt.
   static SecretBytes RawKeyText(const SecretBytes& key, QByteArrayView salt = {});

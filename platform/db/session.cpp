@@ -28,8 +28,8 @@ void Session::tableChanged(const QString& tableName, const Table* by) {
     if (t != by && t->TableName().compare(tableName, Qt::CaseInsensitive) == 0) t->invalidate();
 }
 
-QString Session::TableFile(const QString& tableName) const {
-  return folder_ + QLatin1Char('/') + tableName + QStringLiteral(".dat");
+QString Session::TableFileIn(const QString& folder, const QString& tableName) {
+  return folder + QLatin1Char('/') + tableName + QStringLiteral(".dat");
 }
 
 }  // namespace db

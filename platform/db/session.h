@@ -35,8 +35,13 @@ class Session {
   const QByteArray& Key() const { return keys_.password(); }
   // How the layer opens the files with the key derived once (for the database layer only).
   SessionKey& FileKeys() const { return keys_; }
-  // How often this session derived the key from the password (for tests and the benchmark).
+  // A derivation of the key started ahead for the password (see keyderivation.h): the first
+  // table that needs the key for the salt it was started for takes it.
+  void OfferKey(KeyInAdvance ahead) { keys_.offer(std::move(ahead)); }
+  // How often this session derived the key from the password (for tests and the benchmark),
+  // and how many of those derivations were made ahead.
   int KeyDerivations() const { return keys_.derivations(); }
+  int KeyDerivationsAhead() const { return keys_.derivationsAhead(); }
 
   // Full integrity checks at open. Outside a use every Table::Open checks its file in full.
   // BeginUse puts the folder's marker in place; from then on until EndUse only a file that may
@@ -54,7 +59,8 @@ class Session {
   // The folder of the table files (the "database name").
   const QString& DatabaseFolder() const { return folder_; }
   void SetDatabaseFolder(const QString& folder) { folder_ = folder; }
-  QString TableFile(const QString& tableName) const;
+  QString TableFile(const QString& tableName) const { return TableFileIn(folder_, tableName); }
+  static QString TableFileIn(const QString& folder, const QString& tableName);
 
   // A locked file is tried LockRetryCount times, LockWaitTime ms apart.
   void SetLockRetryCount(int count) { retries_ = count < 0 ? 0 : count; }

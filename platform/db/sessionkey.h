@@ -3,10 +3,11 @@
 //
 // SQLCipher turns a passphrase into the file's key with PBKDF2 over the 16-byte salt that
 // stands in plain text at the start of each file; that costs tens of milliseconds a file. The
-// session derives the key itself, once, for the salt of the first file it opens, and hands
-// SQLCipher that raw key for every file with the same salt. New files get that salt too (a
-// raw key with a salt); a file with a salt of its own opens with the password as before and
-// is rewritten under the shared salt when a table opens it (see saltrewrite.h).
+// session derives the key itself, once, for the salt of the first file it opens (or takes it
+// from a derivation started ahead for that salt, see keyderivation.h), and hands SQLCipher that
+// raw key for every file with the same salt. New files get that salt too (a raw key with a
+// salt); a file with a salt of its own opens with the password as before and is rewritten
+// under the shared salt when a table opens it (see saltrewrite.h).
 //
 // Nothing is ever assumed to fit: the derived key is used for new files only after it opened an
 // existing one, and when it does not open a file the password does, the session goes back to
@@ -14,15 +15,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/db/keyderivation.h"
 #include "platform/db/secretbytes.h"
 
 namespace db {
 
 class Connection;
-
-// The key SQLCipher derives from `password` for a file with `salt`, with the key derivation of
-// the SQLCipher this program runs on. False when that derivation is not known here.
-bool DerivePassphraseKey(QByteArrayView password, QByteArrayView salt, SecretBytes* key);
 
 // The salt at the start of a table file; empty when the file is shorter or cannot be read.
 QByteArray FileSalt(const QString& path);
@@ -33,10 +31,15 @@ class SessionKey {
   SessionKey(const SessionKey&) = delete;
   SessionKey& operator=(const SessionKey&) = delete;
 
-  // Sets the password; the key derived from an earlier one is wiped.
+  // Sets the password; the key derived from an earlier one is wiped, and a derivation offered
+  // ahead is dropped (after its worker ended).
   void setPassword(const QByteArray& password);
   void clear();
   const QByteArray& password() const { return password_; }
+  // A derivation started ahead of the first open: the first file whose salt it was started for
+  // takes its key, if the password is still the one it was started with; otherwise it is not
+  // used and the key is derived here as before.
+  void offer(KeyInAdvance ahead) { ahead_ = std::move(ahead); }
 
   // Opens the file on `c`: with the derived key when it has the shared salt, else with the
   // password. A missing file is created only with `create`, and then under the shared salt
@@ -56,8 +59,10 @@ class SessionKey {
   // The raw key text for an existing file with the shared salt; empty unless proven().
   SecretBytes fileKey() const;
 
-  // How often the key was derived from the password (for tests and the benchmark).
+  // How often the key was derived from the password (for tests and the benchmark), and how
+  // many of those derivations were made ahead.
   int derivations() const { return derivations_; }
+  int derivationsAhead() const { return derivationsAhead_; }
 
  private:
   bool derive(const QByteArray& salt);
@@ -68,7 +73,9 @@ class SessionKey {
   SecretBytes key_;
   bool proven_ = false;
   bool passwordOnly_ = false;  // the derivation here does not match SQLCipher's
+  KeyInAdvance ahead_;
   int derivations_ = 0;
+  int derivationsAhead_ = 0;
 };
 
 }  // namespace db

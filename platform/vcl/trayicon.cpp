@@ -1,21 +1,13 @@
 #include "platform/vcl/trayicon.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace vcl {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
-  if (available()) {
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    connect(tray_.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason r) {
-              if (!enabled_) return;
-              if (r == QSystemTrayIcon::DoubleClick) emit DblClick();
-              if (r == QSystemTrayIcon::Trigger) emit Click();
-            });
-  }
-}
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -29,7 +21,43 @@ void TrayIcon::setIconIndex(int index, const QIcon& icon) {
 
 void TrayIcon::setIconVisible(bool on) {
   visible_ = on;
-  if (tray_) tray_->setVisible(on && !icon_.isNull());
+  if (tray_) {
+    tray_->setVisible(on && !icon_.isNull());
+  } else if (on && !lookedForTray_) {
+    // Whether the desktop has a tray is asked over DBus (which may even start a bus); the
+    // icon is first shown at the end of the start-up, so the question waits for the event
+    // loop, behind what the loop has to do first (the first window), instead of holding it
+    // up. It is asked once, as before.
+    lookedForTray_ = true;
+    QCoreApplication::postEvent(this, new QEvent(attachEvent()), Qt::LowEventPriority);
+  }
+}
+
+QEvent::Type TrayIcon::attachEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool TrayIcon::event(QEvent* e) {
+  if (e->type() != attachEvent()) return QObject::event(e);
+  attach();
+  return true;
+}
+
+void TrayIcon::attach() {
+  if (!available()) return;
+  tray_ = std::make_unique<QSystemTrayIcon>();
+  connect(tray_.get(), &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason r) {
+            if (!enabled_) return;
+            if (r == QSystemTrayIcon::DoubleClick) emit DblClick();
+            if (r == QSystemTrayIcon::Trigger) emit Click();
+          });
+  // What was set while there was no tray icon yet.
+  if (!icon_.isNull()) tray_->setIcon(icon_);
+  if (!hint_.isEmpty()) tray_->setToolTip(hint_);
+  if (menu_) tray_->setContextMenu(menu_);
+  tray_->setVisible(visible_ && !icon_.isNull());
 }
 
 void TrayIcon::setHint(const QString& hint) {

@@ -1,6 +1,9 @@
 #pragma once
 // The tray icon. Where the desktop has a system tray it shows there; elsewhere (headless, or
-// a desktop without a tray) it keeps its state so that the program behaves the same.
+// a desktop without a tray) it keeps its state so that the program behaves the same. The
+// system tray is looked for only once the icon is first made visible, from the event loop;
+// until then the icon keeps its state alone.
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -33,14 +36,22 @@ class TrayIcon : public QObject {
 
   static bool available();
 
+ protected:
+  bool event(QEvent* e) override;
+
  signals:
   void DblClick();
   void Click();
 
  private:
+  // Creates the system tray icon with the state set so far, where the desktop has a tray.
+  void attach();
+  static QEvent::Type attachEvent();
+
   int iconIndex_ = 0;
   bool enabled_ = false;
   bool visible_ = false;
+  bool lookedForTray_ = false;
   QString hint_;
   QIcon icon_;
   QPointer<QMenu> menu_;

@@ -115,6 +115,25 @@ RegKey FileRegistry::openKey(RegRoot root, const QString& path, bool create) {
   return keyFor(root, norm);
 }
 
+RegKey FileRegistry::createKey(RegRoot root, const QString& path, const QList<RegValue>& values) {
+  const QString norm = RegistryHive::normalizePath(path);
+  if (!RegistryHive::validPath(norm)) return RegKey();
+  if (!isRunKey(norm)) {
+    QMutexLocker lock(&mutex_);
+    if (!hive(root).hasKey(norm)) {
+      const bool made = modify(root, [&](RegistryHive& h) {
+        if (!h.createKey(norm)) return false;
+        for (const RegValue& v : values) h.setValue(norm, v);
+        return true;
+      });
+      return made ? keyFor(root, norm) : RegKey();
+    }
+  }
+  // A key that exists (or the Run key, whose values are autostart entries) is opened and
+  // written as anywhere else.
+  return Registry::createKey(root, norm, values);
+}
+
 bool FileRegistry::keyExists(RegRoot root, const QString& path) {
   if (isRunKey(path)) return true;
   QMutexLocker lock(&mutex_);

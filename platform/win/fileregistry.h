@@ -33,6 +33,9 @@ class FileRegistry : public Registry {
   static bool isRunKey(const QString& path);
 
   RegKey openKey(RegRoot root, const QString& path, bool create) override;
+  // A missing key is created with its values in one write of the file; when that write fails,
+  // neither the key nor the values are there.
+  RegKey createKey(RegRoot root, const QString& path, const QList<RegValue>& values) override;
   bool keyExists(RegRoot root, const QString& path) override;
   bool deleteKey(RegRoot root, const QString& path) override;
   std::optional<RegValue> readValue(RegRoot root, const QString& path,

@@ -98,6 +98,12 @@ bool Registry::writeMultiString(RegRoot root, const QString& path, const QString
   return writeValue(root, path, v);
 }
 
+RegKey Registry::createKey(RegRoot root, const QString& path, const QList<RegValue>& values) {
+  RegKey key = openKey(root, path, true);
+  key.writeValues(values);
+  return key;
+}
+
 bool Registry::writeValues(RegRoot root, const QString& path, const QList<RegValue>& values) {
   bool ok = true;
   for (const RegValue& v : values) ok = writeValue(root, path, v) && ok;

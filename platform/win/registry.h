@@ -31,6 +31,10 @@ class Registry {
   // false), or cannot be opened, created or written. The key refers to this registry and must
   // not outlive it.
   virtual RegKey openKey(RegRoot root, const QString& path, bool create) = 0;
+  // openKey with `create`, and `values` written into the key, in one write where the store can
+  // (the file registry writes its file once for both). An invalid key when the key cannot be
+  // opened or created.
+  virtual RegKey createKey(RegRoot root, const QString& path, const QList<RegValue>& values);
   virtual bool keyExists(RegRoot root, const QString& path) = 0;
   // Deletes the key with its sub-keys; false when there was no such key.
   virtual bool deleteKey(RegRoot root, const QString& path) = 0;

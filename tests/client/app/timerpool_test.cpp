@@ -174,3 +174,19 @@ TEST(TimerPool, HandlerMayClearThePoolOrRunAModalLoop) {
   EXPECT_EQ(pool.count(), 0u);
   pool.Timer1Timer();  // nothing left, nothing breaks
 }
+
+TEST(TimerPool, ATickNowCountsAsOneTickWhileThePoolRuns) {
+  for (const bool running : {true, false}) {
+    TQVTimerPool pool;
+    int fired = 0;
+    pool.AddTimer(0, 100, [&](QObject*) { ++fired; });
+    pool.AddTimer(1, 300, nullptr);
+    pool.Timer(0)->SetEnabled(true);
+    pool.Timer(1)->SetEnabled(true);
+    pool.setMyEnabled(running);
+    pool.TickNow();
+    EXPECT_EQ(fired, running ? 1 : 0) << running;
+    EXPECT_EQ(pool.Timer(1)->Counter(), running ? 1 : 0) << running;
+    EXPECT_EQ(pool.myEnabled(), running);
+  }
+}

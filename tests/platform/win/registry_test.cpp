@@ -22,6 +22,19 @@ namespace {
 
 const QString kProduct = QStringLiteral("\\Software\\Tolbrin");
 
+// Integer values of the names, each holding `number`.
+QList<win::RegValue> integers(std::initializer_list<const char*> names, quint32 number) {
+  QList<win::RegValue> values;
+  for (const char* name : names) {
+    win::RegValue v;
+    v.name = QString::fromLatin1(name);
+    v.type = win::RegType::Integer;
+    v.number = number;
+    values.append(v);
+  }
+  return values;
+}
+
 // What every registry does, run against the files and against the fake.
 struct FileBacked {
   IsolatedEnv env;
@@ -207,18 +220,45 @@ TYPED_TEST(RegistryRules, SeveralValuesInOneWriteKeepTheirOrderAndFailOnADeleted
   RegKey k = this->product();
   ASSERT_TRUE(k);
   ASSERT_TRUE(k.writeInteger("Top", 7));
-  QList<win::RegValue> values;
-  for (const char* name : {"Left", "Top", "Width"}) {
-    win::RegValue v;
-    v.name = QString::fromLatin1(name);
-    v.type = win::RegType::Integer;
-    v.number = 40;
-    values.append(v);
-  }
+  const QList<win::RegValue> values = integers({"Left", "Top", "Width"}, 40);
   ASSERT_TRUE(k.writeValues(values));
   EXPECT_EQ(k.valueNames(), (QStringList{"Top", "Left", "Width"}));
   EXPECT_EQ(k.readInteger("Top"), 40);
   ASSERT_TRUE(this->reg().deleteKey(RegRoot::CurrentUser, kProduct));
   EXPECT_FALSE(k.writeValues(values));
   EXPECT_FALSE(this->reg().keyExists(RegRoot::CurrentUser, kProduct));
+}
+
+TYPED_TEST(RegistryRules, CreatingAKeyWithValuesIsOpeningItAndWritingThem) {
+  const QList<win::RegValue> values = integers({"Left", "Top"}, 40);
+  // A missing key, with its missing parents.
+  RegKey made = this->reg().createKey(RegRoot::CurrentUser, kProduct + "\\Deep", values);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(this->reg().keyExists(RegRoot::CurrentUser, kProduct));
+  EXPECT_EQ(made.valueNames(), (QStringList{"Left", "Top"}));
+  EXPECT_EQ(made.readInteger("Top"), 40);
+  // A key that exists keeps what it has; a value already there keeps its place.
+  ASSERT_TRUE(this->product().writeInteger("Top", 7));
+  ASSERT_TRUE(this->product().writeString("language", "English"));
+  RegKey again = this->reg().createKey(RegRoot::CurrentUser, kProduct, values);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.valueNames(), (QStringList{"Top", "language", "Left"}));
+  EXPECT_EQ(again.readInteger("Top"), 40);
+}
+
+TEST_F(FileRegistryTest, AKeyCreatedWithValuesIsStoredAsIfOpenedAndWrittenInTurn) {
+  const QList<win::RegValue> values = integers({"Left", "Top", "Width"}, 96);
+  FileRegistry inTurn(dir_.file("reg2"));
+  ASSERT_TRUE(inTurn.openKey(RegRoot::CurrentUser, "Software\\Other", true));
+  ASSERT_TRUE(reg_.openKey(RegRoot::CurrentUser, "Software\\Other", true));
+  ASSERT_TRUE(inTurn.openKey(RegRoot::CurrentUser, kProduct, true).writeValues(values));
+  ASSERT_TRUE(reg_.createKey(RegRoot::CurrentUser, kProduct, values));
+  EXPECT_EQ(dir_.read("reg/HKCU.reg"), dir_.read("reg2/HKCU.reg"));
+
+  // A write that cannot reach the disk leaves neither the key nor its values.
+  ASSERT_TRUE(QDir(dir_.file("reg")).removeRecursively());
+  dir_.write("reg", "not a folder");
+  EXPECT_FALSE(reg_.createKey(RegRoot::CurrentUser, "Software\\Third", values));
+  ASSERT_TRUE(QFile::remove(dir_.file("reg")));
+  EXPECT_FALSE(reg_.keyExists(RegRoot::CurrentUser, "Software\\Third"));
 }
