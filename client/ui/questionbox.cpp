@@ -81,8 +81,11 @@ int TTntForm26::ShowModal() {
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   setWindowModality(Qt::ApplicationModal);
   show();
+  // The box may be freed while it waits (the loop then ends through `destroyed`), and then
+  // nothing of it may be read any more.
+  const QPointer<TTntForm26> self(this);
   loop.exec();
-  return result_;
+  return self ? result_ : kNo;
 }
 
 int AskYesNo(QPointer<TTntForm26>* handle, const QString& text, const QString& title,
