@@ -5,6 +5,7 @@
 # build-asan/ or build-tsan/. Further arguments go to ctest. Exits non-zero when a test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 preset="${1:-}"
 case "$preset" in
   asan | tsan) shift ;;
