@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolButton>
 
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"

@@ -15,6 +15,8 @@ class ByteReader {
  public:
   ByteReader() = default;
   explicit ByteReader(const QByteArray& data) : p_(data.constData()), n_(data.size()) {}
+  // The reader only points into the bytes: a temporary would be gone before the first read.
+  explicit ByteReader(QByteArray&&) = delete;
   ByteReader(const char* data, qsizetype size) : p_(data), n_(size) {}
 
   bool ok() const { return ok_; }

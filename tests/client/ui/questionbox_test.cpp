@@ -60,6 +60,12 @@ TEST(QuestionBox, ClosingFromElsewhereIsSafe) {
   EXPECT_EQ(AskYesNo(nullptr, "q", "t", 120), 7);
 }
 
+TEST(QuestionBox, ABoxFreedWhileItWaitsAnswersNoWithoutReadingItself) {
+  auto* box = new TTntForm26("q", "t", 120);
+  whileAsking([box] { delete box; });
+  EXPECT_EQ(box->ShowModal(), TTntForm26::kNo);
+}
+
 TEST(QuestionBox, CountdownAtOrBelowZeroClosesOnTheFirstTick) {
   for (int countdown : {0, -5}) {
     whileAsking([] { tick(1); });

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 using util::ByteReader;
 using util::ByteWriter;
+
+// A reader points into bytes it does not own; one made over a temporary read freed memory.
+static_assert(std::is_constructible_v<ByteReader, const QByteArray&>);
+static_assert(!std::is_constructible_v<ByteReader, QByteArray&&>);
 
 namespace {
 QByteArray raw(std::initializer_list<int> bytes) {
@@ -74,7 +79,8 @@ TEST(ByteReader, EmptyReaderFailsWithoutTouchingMemory) {
   ByteReader r;
   EXPECT_EQ(r.u8(), 0);
   EXPECT_FALSE(r.ok());
-  ByteReader e(QByteArray{});
+  const QByteArray none;
+  ByteReader e(none);
   EXPECT_TRUE(e.ansiz().isEmpty());
   EXPECT_TRUE(e.utf16z().isEmpty());
 }
@@ -101,7 +107,8 @@ TEST(ByteReader, TerminatedTexts) {
   EXPECT_EQ(r.utf16z(), QStringLiteral("hi"));
   EXPECT_EQ(r.utf16z(), QStringLiteral("x"));  // runs out, the odd last byte is dropped
   EXPECT_TRUE(r.atEnd());
-  ByteReader a(raw({'o', 'k', 0, 'n', 'o'}));
+  const QByteArray ansi = raw({'o', 'k', 0, 'n', 'o'});
+  ByteReader a(ansi);
   EXPECT_EQ(a.ansiz(), QByteArray("ok"));
   EXPECT_EQ(a.ansiz(), QByteArray("no"));
   EXPECT_TRUE(a.atEnd());

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/.
+
+The seeds are the cases the tests use, in the input layout each target expects (see the
+comment at the top of each <target>_fuzz.cpp), so that the fuzzer starts from inputs that
+reach deep into each reader. Run it again after a change of a layout; the files are small
+and checked in, so that a fuzz run needs nothing but the build.
+"""
+import hashlib
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def hex_fixture(name):
+    digits = ""
+    with open(os.path.join(ROOT, "tests", "fixtures", name)) as f:
+        for line in f:
+            if not line.strip().startswith("#"):
+                digits += "".join(line.split())
+    return bytes.fromhex(digits)
+
+
+USER_RECORD = hex_fixture("userrecord_golden.hex")
+LOGIN_RECORD = hex_fixture("loginrecord_golden.hex")
+
+
+def z(data):
+    return zlib.compress(data, 9)
+
+
+def u16(n):
+    return struct.pack("<H", n)
+
+
+def i32(n):
+    return struct.pack("<i", n)
+
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+def frame(code, body):
+    code = ord(code) if isinstance(code, str) else code
+    return bytes([code]) + u16(len(body)) + body
+
+
+def digest(password):
+    return hashlib.sha1(utf16(password)).digest()
+
+
+def blank_record(nickname):
+    r = bytearray(482)
+    name = utf16(nickname)[:18]
+    r[35:35 + len(name)] = name
+    r[75] = 1
+    for at in (225, 246, 247, 248, 269):
+        r[at] = 127
+    return bytes(r)
+
+
+def message_stream(text):
+    # font name, NUL, size, style, the text in UTF-16LE, no emoticons
+    return z(b"Tahoma\0\x09\0" + utf16(text) + b"\0\0")
+
+
+def login_body(number, password, flags=0, stamps=(251, 251, 251)):
+    return (bytes([flags]) + b"\x7f\0\0\x01" + b"\x01\x02" + i32(number) + digest(password) +
+            bytes(stamps) + struct.pack("<d", 0.0))
+
+
+def seeds():
+    out = {}
+
+    # util: [operation count][inflated size, u16][operations][bytes]
+    ops = bytes([0x00, 0x21, 0x12, 0x05, 0x84, 0x0A, 0x5B, 0x3C, 0x0D, 0x07])
+    out["util"] = {
+        "notice": bytes([len(ops)]) + u16(6) + ops + z(b"notice"),
+        "record": bytes([len(ops)]) + u16(482) + ops + z(USER_RECORD),
+        "truncated": bytes([2, 0x00, 0x07]) + u16(482) + z(USER_RECORD)[:-4],
+        "texts": bytes([3, 0x0A, 0x0D, 0x0A]) + u16(0) + utf16("hi") + b"\0\0x\0k" + b"ok\0no",
+    }
+
+    # codepage: [code page: 0 936, 1 950, 2 1252, 3 437, 4 unknown][room][bytes]
+    out["codepage"] = {
+        "gbk": bytes([0, 7]) + "有尚未完成的安装".encode("gbk"),
+        "big5": bytes([1, 5]) + "繁體中文".encode("big5"),
+        "cp1252": bytes([2, 3]) + "Café €".encode("cp1252"),
+        "cut-double-byte": bytes([0, 1]) + b"a\xd6",
+        "nul": bytes([2, 9]) + b"ab\0cd",
+        "surrogates": bytes([0, 4]) + utf16("x\U0001F600y") + b"\x00\xd8",
+    }
+
+    # inifile: the file itself
+    sample = (b"; settings\r\n[Main]\r\n  Name = Hello World  \r\nQuoted=\"  spaced  \"\r\n"
+              b"Single='x'\r\nMixed=\"abc'\r\nPath=C:\\dir\\file,1,%TEMP%\r\nHex=$1F\r\n"
+              b"Hex2=0x10\r\nNeg=-12\r\nBad=12abc\r\nEmpty=\r\nFlag=0\r\n;Commented=1\r\n"
+              b"NoEquals\r\n\r\n; about other\r\n[other]\r\nk=v\r\n[main]\r\n"
+              b"Name=second section of the same name\r\n")
+    out["inifile"] = {
+        "sample": sample,
+        "lf-no-end": b"[user]\nlast=12",
+        "utf16": b"\xff\xfe" + utf16("[theme]\r\nfile=皮肤.msstyles\r\n[user]\r\nlast=7\r\n"),
+        "gbk": b"[a]\r\nname=\xd6\xd0\xce\xc4\r\nodd=\x81\r\n",
+    }
+
+    # registry: the text of one root
+    out["registry"] = {
+        "values": ("; Tolbrin registry: HKEY_CURRENT_USER\n\n[]\n\n[Software\\Tolbrin]\n"
+                   "\"Left\"=dword:000001e0\n\"language\"=\"chinese\"\n\"blob\"=hex:01,ff\n"
+                   "\"list\"=multi:\"a\",\"b\"\n@=\"default\"\n\"esc\"=\"a\\\\b\\\"c\\n\\x0001\"\n"
+                   "\n[Software\\Tolbrin\\Accounts]\n").encode(),
+        "damaged": (b"[Software\\Tolbrin]\n\"Left\"=dword:000001e0\n\"Top\"=dword:zz\ngarbage\n"
+                    b"\"Side\"=\"unterminated\n\"Height\"=hex:0\n\"Width\"=dword:00000060\n"),
+        "crlf-case": b"[SOFTWARE\\tolbrin]\r\n\"A\"=\"1\"\r\n[software\\Tolbrin]\r\n\"a\"=\"2\"\r\n",
+    }
+
+    # records: a plain user record, the compressed form, a login record
+    out["records"] = {
+        "user": USER_RECORD,
+        "user-packed": z(USER_RECORD),
+        "user-packed-no-trailer": z(USER_RECORD)[:-4],
+        "blank-packed": z(blank_record("小明")),
+        "login": LOGIN_RECORD,
+    }
+
+    # proxyreply: [piece size][the proxy's answer and what follows it]
+    keep_alive = frame(3, i32(5))
+    out["proxyreply"] = {
+        "http10": bytes([7]) + b"HTTP/1.0 200 Connection established\r\n\r\n" + keep_alive,
+        "http11-lf": bytes([1]) + b"HTTP/1.1 200 OK\nProxy-agent: x\n\n" + keep_alive,
+        "forbidden": bytes([64]) + b"HTTP/1.1 403 Forbidden\r\n\r\n",
+        "longer-status": bytes([3]) + b"HTTP/1.0 2000 x\r\n\r\n",
+    }
+
+    # frames: [bit 0 HTTP proxy, bit 1 password change pending, bit 2 profile update
+    # pending][piece size][the server's byte stream]
+    login_ok = frame("L", b"O\x01" + bytes([17]) + z(USER_RECORD))
+    broadcast = frame(3, i32(400) + struct.pack("<d", 45123.25) + message_stream("notice"))
+    session = (frame("L", b"S\x01\x02\x03\x04") + login_ok + frame("L", b"N\x01") + broadcast +
+               frame(4, b"M" + i32(20001)) + frame(3, i32(5)))
+    out["frames"] = {
+        "login": bytes([0, 0]) + session,
+        "login-in-pieces": bytes([0, 5]) + session,
+        "through-proxy": bytes([1, 9]) + b"HTTP/1.0 200 OK\r\n\r\n" + session,
+        "refusals": bytes([0, 1]) + b"".join(frame("L", s) for s in (b"P", b"I", b"V")),
+        "elsewhere": bytes([0, 0]) + frame("L", b"D\xc0\xa8\x01\x14"),
+        "account-replies": bytes([6, 2]) + frame("P", b"\0") + frame("r", b"\0") +
+                           frame("R", b"\0" + i32(10077)) + frame("R", b"\x01"),
+        "short-bodies": bytes([0, 0]) + frame(3, b"\x01\x01\x01") + frame(4, b"M\1\2\3") +
+                        frame("L", b"D\1\2") + frame("R", b"\0\1\2\3"),
+        "too-long": bytes([0, 0]) + frame(3, i32(1)) + b"M\xfe\x2e" + b"x" * 100,
+    }
+
+    # languagefile: [code page: 0 936, 1 950, 2 1252][the file]
+    ui = "[TntForm1]\r\nHeader1=我的好友\r\n[[x]]\r\nCaption=a=b\r\n[Msg]\r\n1=第一行"
+    out["languagefile"] = {
+        "utf16le": bytes([2]) + b"\xff\xfe" + utf16(ui),
+        "utf16be": bytes([2]) + b"\xfe\xff" + ui.encode("utf-16-be"),
+        "gbk": bytes([0]) + ui.encode("gbk"),
+        "big5-lines": bytes([1]) + "繁體\r中文\n\r\n行".encode("big5"),
+        "odd-byte": bytes([2]) + b"\xff\xfe" + utf16("ab") + b"c",
+    }
+
+    # peeraddress: the 26-byte block the server sends about the other party of a call
+    out["peeraddress"] = {
+        "block": i32(10002) + bytes([192, 168, 1, 20]) + bytes([10, 0, 0, 7]) + b"\0" * 4 +
+                 u16(20001) + u16(20002) + u16(12345) + b"\x01\x02\x03\x04",
+        "token": b"\x09\x08\x07\x06",
+    }
+
+    # standin: what one client sends; the seeded account 10002 is online meanwhile
+    me = frame("L", login_body(10001, "tolbrin1"))
+    out["standin"] = {
+        "login-message": me + frame(3, b"") + frame("M", i32(10002) + message_stream("hi")) +
+                         frame("s", b"\x02") + frame("p", i32(10002)),
+        "contacts": me + frame("I", i32(10002) + i32(10001)) + frame("F", i32(10002)) +
+                    frame("C", i32(10002) + utf16("let me in") + b"\0\0") +
+                    frame("b", i32(10002)) + frame("T", i32(10002)) +
+                    frame("c", b"\0" + i32(10002)),
+        "search-call": me + frame("S", b"c\x18") + frame("S", b"c\x18" + utf16("上海市") + b"\0\0") +
+                       frame(5, b"\x39\x30") + frame("V", i32(10002)) + frame(1, b"B") +
+                       frame(1, b"I" + b"\0" * 11) + frame(6, b"\x06") +
+                       frame("v", b"y" + i32(10002)),
+        "account": me + frame("P", digest("tolbrin1") + digest("new")) +
+                   frame("r", z(blank_record("新名字"))),
+        "register": frame("R", b"\x01\x02" + digest("pw") + z(blank_record("new"))),
+        "malformed": me + b"M\xfe\x2e" + b"x" * 100,
+        "split-login": me[:7],
+    }
+    return out
+
+
+def main():
+    for target, files in seeds().items():
+        folder = os.path.join(CORPUS, target)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+    print("seeds written to", CORPUS)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, into build-fuzz/) and runs each for a bounded time, starting
+# from its seeds in fuzz/corpus/<target>/. What a run learns goes to build-fuzz/corpus/, an
+# input that breaks a target to build-fuzz/crashes/<target>/. Exits non-zero when a target
+# fails.
+#
+#   FUZZ_SECONDS   time per target (default 20)
+#   arguments      the targets to run (default: all, see build-fuzz/fuzz/targets.txt)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+seconds="${FUZZ_SECONDS:-20}"
+
+# clang and its libFuzzer runtime are not part of the ordinary build.
+if ! command -v clang++ >/dev/null ||
+  ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    clang libclang-rt-14-dev
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+start=$(date +%s)
+if [ ! -f build-fuzz/CMakeCache.txt ]; then cmake --preset fuzz "${launcher[@]}"; fi
+cmake --build --preset fuzz -- -j"$(nproc)"
+echo "fuzz build: $(( $(date +%s) - start )) s"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then mapfile -t targets < build-fuzz/fuzz/targets.txt; fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+status=0
+for t in "${targets[@]}"; do
+  [ -n "$t" ] || continue
+  learnt="build-fuzz/corpus/$t"
+  crashes="build-fuzz/crashes/$t"
+  log="build-fuzz/fuzz/$t.log"
+  mkdir -p "$learnt" "$crashes"
+  t0=$(date +%s)
+  if build-fuzz/fuzz/"fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
+    -print_final_stats=1 -artifact_prefix="$crashes/" "$learnt" "fuzz/corpus/$t" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz $t: ok, ${runs:-?} runs in $(( $(date +%s) - t0 )) s"
+  else
+    status=1
+    echo "fuzz $t: FAILED after $(( $(date +%s) - t0 )) s; the input is in $crashes/, the log in $log"
+    grep -v -E '^#[0-9]+|^INFO:|^stat::' "$log" | tail -40
+  fi
+done
+exit $status

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs the tests of one sanitizer build: `asan` (AddressSanitizer and
+# UndefinedBehaviorSanitizer over the readers of outside input) or `tsan` (ThreadSanitizer over
+# the code with worker threads). Each builds only its own test folders (CMakePresets.json) into
+# build-asan/ or build-tsan/. Further arguments go to ctest. Exits non-zero when a test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+preset="${1:-}"
+case "$preset" in
+  asan | tsan) shift ;;
+  *)
+    echo "usage: $0 asan|tsan [ctest arguments]" >&2
+    exit 2
+    ;;
+esac
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+start=$(date +%s)
+if [ ! -f "build-$preset/CMakeCache.txt" ]; then cmake --preset "$preset" "${launcher[@]}"; fi
+cmake --build --preset "$preset" -- -j"$(nproc)"
+echo "$preset build: $(( $(date +%s) - start )) s"
+
+start=$(date +%s)
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --preset "$preset" -j"$(nproc)" "$@" || status=$?
+echo "$preset tests: $(( $(date +%s) - start )) s"
+exit $status
