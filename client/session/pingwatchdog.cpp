@@ -23,8 +23,8 @@ void PingWatchdog::start() {
   if (thread_.joinable() || !shared_->pinger) return;
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    if (!shared_->ended) return;  // a thread left behind by stop() still pings
-    shared_->ended = false;
+    if (!shared_->ended.load()) return;  // a thread left behind by stop() still pings
+    shared_->ended.store(false);
     shared_->target = target_;
     shared_->stopping.store(false);
   }
@@ -39,7 +39,7 @@ void PingWatchdog::stop() {
   s.wake.notify_all();
   if (!thread_.joinable()) return;
   const bool ended = s.endedChanged.wait_for(lock, std::chrono::milliseconds(kStopWaitMs),
-                                             [&] { return s.ended; });
+                                             [&] { return s.ended.load(); });
   lock.unlock();
   if (ended)
     thread_.join();
@@ -81,7 +81,7 @@ void PingWatchdog::run(const std::shared_ptr<Shared>& shared) {
   const auto ended = qScopeGuard([&s] {
     {
       std::lock_guard<std::mutex> lock(s.mutex);
-      s.ended = true;
+      s.ended.store(true);
     }
     s.endedChanged.notify_all();
   });

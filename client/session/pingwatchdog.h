@@ -72,7 +72,9 @@ class PingWatchdog {
     std::atomic<bool> stopping{false};
     QString host;
     QObject* target = nullptr;  // null once stop() began: nothing is posted after it
-    bool ended = true;          // no thread uses this (none started, or it has returned)
+    // No thread uses this (none started, or it has returned). Changed under `mutex`; atomic
+    // as well, because the sanitizer cannot follow the mutex through a timed-out wait.
+    std::atomic<bool> ended{true};
     std::condition_variable endedChanged;
   };
 
