@@ -89,9 +89,14 @@ void SessionReplies::Dispatch(const FrameView& f) {
 }
 
 void SessionReplies::Install(FrameTable& table) {
-  for (int code : {FrameKeepAlive, FrameAck, FrameLogin, FramePassword, FrameRegister,
-                   FrameUpdateInfo})
-    table.Set(code, [this](const FrameView& f) { Dispatch(f); });
+  const struct {
+    int code;
+    void (SessionReplies::*handler)(const FrameView&);
+  } own[] = {{FrameKeepAlive, &SessionReplies::KeepAlive}, {FrameAck, &SessionReplies::Ack},
+             {FrameLogin, &SessionReplies::Login},         {FramePassword, &SessionReplies::Password},
+             {FrameRegister, &SessionReplies::Register},   {FrameUpdateInfo, &SessionReplies::UpdateInfo}};
+  for (const auto& o : own)
+    table.Set(o.code, [this, h = o.handler](const FrameView& f) { (this->*h)(f); });
 }
 
 void SessionReplies::KeepAlive(const FrameView& f) {

@@ -159,14 +159,12 @@ class TTntForm1 : public vcl::TTntForm {
   QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
   vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
-  QTimer* TrayCycle = nullptr;                 // the 200 ms animation step
   bool cycleByHand = false;                    // tests step the animation themselves
   QMenu* TntPopupMenu2 = nullptr;              // the status menu
   QAction* N88 = nullptr;
   QAction* N17 = nullptr;
   QAction* N15 = nullptr;
   QAction* N19 = nullptr;
-  net::NameLookup* ServerLookup = nullptr;     // resolves the server's host name (the session's)
   ServerSession* Server = nullptr;             // the server session (owns lookup and watchdog)
 
   // Start-up resources; each is released at the close only when it was acquired.

@@ -143,7 +143,7 @@ void ConnectToServer() {
     // Only a well-formed name reaches the resolver (and later the proxy's request line);
     // anything else fails like a name that does not resolve.
     if (net::isHostName(host))
-      w->ServerLookup->start(host);
+      w->Server->Lookup()->start(host);
     else
       Session.lookupStatus.store(255);
     return;
@@ -236,7 +236,7 @@ void GoOffline(int line) {
   // The attempt is over before the socket closes, so its closed handler sees no connect
   // under way.
   Session.connectPhase = 0;
-  w->ServerLookup->cancel();
+  w->Server->Lookup()->cancel();
   w->WSocket1->close();
   Session.state.store(SessionClosed);
   Role<RegistrationWizard>::Get().EnableButtons();

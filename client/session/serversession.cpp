@@ -45,7 +45,6 @@ ServerSession::ServerSession(TTntForm1& window) : QObject(&window), w_(window) {
   setObjectName(QStringLiteral("ServerSession"));
   TrayCycle = vcl::named(new QTimer(this), "TrayCycle", "TTimer");
   TrayCycle->setInterval(kCycleMs);
-  w_.TrayCycle = TrayCycle;
   connect(TrayCycle, &QTimer::timeout, this, &ServerSession::ConnectStep);
   SetServerLookup(new net::NameLookup(this));
   connect(w_.WSocket1, &net::ServerSocket::connected, this, [this] { SocketConnected(0); });
@@ -58,7 +57,6 @@ void ServerSession::SetServerLookup(net::NameLookup* lookup) {
   delete ServerLookup;
   ServerLookup = vcl::named(lookup, "lookup", "TThread");
   lookup->setParent(this);
-  w_.ServerLookup = ServerLookup;
   connect(ServerLookup, &net::NameLookup::finished, this,
           [](bool ok, const QString& address, quint64) {
             // The lookup drops results of a lookup that is no longer the current one.

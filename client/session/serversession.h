@@ -2,8 +2,8 @@
 // The server session of the main window: it owns the name lookup of the server's host, the
 // ping watchdog and the 200 ms step of the connect phases, and handles the socket's events,
 // the presence commands of the status menu, the keep-alive and the login time-out. The main
-// window keeps the sockets and the widgets under their own names (WSocket1, TrayCycle,
-// CoolTrayIcon1, TntPopupMenu2) and forwards its handlers here.
+// window keeps the sockets and the widgets under their own names (WSocket1, CoolTrayIcon1,
+// TntPopupMenu2) and forwards its handlers here.
 #include <QObject>
 
 #include <cstdint>

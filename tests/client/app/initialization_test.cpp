@@ -26,24 +26,18 @@
 #include "platform/win/fakeregistry.h"
 #include "support/tempdir.h"
 
+#include "appfixture.h"
+
 namespace {
 
-class Initialization : public ::testing::Test {
+class Initialization : public AppFixture {
  protected:
   void SetUp() override {
-    SetProgramFolder(dir.file("prog"));
-    QDir().mkpath(dir.file("prog/database"));
-    {
-      TForm37 schema;
-      ASSERT_TRUE(schema.CreateTables());
-    }
+    AppFixture::SetUp();
     Quitting.store(false);
   }
   void TearDown() override {
-    delete TntForm1;
-    delete TntForm11;
-    delete TntForm25;
-    delete Form37;
+    AppFixture::TearDown();
     Quitting.store(false);
   }
   void addAccount(int id) {
@@ -57,15 +51,6 @@ class Initialization : public ::testing::Test {
     user.FieldByName("record").SetAsBytes(rec.bytes());
     ASSERT_TRUE(user.Post());
   }
-  void createWindows() {
-    new TTntForm1;
-    TntForm1->LMDTimerPool1->setMyEnabled(false);
-    TntForm11 = new TTntForm11;
-    TntForm25 = new TTntForm25;
-    Form37 = new TForm37;
-  }
-  TestDir dir;
-  win::ScopedFakeRegistry registry;
 };
 
 }  // namespace

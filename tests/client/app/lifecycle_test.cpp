@@ -22,17 +22,14 @@
 #include "platform/win/fakeregistry.h"
 #include "support/tempdir.h"
 
+#include "appfixture.h"
+
 namespace {
 
-class LifeCycleOrder : public ::testing::Test {
+class LifeCycleOrder : public AppFixture {
  protected:
   void SetUp() override {
-    SetProgramFolder(dir.file("prog"));
-    QDir().mkpath(dir.file("prog/database"));
-    {
-      TForm37 schema;
-      ASSERT_TRUE(schema.CreateTables());
-    }
+    AppFixture::SetUp();
     ResetClientState();
     // Every place records itself, after the work the installed features put there.
     for (int i = 0; i < static_cast<int>(LifeStep::Count); ++i) {
@@ -41,15 +38,10 @@ class LifeCycleOrder : public ::testing::Test {
     }
   }
   void TearDown() override {
-    delete TntForm1;
-    delete TntForm11;
-    delete TntForm25;
-    delete Form37;
+    AppFixture::TearDown();
     Features().Reinstall();  // without the recorders
     ResetClientState();
   }
-  TestDir dir;
-  win::ScopedFakeRegistry registry;
   QStringList ran;
 };
 
@@ -61,11 +53,7 @@ class PeerInCall : public CallControl {
 }  // namespace
 
 TEST_F(LifeCycleOrder, StartUpAndCloseRunEveryPlaceInItsOrder) {
-  new TTntForm1;
-  TntForm1->LMDTimerPool1->setMyEnabled(false);
-  TntForm11 = new TTntForm11;
-  TntForm25 = new TTntForm25;
-  Form37 = new TForm37;
+  createWindows();
   EXPECT_EQ(ran, (QStringList{"SpeechCodec", "PingWatchdog"}));
   ran.clear();
   InitializeApplication();
