@@ -39,6 +39,7 @@ void FeatureHost::AddReset(std::function<void()> reset) {
 void FeatureHost::ResetState() const {
   for (const auto& reset : resets_) reset();
   ResetRoles();
+  for (const auto& role : roles_) role();
 }
 
 void FeatureHost::Reinstall() {
@@ -47,6 +48,7 @@ void FeatureHost::Reinstall() {
   timers.Clear();
   life.Clear();
   resets_.clear();
+  roles_.clear();
   InstallAll(*this);
 }
 

@@ -7,7 +7,7 @@
 //     host.timers.Add(12, ...);                      // its timer items, by number
 //     host.life.Add(LifeStep::PingWatchdog, ...);    // its start-up and close work
 //     host.AddReset([] { ... });                     // its state back to a fresh start
-//     Role<SomeRole>::Set(&impl);                    // what it offers other features
+//     host.SetRole<SomeRole>(&impl);                 // what it offers other features
 //   });
 //
 // and nothing else in the program is edited for it. The first use of Features() installs
@@ -18,6 +18,7 @@
 
 #include "client/app/lifecycle.h"
 #include "client/app/timerwork.h"
+#include "client/app/role.h"
 #include "client/frames/frametable.h"
 
 class FeatureHost {
@@ -28,6 +29,13 @@ class FeatureHost {
 
   // How a feature's process-wide state goes back to that of a fresh start.
   void AddReset(std::function<void()> reset);
+  // What the feature offers the others. Unlike a bare Role<I>::Set, the role is set again
+  // after every reset of the client state, since the feature stays installed.
+  template <class Interface>
+  void SetRole(Interface* impl) {
+    Role<Interface>::Set(impl);
+    roles_.push_back([impl] { Role<Interface>::Set(impl); });
+  }
   // Every feature's state back to a fresh start, and every role back to its default.
   void ResetState() const;
 
@@ -36,6 +44,7 @@ class FeatureHost {
 
  private:
   std::vector<std::function<void()>> resets_;
+  std::vector<std::function<void()>> roles_;
 };
 
 // The program's one host, with every declared feature installed.

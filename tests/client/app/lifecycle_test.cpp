@@ -135,6 +135,16 @@ TEST(FeatureSeams, ARoleFallsBackToItsDefaultAndResetsWithTheState) {
   EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
 }
 
+TEST(FeatureSeams, ARoleAnInstalledFeatureOffersSurvivesAResetButATestFakeDoesNot) {
+  FeatureHost host;
+  PeerInCall installed, fake;
+  host.SetRole<CallControl>(&installed);
+  Role<CallControl>::Set(&fake);
+  host.ResetState();
+  EXPECT_EQ(&Role<CallControl>::Get(), &installed);
+  Role<CallControl>::Reset();
+}
+
 TEST(FeatureSeams, ResettingTheClientStateForgetsASession) {
   Quitting.store(true);
   LoginAccount.record.profile().setUserID(4242);
