@@ -1,9 +1,30 @@
 #include "platform/vcl/imagelist.h"
 
+#include <algorithm>
+
+#include "platform/vcl/changelink.h"
+
 namespace vcl {
 
 QColor fromTColor(quint32 tcolor) {
   return QColor(tcolor & 0xFF, (tcolor >> 8) & 0xFF, (tcolor >> 16) & 0xFF);
+}
+
+TImageList& TImageList::operator=(const TImageList& other) {
+  if (this == &other) return *this;
+  size_ = other.size_;
+  images_ = other.images_;
+  Change();
+  return *this;
+}
+
+TImageList::~TImageList() {
+  // Detach first, so that a handler that asks the link for its list sees none.
+  const std::vector<TChangeLink*> links = std::move(links_);
+  links_.clear();
+  for (TChangeLink* l : links) l->images_ = nullptr;
+  for (TChangeLink* l : links)
+    if (l->OnFree) l->OnFree();
 }
 
 int TImageList::AddMasked(const QImage& image, QColor mask) {
@@ -16,6 +37,7 @@ int TImageList::AddMasked(const QImage& image, QColor mask) {
       if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
   }
   images_.append(img);
+  Change();
   return Count() - 1;
 }
 
@@ -27,6 +49,27 @@ QPixmap TImageList::pixmap(int index) const {
 QImage TImageList::image(int index) const {
   if (index < 0 || index >= Count()) return {};
   return images_.at(index);
+}
+
+void TImageList::Clear() {
+  images_.clear();
+  Change();
+}
+
+void TImageList::RegisterChanges(TChangeLink* link) {
+  if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* link) {
+  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
+
+void TImageList::Change() {
+  // A handler may attach or detach links (or destroy the control that owns one): walk a copy
+  // and call only links that are still attached.
+  const std::vector<TChangeLink*> links = links_;
+  for (TChangeLink* l : links)
+    if (std::find(links_.begin(), links_.end(), l) != links_.end() && l->OnChange) l->OnChange();
 }
 
 }  // namespace vcl
