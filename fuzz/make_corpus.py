@@ -157,6 +157,48 @@ def seeds():
         "too-long": bytes([0, 0]) + frame(3, i32(1)) + b"M\xfe\x2e" + b"x" * 100,
     }
 
+    # contactframes: frames of [code index][body length, u16][body]; the indexes in the
+    # order of contactframes_fuzz.cpp's table
+    codes = {"alert": 0, "online": 1, "away": 2, "offline": 3, "friends": 4, "black": 5,
+             "request": 6, "refused": 7, "accepted": 8, "notice": 9, "add": 10, "answer": 11,
+             "strangers": 12, "toblack": 13, "removed": 14, "info": 15, "profile": 16}
+
+    def contact(name, body):
+        return bytes([codes[name]]) + u16(len(body)) + body
+
+    def numbers(*ns):
+        return b"".join(i32(n) for n in ns)
+
+    def record_of(number, nickname):
+        return i32(number) + blank_record(nickname)[4:]
+
+    friends = contact("friends", b"\x03" + numbers(20001, 20002, 20003, 20004, 20002))
+    entry = z(record_of(20002, "小红"))
+    black_entry = z(record_of(40001, "乙"))
+    out["contactframes"] = {
+        "lists-presence": friends + contact("black", b"\x01" + numbers(40001)) +
+                          contact("online", numbers(20001, 40001)) + contact("away", numbers(20002)) +
+                          contact("alert", numbers(20003)) + contact("offline", numbers(20001)) +
+                          contact("friends", b"\x04"),
+        "moves": friends + contact("strangers", numbers(20001)) + contact("toblack", numbers(20002)) +
+                 contact("add", b"\0" + i32(20001) + b"\x01" + z(record_of(20001, "甲"))) +
+                 contact("answer", b"\0" + i32(40001) + b"\x03" + z(record_of(40001, "乙"))) +
+                 contact("answer", b"\x01" + i32(20007) + b"\0") +
+                 contact("add", b"\x02" + i32(20008) + b"\0") +
+                 contact("accepted", b"\x01" + numbers(20005, 20006)) +
+                 contact("removed", numbers(20006)),
+        "records": friends + contact("black", b"\x01" + numbers(40001)) +
+                   contact("info", bytes([len(entry)]) + entry + b"\x05abcde" +
+                           bytes([len(black_entry)]) + black_entry + b"\xc8xy") +
+                   contact("profile", i32(20003) + z(record_of(1, "丙"))) +
+                   contact("profile", i32(50005) + z(record_of(50005, "路人"))[:20]),
+        "system-messages": contact("request", i32(20002) + utf16("let me in") + b"\0\0") +
+                           contact("request", i32(20003) + utf16("x" * 30)) +
+                           contact("refused", numbers(20002, 20003)) +
+                           contact("notice", numbers(20004) + b"\x01") +
+                           contact("accepted", b"\0" + numbers(20005)),
+    }
+
     # languagefile: [code page: 0 936, 1 950, 2 1252][the file]
     ui = "[TntForm1]\r\nHeader1=我的好友\r\n[[x]]\r\nCaption=a=b\r\n[Msg]\r\n1=第一行"
     out["languagefile"] = {

@@ -102,11 +102,7 @@ void ContactHandler::addFriend(ClientConnection& c, const Frame& f) {
   auto reply = [&](std::uint8_t result) {
     util::ByteWriter w;
     w.u8(result).i32(n).u8(result == 0 ? server_.contactStatus(n) : 0);
-    if (result == 0) {
-      // The client inflates one byte less than the rest of this body; the byte after the
-      // stream keeps the whole stream inside what it reads.
-      w.bytes(recordFor(*target, own)).u8(0);
-    }
+    if (result == 0) w.bytes(recordFor(*target, own));
     c.send(code::AddFriend, w.data());
   };
   const bool selfAllowed = own == kServerNumber;

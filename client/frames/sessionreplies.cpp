@@ -7,8 +7,10 @@
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
+#include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
+#include "client/frames/framebody.h"
 #include "client/frames/frametable.h"
 #include "client/session/session.h"
 #include "client/frames/sessionactions.h"
@@ -18,17 +20,6 @@
 #include "platform/util/bytes.h"
 
 namespace {
-
-// Drops a frame whose body is shorter than the fixed part of its layout.
-bool TooShort(const FrameView& f, int minimum, const char* what) {
-  if (f.length >= minimum) return false;
-  DebugLog(QStringLiteral("frame %1 (%2) dropped: %3 body bytes, at least %4 expected")
-               .arg(f.code)
-               .arg(QLatin1String(what))
-               .arg(f.length)
-               .arg(minimum));
-  return true;
-}
 
 // Puts the table into Edit on the row of `number`, or, with `create`, into Append with the
 // number set when there is none. Returns false when there is neither; `created` tells which.
@@ -51,11 +42,6 @@ bool EditAccountRow(db::Table& t, std::int32_t number, bool create, bool* create
 
 void PostRow(db::Table& t) {
   if (!t.Post()) t.Cancel();
-}
-
-// The next value of a stamp after a single change: 0 to 249, wrapping to 0.
-int BumpedStamp(int stamp) {
-  return stamp >= 249 || stamp < 0 ? 0 : stamp + 1;
 }
 
 }  // namespace
@@ -101,7 +87,7 @@ void SessionReplies::Install(FrameTable& table) {
 
 void SessionReplies::KeepAlive(const FrameView& f) {
   // 0 online count; from 4 the notice time and, from 12, the broadcast's stream.
-  if (TooShort(f, 4, "keep-alive")) return;
+  if (BodyTooShort(f, 4, "keep-alive")) return;
   util::ByteReader r(f.body, f.length);
   Session.keepAliveMisses = 0;
   Session.onlineUsers = r.i32();
@@ -129,7 +115,7 @@ void SessionReplies::KeepAlive(const FrameView& f) {
 }
 
 void SessionReplies::Ack(const FrameView& f) {
-  if (TooShort(f, 5, "acknowledgement")) return;
+  if (BodyTooShort(f, 5, "acknowledgement")) return;
   util::ByteReader r(f.body, f.length);
   const std::uint8_t code = r.u8();
   const std::int32_t user = r.i32();
@@ -137,13 +123,13 @@ void SessionReplies::Ack(const FrameView& f) {
 }
 
 void SessionReplies::Login(const FrameView& f) {
-  if (TooShort(f, 1, "login")) return;
+  if (BodyTooShort(f, 1, "login")) return;
   const char sub = f.body[0];
   // The data each answer carries after its sub-code.
   int minimum = 1;
   if (sub == 'O' || sub == 'N') minimum = 2;
   if (sub == 'D' || sub == 'S') minimum = 5;
-  if (TooShort(f, minimum, "login")) return;
+  if (BodyTooShort(f, minimum, "login")) return;
 
   actions_->StopLoginTimeout();
   if (sub != 'S') actions_->EndLoginAttempt();
@@ -271,7 +257,7 @@ void SessionReplies::LoggedInElsewhere(const FrameView& f) {
 }
 
 void SessionReplies::Password(const FrameView& f) {
-  if (TooShort(f, 1, "password")) return;
+  if (BodyTooShort(f, 1, "password")) return;
   if (!AccountRequests.passwordChange) {
     DebugLog(QStringLiteral("password reply without a change pending; ignored"));
     return;
@@ -291,7 +277,7 @@ void SessionReplies::Password(const FrameView& f) {
 }
 
 void SessionReplies::UpdateInfo(const FrameView& f) {
-  if (TooShort(f, 1, "profile update")) return;
+  if (BodyTooShort(f, 1, "profile update")) return;
   if (!AccountRequests.profileUpdate) {
     DebugLog(QStringLiteral("profile reply without an update pending; ignored"));
     return;
@@ -317,9 +303,9 @@ void SessionReplies::UpdateInfo(const FrameView& f) {
 }
 
 void SessionReplies::Register(const FrameView& f) {
-  if (TooShort(f, 1, "registration")) return;
+  if (BodyTooShort(f, 1, "registration")) return;
   const bool failed = f.body[0] == 1;
-  if (!failed && TooShort(f, 5, "registration")) return;
+  if (!failed && BodyTooShort(f, 5, "registration")) return;
   // An unasked reply would make a row holding the current account's record and password
   // digest under a number of the server's choosing, and log that in.
   if (!AccountRequests.registration) {

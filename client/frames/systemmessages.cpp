@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cstring>
 
+#include "client/frames/framesounds.h"
 #include "client/store/databasemodule.h"
 #include "client/session/session.h"
 #include "platform/db/tdatetime.h"
@@ -55,6 +56,7 @@ QByteArray RowMessage(const SYS_MSG_RECORD& r) {
 
 void AddSystemMessage(std::unique_ptr<SYS_MSG_RECORD> record) {
   if (!record) return;
+  PlayFrameSound(QStringLiteral("system.wav"));
   const QDateTime now = QDateTime::currentDateTime();
   record->arrival = db::ToTDateTime(now);
   if (Form37 && Form37->DBISAMTable5.Active()) {

@@ -39,8 +39,9 @@ struct SYS_MSG_RECORD {
   QByteArray BroadcastStream() const;
 };
 
-// Files a system message: it joins the pending list, and its row is written to table
-// `sysMsg` of the account that is logged in.
+// Files a system message: the system-message sound plays (unless the account has sounds
+// off), the message joins the pending list, and its row is written to table `sysMsg` of the
+// account that is logged in.
 void AddSystemMessage(std::unique_ptr<SYS_MSG_RECORD> record);
 
 // The pending system messages, oldest first.

@@ -13,4 +13,8 @@ class PendingMessages {
   virtual void Acknowledged(std::int32_t user) {}
   // The message manager is told that the program closes.
   virtual void SetClosing() {}
+  // How many unread messages of the contact are queued.
+  virtual int QueuedCount(std::int32_t) { return 0; }
+  // Every queued message of the contact freed and taken out of the queue.
+  virtual void DropQueued(std::int32_t) {}
 };

@@ -282,8 +282,9 @@ void ShowMainWindow() {
 }
 
 void LoadContactLists() {
-  // A login shows the main window and keeps the login dialog's two options in the account's
-  // own row; the contact groups come from the contact feature.
+  // The contact groups are built first, so that the main window shows them filled; then the
+  // login dialog's two options are kept in the account's own row.
+  Role<ContactLists>::Get().Load();
   ShowMainWindow();
   if (Form37 && TntForm11) {
     db::Table& user = Form37->DBISAMTable1;
@@ -294,5 +295,4 @@ void LoadContactLists() {
       user.Post();
     }
   }
-  Role<ContactLists>::Get().Load();
 }

@@ -80,8 +80,8 @@ void SetConnectionClock(std::function<qint64()> now);
 
 // The main window shown and raised, unless the login dialog is open.
 void ShowMainWindow();
-// The login is complete: the main window shows, the login dialog's two options go into the
-// account's row, and the contact groups are built from the tables.
+// The login is complete: the contact groups are built from the tables, the main window
+// shows, and the login dialog's two options go into the account's row.
 void LoadContactLists();
 
 qint64 ConnectionNow();

@@ -64,8 +64,8 @@ TEST_P(StandinAddFriend, AnswersByTheTargetsAuthorisationMode) {
   EXPECT_EQ(valueAt<std::int32_t>(r->body, 1), target);
   if (tc.result == 0) {
     EXPECT_EQ(r->body[5], 1) << "the target is online";
-    // The client inflates L - 7 bytes from offset 6: that much must hold the whole record.
-    const QByteArray rec = inflateForTest(r->body.mid(6, r->body.size() - 7), 482);
+    // The record's stream is the rest of the body, from offset 6, and nothing else.
+    const QByteArray rec = inflateForTest(r->body.mid(6), 482);
     ASSERT_EQ(rec.size(), 482);
     EXPECT_EQ(recordNickname(rec), "bob");
     EXPECT_TRUE(cb->waitFor(fc::UserNotice, int32Bytes(a)));

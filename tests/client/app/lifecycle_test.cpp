@@ -105,8 +105,11 @@ TEST(FeatureSeams, InstalledFeaturesFillTheirFramesAndTimerItems) {
   for (int code : {FrameKeepAlive, FrameAck, FrameLogin, FramePassword, FrameRegister,
                    FrameUpdateInfo})
     EXPECT_TRUE(host.frames.Has(code)) << code;
+  for (int code : {FrameFriendList, FrameBlackList, FrameOnline, FrameOnlineAlert, FrameProfile,
+                   FrameAuthAnswer})
+    EXPECT_TRUE(host.frames.Has(code)) << code;
   // The frames of features that are not built yet are dropped.
-  for (int code : {int(FrameFriendList), int(FrameMessage), int(FrameCallRequest), 119, 255})
+  for (int code : {int(FrameMessage), int(FrameCallRequest), 119, 255})
     EXPECT_FALSE(host.frames.Has(code)) << code;
   for (int item : {10, 12, 15}) EXPECT_TRUE(host.timers.Has(item)) << item;
   EXPECT_FALSE(host.life.Empty(LifeStep::Language));

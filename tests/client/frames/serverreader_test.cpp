@@ -113,7 +113,9 @@ TEST_F(ServerReaderTest, LoginStoresTheOwnRecordAndPurgesOldMessages) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->profile().nickname(), QString::fromUtf8("小刚"));
   EXPECT_EQ(stored->passwordDigest(), passwordDigest("pw1"));
-  EXPECT_EQ(userField(n, "FriendStamp").toInt(), 251);
+  // The row of a first login says "never synchronised" until the friend list that follows
+  // the login reply brings the server's stamp.
+  EXPECT_TRUE(waitUntil([&] { return userField(n, "FriendStamp").toInt() == 0; }));
   // The purge ran with the real clock: only the recent message is left.
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0].second, 20002);

@@ -1,0 +1,52 @@
+#include "client/contacts/contactloader.h"
+
+#include "client/contacts/contactmodel.h"
+#include "client/contacts/contactstore.h"
+#include "client/session/session.h"
+#include "client/store/databasemodule.h"
+
+namespace {
+
+// The tables of system messages and strangers stand on the account's rows, in the order of
+// their indexes, for the features that read them next.
+void ShowAccountRows(std::int32_t own) {
+  if (!Form37) return;
+  const struct {
+    db::Table* table;
+    const char* index;
+    const char* owner;
+  } tables[] = {{&Form37->DBISAMTable5, "sysMsgCheckSum", "toID"},
+                {&Form37->DBISAMTable6, "checksum", "ID"}};
+  for (const auto& t : tables) {
+    if (!t.table->Active()) continue;
+    t.table->SetIndexName(QLatin1String(t.index));
+    t.table->SetFilter({{QLatin1String(t.owner), own}});
+    t.table->First();
+  }
+}
+
+}  // namespace
+
+void ContactLoader::Load() {
+  const std::int32_t own = OwnUserNumber();
+  model_.UseAccount(own);
+  if (store_.Option(own, "smallButton")) model_.View().SmallButtons();
+  model_.View().OpenGroup(ContactGroup::Friends);
+  model_.AutoSortOff(ContactGroup::Friends);
+  model_.AutoSortOff(ContactGroup::BlackList);
+  for (ContactGroup g : {ContactGroup::Friends, ContactGroup::BlackList})
+    for (const ContactStore::Row& row : store_.Rows(g, own))
+      if (!model_.Contains(g, row.contact))
+        model_.Add(g, ContactModel::StoredContact(row.contact, row.record));
+  ShowAccountRows(own);
+  model_.SortContactGroup(ContactGroup::Friends);
+  model_.SortContactGroup(ContactGroup::BlackList);
+}
+
+void ContactLoader::MarkAllOffline() {
+  model_.MarkAllContactsOffline();
+}
+
+void ContactLoader::SetBarCharset(std::uint8_t charset) {
+  model_.View().SetBarCharset(charset);
+}
