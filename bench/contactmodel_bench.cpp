@@ -1,18 +1,23 @@
 // The contact model under a large friend list: a list of 2,000 friends applied through its
 // frame handler, then 10,000 presence changes of one friend per frame through the presence
-// handlers, with a view that does nothing. Prints the time per change (change_time) and what
-// a whole list takes.
+// handlers, with a view that does nothing and then with the contact bar as the view (on the
+// offscreen platform). Prints the time per change (change_time) and what a whole list takes.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "client/contacts/contactbarsetup.h"
+#include "client/contacts/contactbarview.h"
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
+#include "client/contacts/outlookbar.h"
 #include "platform/util/bytes.h"
+#include "platform/vcl/imagelist.h"
 
 namespace {
 
@@ -24,6 +29,24 @@ struct ContactBench {
   ContactStore store;  // no tables are open: the stored side does nothing
   ContactMoves moves{model, store};
   ContactFrames frames{model, store, moves};
+
+  // The main window's bar as the view, when `withBar`.
+  vcl::TImageList online, offline, away;
+  std::unique_ptr<TmxOutlookBar> bar;
+  std::unique_ptr<ContactBarView> view;
+
+  explicit ContactBench(bool withBar = false) {
+    if (!withBar) return;
+    bar = std::make_unique<TmxOutlookBar>();
+    bar->resize(96, 300);
+    const ContactBarHeaders h = ConfigureContactBar(bar.get(), &online);
+    view = std::make_unique<ContactBarView>(
+        bar.get(), std::array<TmxOutlookBarHeader*, 3>{h.Header1, h.Header2, h.Header3},
+        ContactPortraits{&online, &offline, &away});
+    model.SetView(view.get());
+    bar->SetActiveHeader(h.Header1);
+  }
+  ~ContactBench() { model.SetView(nullptr); }
 
   void send(std::uint8_t code, const QByteArray& body) {
     frames.Dispatch(FrameView{code, body.constData(), static_cast<int>(body.size())});
@@ -57,16 +80,16 @@ void BM_ApplyFriendList(benchmark::State& state) {
   std::vector<std::int32_t> numbers;
   const QByteArray list = FriendList(&numbers);
   for (auto _ : state) {
-    ContactBench c;
+    ContactBench c(state.range(0) != 0);
     c.send(FrameFriendList, list);
     benchmark::DoNotOptimize(c.model.Count(ContactGroup::Friends));
   }
 }
-BENCHMARK(BM_ApplyFriendList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFriendList)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PresenceChanges(benchmark::State& state) {
   std::vector<std::int32_t> numbers;
-  ContactBench c;
+  ContactBench c(state.range(0) != 0);
   c.send(FrameFriendList, FriendList(&numbers));
   GiveCaptions(c.model, numbers);
 
@@ -85,12 +108,13 @@ void BM_PresenceChanges(benchmark::State& state) {
       benchmark::Counter(double(kChanges) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PresenceChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresenceChanges)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -26,6 +26,12 @@ class ButtonIndexMap {
   // indexes hold no slot.
   void Add(TOutlookButton* button, int index, std::uint64_t joined);
   void Remove(TOutlookButton* button, int index);
+  // Puts a button straight into a slot in use, for a caller that renumbers a set of buttons
+  // among the slots they already hold; only while no index is shared.
+  void Place(TOutlookButton* button, int index, std::uint64_t joined) {
+    slots_[static_cast<size_t>(index)] = Entry{button, joined};
+  }
+  bool AnyShared() const { return !waiting_.empty(); }
   void Clear();
 
  private:

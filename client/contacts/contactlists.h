@@ -3,6 +3,8 @@
 // nothing until the contact feature is installed.
 #include <cstdint>
 
+class ContactView;
+
 class ContactLists {
  public:
   virtual ~ContactLists() = default;
@@ -10,6 +12,8 @@ class ContactLists {
   virtual void Load() {}
   // Every contact button offline and the groups sorted again (the session ended).
   virtual void MarkAllOffline() {}
+  // Where the groups are shown (the main window's contact bar); nullptr when it goes.
+  virtual void ShowIn(ContactView* view) {}
   // The header and highlight fonts of the contact bar for a language's character set.
   virtual void SetBarCharset(std::uint8_t charset) {}
 };

@@ -50,3 +50,7 @@ void ContactLoader::MarkAllOffline() {
 void ContactLoader::SetBarCharset(std::uint8_t charset) {
   model_.View().SetBarCharset(charset);
 }
+
+void ContactLoader::ShowIn(ContactView* view) {
+  model_.SetView(view);
+}

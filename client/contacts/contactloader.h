@@ -16,6 +16,7 @@ class ContactLoader : public ContactLists {
   void Load() override;
   void MarkAllOffline() override;
   void SetBarCharset(std::uint8_t charset) override;
+  void ShowIn(ContactView* view) override;
 
  private:
   ContactModel& model_;

@@ -18,6 +18,19 @@ int CompareContactButtons(const ContactEntry& a, const ContactEntry& b) {
   return -ContactSortKey::Compare(KeyOf(a), KeyOf(b));
 }
 
+void ContactModel::SetView(ContactView* view) {
+  view_ = view;
+  if (!view) return;
+  for (ContactGroup g : kAllGroups) {
+    const Group& gr = group(g);
+    for (std::int32_t number : gr.order.Numbers()) view->ContactAdded(g, gr.entries.at(number).contact);
+    view->UnreadCountChanged(g, gr.unread);
+    const auto& order = gr.order.Numbers();
+    view->GroupOrdered(g, order, 0, static_cast<int>(order.size()) - 1);
+  }
+  for (std::int32_t number : flashing_) view->FlashingChanged(number, true);
+}
+
 ContactView& ContactModel::View() const {
   static ContactView none;
   return view_ ? *view_ : none;

@@ -41,7 +41,8 @@ class ContactModel {
       ContactGroup::Friends, ContactGroup::Strangers, ContactGroup::BlackList};
 
   // The view in use (it must outlive its use, or be taken back with nullptr): none by default.
-  void SetView(ContactView* view) { view_ = view; }
+  // A new view is shown every contact the groups hold already, in their order.
+  void SetView(ContactView* view);
   ContactView& View() const;
 
   // The contacts as new buttons show them, by what made them:

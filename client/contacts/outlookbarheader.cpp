@@ -206,6 +206,30 @@ void TmxOutlookBarHeader::SetButtonOrder(const std::vector<TOutlookButton*>& ord
   AutoSortButtons();
 }
 
+void TmxOutlookBarHeader::SetButtonOrder(const std::vector<TOutlookButton*>& order, int first,
+                                         int last) {
+  const int n = static_cast<int>(order.size());
+  first = std::max(first, 0);
+  last = std::min(last, n - 1);
+  bool inPlace = n == GetButtonCount() && !byIndex_.AnyShared() && n <= 32768;
+  const std::uint64_t run = ++layoutRun_;
+  for (int i = first; inPlace && i <= last; ++i) {
+    if (!order[i] || order[i]->owner_ != this) inPlace = false;
+    else order[i]->laidOut_ = run;
+  }
+  // The slots first..last must be held by exactly the buttons that move among them.
+  for (int i = first; inPlace && i <= last; ++i) {
+    TOutlookButton* held = byIndex_.At(i);
+    if (!held || held->laidOut_ != run || held->buttonIndex_ != i) inPlace = false;
+  }
+  if (!inPlace) return SetButtonOrder(order);
+  for (int i = first; i <= last; ++i) {
+    order[i]->buttonIndex_ = static_cast<TButtonIndex>(i);
+    byIndex_.Place(order[i], i, order[i]->joined_);
+  }
+  AutoSortButtons();
+}
+
 // ---- Layout and paging ----
 
 int TmxOutlookBarHeader::RawPageSize() const {

@@ -52,6 +52,11 @@ class TmxOutlookBarHeader : public QWidget {
   // Gives the buttons of `order` the indexes 0, 1, ... in that order in one pass (buttons
   // of this header that it leaves out follow in their present order), then lays out once.
   void SetButtonOrder(const std::vector<TOutlookButton*>& order);
+  // The same for a header whose buttons stand at ButtonIndex 0..n-1 already in `order` but
+  // for the positions first..last, which now hold the same buttons in a new order: only those
+  // are renumbered (a contact moving a few places among thousands). Anything else falls back
+  // to SetButtonOrder.
+  void SetButtonOrder(const std::vector<TOutlookButton*>& order, int first, int last);
 
   // Paging. TopIndex is the index of the first button shown.
   int TopIndex() const { return topIndex_; }

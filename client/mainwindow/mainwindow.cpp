@@ -21,6 +21,12 @@
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
+#include "client/contacts/contactbarsetup.h"
+#include "client/contacts/contactbarview.h"
+#include "client/contacts/contactlists.h"
+#include "client/contacts/outlookbar.h"
+#include "client/contacts/outlookbarheader.h"
+#include "client/contacts/outlookbutton.h"
 #include "client/session/pingwatchdog.h"
 #include "client/mainwindow/portraits.h"
 #include "client/store/databasemodule.h"
@@ -62,10 +68,12 @@ TTntForm1::TTntForm1(QWidget* parent)
   TntForm1 = this;
   BuildComponents();
   FormCreate();
+  Role<ContactLists>::Get().ShowIn(ContactBar.get());
 }
 
 TTntForm1::~TTntForm1() {
   if (!closed_) FormClose();
+  Role<ContactLists>::Get().ShowIn(nullptr);
 }
 
 void TTntForm1::BuildComponents() {
@@ -112,11 +120,18 @@ void TTntForm1::BuildComponents() {
   bar->addStretch(1);
   root->addWidget(ElToolBar1);
 
-  mxOutlookBar1 = vcl::named(new QWidget(this), "mxOutlookBar1", "TmxOutlookBar");
-  Header1 = vcl::named(new QObject(mxOutlookBar1), "Header1", "TmxOutlookBarHeader");
-  Header2 = vcl::named(new QObject(mxOutlookBar1), "Header2", "TmxOutlookBarHeader");
-  Button1 = vcl::named(new QPushButton(mxOutlookBar1), "Button1", "TOutlookButton");
+  mxOutlookBar1 = new TmxOutlookBar(this);
+  const ContactBarHeaders headers = ConfigureContactBar(mxOutlookBar1, &ImageList1);
+  Header1 = headers.Header1;
+  Header2 = headers.Header2;
+  Header3 = headers.Header3;
+  // The sample button sits on the bar itself, outside every group, so that it never takes a
+  // place among the contacts.
+  Button1 = vcl::named(new TOutlookButton(mxOutlookBar1), "Button1", "TOutlookButton");
   root->addWidget(mxOutlookBar1, 1);
+  ContactBar = std::make_unique<ContactBarView>(
+      mxOutlookBar1, std::array<TmxOutlookBarHeader*, 3>{Header1, Header2, Header3},
+      ContactPortraits{&ImageList1, &ImageList2, &ImageList3});
 
   QvPanel1 = vcl::named(new QFrame(this), "QvPanel1", "TQvPanel");
   QvPanel1->setFixedHeight(66);

@@ -19,6 +19,10 @@ class QPushButton;
 class QToolButton;
 class QFrame;
 class QBuffer;
+class TmxOutlookBar;
+class TmxOutlookBarHeader;
+class TOutlookButton;
+class ContactBarView;
 namespace vcl {
 class TrayIcon;
 }
@@ -144,10 +148,12 @@ class TTntForm1 : public vcl::TTntForm {
   QFrame* ElToolBar1 = nullptr;
   QToolButton* ElToolButton1 = nullptr;
   QToolButton* ElToolButton2 = nullptr;
-  QWidget* mxOutlookBar1 = nullptr;
-  QObject* Header1 = nullptr;
-  QObject* Header2 = nullptr;
-  QPushButton* Button1 = nullptr;
+  TmxOutlookBar* mxOutlookBar1 = nullptr;
+  TmxOutlookBarHeader* Header1 = nullptr;  // friends
+  TmxOutlookBarHeader* Header2 = nullptr;  // strangers
+  TmxOutlookBarHeader* Header3 = nullptr;  // black list
+  TOutlookButton* Button1 = nullptr;       // the form's sample contact button, never shown
+  std::unique_ptr<ContactBarView> ContactBar;  // the contact groups shown in mxOutlookBar1
   QFrame* QvPanel1 = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton2 = nullptr;

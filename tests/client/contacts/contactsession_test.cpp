@@ -5,7 +5,10 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
+#include "client/contacts/outlookbarheader.h"
+#include "client/contacts/outlookbutton.h"
 #include "client/contacts/contacts.h"
 #include "client/frames/framesounds.h"
 #include "client/frames/systemmessages.h"
@@ -94,6 +97,17 @@ class ContactSessionTest : public ConnectionFixture {
     return body.mid(31, 3);
   }
 
+  // The main window's contact bar: the numbers its group shows, in ButtonIndex order.
+  static std::vector<std::int32_t> shown(TmxOutlookBarHeader* h) {
+    std::vector<std::int32_t> out;
+    for (int i = 0; i < h->GetButtonCount(); ++i)
+      if (TOutlookButton* b = h->GetButtonByIndex(i)) out.push_back(b->ContactID);
+    return out;
+  }
+  static TOutlookButton* friendButton(std::int32_t n) {
+    return TntForm1->ContactBar->Button(ContactGroup::Friends, n);
+  }
+
   Viewer viewer;
   media::ScopedFakeEventSound sound;
 };
@@ -111,6 +125,11 @@ TEST_F(ContactSessionTest, TheListsComeFromTheServerOnceAndFromTheTablesAfterwar
   EXPECT_EQ(LoginAccount.FriendStamp, 0);
   // The profile reply named a friend: its button shows the nickname now.
   EXPECT_EQ(m.Find(ContactGroup::Friends, kFriend)->contact.caption, QString::fromUtf8("小红"));
+  EXPECT_EQ(shown(TntForm1->Header1), std::vector<std::int32_t>{kFriend});
+  ASSERT_NE(friendButton(kFriend), nullptr);
+  EXPECT_EQ(friendButton(kFriend)->GetCaption(), QString::fromUtf8("小红"));
+  EXPECT_EQ(friendButton(kFriend)->toolTip(), QString::number(kFriend));
+  EXPECT_EQ(TntForm1->Header3->GetButtonCount(), 0);
 
   // A row the server never listed shows that no list replaces the tables at the next login.
   {
@@ -128,6 +147,7 @@ TEST_F(ContactSessionTest, TheListsComeFromTheServerOnceAndFromTheTablesAfterwar
   EXPECT_EQ(reportedStamps(), QByteArray("\0\0\0", 3));
   EXPECT_EQ(Contacts().Order(ContactGroup::Friends), (std::vector<std::int32_t>{kFriend, 20077}));
   EXPECT_EQ(rows("friend", "friendID"), (std::vector<std::int32_t>{kFriend, 20077}));
+  EXPECT_EQ(shown(TntForm1->Header1), (std::vector<std::int32_t>{kFriend, 20077}));
 }
 
 TEST_F(ContactSessionTest, TheFriendsPresenceShowsAndItsComingOnlineIsHeard) {
@@ -141,6 +161,8 @@ TEST_F(ContactSessionTest, TheFriendsPresenceShowsAndItsComingOnlineIsHeard) {
   ASSERT_TRUE(driveUntil([&] { return m.Find(ContactGroup::Friends, kFriend)->contact.online; }));
   EXPECT_EQ(m.Find(ContactGroup::Friends, kFriend)->contact.list, PortraitList::Online);
   EXPECT_TRUE(sound.played.contains(FrameSoundFile("global.wav")));
+  EXPECT_EQ(friendButton(kFriend)->LargeImages(), &TntForm1->ImageList1);
+  EXPECT_EQ(friendButton(kFriend)->Online, 1);
 
   c->send(fc::Presence, QByteArray(1, 2));  // away
   ASSERT_TRUE(driveUntil(
@@ -149,6 +171,8 @@ TEST_F(ContactSessionTest, TheFriendsPresenceShowsAndItsComingOnlineIsHeard) {
   c->send(fc::Presence, QByteArray(1, 1));  // invisible: offline to the others
   ASSERT_TRUE(driveUntil([&] { return !m.Find(ContactGroup::Friends, kFriend)->contact.online; }));
   EXPECT_EQ(m.Find(ContactGroup::Friends, kFriend)->contact.list, PortraitList::Offline);
+  EXPECT_EQ(friendButton(kFriend)->LargeImages(), &TntForm1->ImageList2);
+  EXPECT_EQ(friendButton(kFriend)->Online, 0);
 }
 
 TEST_F(ContactSessionTest, AnAuthorisationRequestBecomesAPendingSystemMessage) {
@@ -180,8 +204,11 @@ TEST_F(ContactSessionTest, AMoveToTheBlackListWaitsForTheServersEcho) {
   // Nothing changes until the server says so.
   EXPECT_TRUE(m.Contains(ContactGroup::Friends, kFriend));
   EXPECT_FALSE(m.Contains(ContactGroup::BlackList, kFriend));
+  EXPECT_EQ(shown(TntForm1->Header1), std::vector<std::int32_t>{kFriend});
   ASSERT_TRUE(driveUntil([&] { return m.Contains(ContactGroup::BlackList, kFriend); }));
   EXPECT_FALSE(m.Contains(ContactGroup::Friends, kFriend));
+  EXPECT_TRUE(shown(TntForm1->Header1).empty());
+  EXPECT_EQ(shown(TntForm1->Header3), std::vector<std::int32_t>{kFriend});
   EXPECT_TRUE(rows("friend", "friendID").empty());
   EXPECT_EQ(rows("blacklist", "blackID"), std::vector<std::int32_t>{kFriend});
   EXPECT_EQ(stored("FriendStamp"), 1);

@@ -1,4 +1,5 @@
 #include "client/mainwindow/mainwindow.h"
+#include "client/contacts/outlookbutton.h"
 
 #include <gtest/gtest.h>
 
