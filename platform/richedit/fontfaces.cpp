@@ -1,0 +1,94 @@
+#include "platform/richedit/fontfaces.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace richedit {
+
+namespace {
+
+const QStringList& ChineseFamilies() {
+  static const QStringList families = {
+      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN"),
+      QStringLiteral("Droid Sans Fallback")};
+  return families;
+}
+const QStringList& SansFamilies() {
+  static const QStringList families = {QStringLiteral("DejaVu Sans"),
+                                       QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Noto Sans")};
+  return families;
+}
+const QStringList& SerifFamilies() {
+  static const QStringList families = {QStringLiteral("DejaVu Serif"),
+                                       QStringLiteral("Liberation Serif"),
+                                       QStringLiteral("Noto Serif")};
+  return families;
+}
+const QStringList& MonoFamilies() {
+  static const QStringList families = {QStringLiteral("DejaVu Sans Mono"),
+                                       QStringLiteral("Liberation Mono"),
+                                       QStringLiteral("Noto Sans Mono")};
+  return families;
+}
+
+struct KnownFace {
+  const char* name;  // UTF-8
+  const QStringList& (*families)();
+};
+
+// The faces a Windows machine offers in its font lists, by what they look like.
+const KnownFace kFaces[] = {
+    {"宋体", ChineseFamilies},          {"新宋体", ChineseFamilies},
+    {"黑体", ChineseFamilies},          {"楷体_GB2312", ChineseFamilies},
+    {"仿宋_GB2312", ChineseFamilies},   {"微软雅黑", ChineseFamilies},
+    {"细明体", ChineseFamilies},        {"新细明体", ChineseFamilies},
+    {"細明體", ChineseFamilies},        {"新細明體", ChineseFamilies},
+    {"SimSun", ChineseFamilies},        {"NSimSun", ChineseFamilies},
+    {"SimHei", ChineseFamilies},        {"Microsoft YaHei", ChineseFamilies},
+    {"MingLiU", ChineseFamilies},       {"PMingLiU", ChineseFamilies},
+    {"Tahoma", SansFamilies},           {"Arial", SansFamilies},
+    {"Verdana", SansFamilies},          {"MS Sans Serif", SansFamilies},
+    {"Microsoft Sans Serif", SansFamilies}, {"Times New Roman", SerifFamilies},
+    {"Georgia", SerifFamilies},         {"Courier New", MonoFamilies},
+    {"Courier", MonoFamilies},          {"Lucida Console", MonoFamilies},
+};
+
+bool Installed(const QString& family) {
+  return QFontDatabase::hasFamily(family);
+}
+
+}  // namespace
+
+QStringList StandInFamilies(const QString& face) {
+  for (const KnownFace& k : kFaces) {
+    if (QString::fromUtf8(k.name).compare(face, Qt::CaseInsensitive) != 0) continue;
+    QStringList out;
+    for (const QString& f : k.families())
+      if (Installed(f)) out.append(f);
+    return out;
+  }
+  return {};
+}
+
+QString InstalledFamily(const QString& face) {
+  if (face.isEmpty() || Installed(face)) return face;
+  const QStringList standIns = StandInFamilies(face);
+  return standIns.isEmpty() ? face : standIns.first();
+}
+
+void RegisterFaceSubstitutions() {
+  static const bool done = [] {
+    for (const KnownFace& k : kFaces) {
+      const QString face = QString::fromUtf8(k.name);
+      if (Installed(face)) continue;
+      const QStringList standIns = StandInFamilies(face);
+      if (!standIns.isEmpty()) QFont::insertSubstitutions(face, standIns);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace richedit
