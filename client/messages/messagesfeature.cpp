@@ -1,0 +1,48 @@
+// The message feature: the queue of unread messages as the other features see it
+// (Role<PendingMessages>), and its state back to a fresh start with the client's.
+#include "client/app/features.h"
+#include "client/app/role.h"
+#include "client/frames/systemmessages.h"
+#include "client/messages/emoticonset.h"
+#include "client/messages/messagequeue.h"
+#include "client/messages/messagewindows.h"
+#include "client/messages/pendingmessages.h"
+#include "client/messages/percontactwindows.h"
+
+namespace {
+
+class Pending : public PendingMessages {
+ public:
+  bool ShowPending() override {
+    // Without the windows there is nothing to show them in: the caller shows the main window.
+    if (!Role<MessageWindows>::IsSet()) return false;
+    MessageWindows& windows = Role<MessageWindows>::Get();
+    if (!PendingSystemMessages().empty()) {
+      windows.OpenMessageCentre();
+      return true;
+    }
+    if (const auto first = UnreadMessages().FirstSender()) {
+      windows.ShowQueuedMessage(*first);
+      return true;
+    }
+    return false;
+  }
+  void Acknowledged(std::int32_t user) override {
+    Role<MessageWindows>::Get().MessageAcknowledged(user);
+  }
+  int QueuedCount(std::int32_t number) override { return UnreadMessages().Count(number); }
+  void DropQueued(std::int32_t number) override { UnreadMessages().Drop(number); }
+};
+
+Pending pending;
+
+const FeatureInstaller kMessages("messages", [](FeatureHost& host) {
+  host.SetRole<PendingMessages>(&pending);
+  host.AddReset([] {
+    UnreadMessages().Clear();
+    FreeAllPerContactWindows();
+    Emoticons().Clear();
+  });
+});
+
+}  // namespace

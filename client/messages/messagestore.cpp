@@ -1,0 +1,34 @@
+#include "client/messages/messagestore.h"
+
+#include "client/messages/packedmessage.h"
+#include "client/session/session.h"
+#include "client/store/databasemodule.h"
+#include "client/ui/debuglog.h"
+
+bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& message, double time) {
+  const std::optional<QByteArray> body = message.Inflate();
+  if (!body) {
+    DebugLog(QStringLiteral("message of %1 does not inflate; not stored").arg(contact));
+    return false;
+  }
+  if (!Form37 || !Form37->DBISAMTable4.Active()) return false;
+  db::Table& t = Form37->DBISAMTable4;
+  const std::int32_t own = OwnUserNumber();
+  t.Append();
+  t.FieldByName(QStringLiteral("toID")).SetAsInteger(own);
+  t.FieldByName(QStringLiteral("ID")).SetAsInteger(contact);
+  t.FieldByName(QStringLiteral("type")).SetAsBoolean(sent);
+  t.FieldByName(QStringLiteral("msgDateTime")).SetAsDateTime(time);
+  t.FieldByName(QStringLiteral("message")).SetAsBytes(*body);
+  const bool posted = t.Post();
+  if (!posted) t.Cancel();
+  // The conversation in its order; the filter stays for the history windows.
+  t.SetIndexName(QStringLiteral("msgCheckSum"));
+  t.ClearFilter();
+  t.SetFilter({{QStringLiteral("toID"), own}, {QStringLiteral("ID"), contact}});
+  if (t.RecordCount() > kMaxConversationRows) {
+    t.First();
+    t.Delete();
+  }
+  return posted;
+}

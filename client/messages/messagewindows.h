@@ -1,0 +1,18 @@
+#pragma once
+// What the message windows do for the queue of unread messages and the server's frames
+// (Role<MessageWindows>): the message centre, the message view and the send window fill it.
+// Until they do, nothing is shown and the queue only fills.
+#include <cstdint>
+
+class MessageWindows {
+ public:
+  virtual ~MessageWindows() = default;
+  // The oldest pending system message in its window (or the system-message history).
+  virtual void OpenMessageCentre() {}
+  // The contact's oldest unread message in its message view.
+  virtual void ShowQueuedMessage(std::int32_t number) {}
+  // Another message of the contact was queued: a view open for it offers "next".
+  virtual void MoreQueued(std::int32_t number) {}
+  // The server took the own message to the contact: its send window is reset and closed.
+  virtual void MessageAcknowledged(std::int32_t number) {}
+};

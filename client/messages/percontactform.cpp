@@ -1,0 +1,31 @@
+#include "client/messages/percontactform.h"
+
+#include <QCloseEvent>
+
+#include "client/mainwindow/mainwindow.h"
+#include "platform/win/messages.h"
+
+PerContactForm::PerContactForm(const QString& designName)
+    : TTntForm(designName, nullptr, Qt::Window) {}
+
+void PerContactForm::closeEvent(QCloseEvent* e) {
+  hide();
+  e->accept();
+  if (!CanClose() || freeRequested_) return;
+  freeRequested_ = true;
+  if (onClosed) onClosed(this);
+  PostFreeForm(this);
+}
+
+void PostFreeForm(QWidget* window) {
+  if (!window) return;
+  if (TntForm1) {
+    win::postAppMessage(TntForm1, win::WM_FREE_FORM, 0, 0, window);
+    return;
+  }
+  window->deleteLater();
+}
+
+void MakeFreeable(QWidget* window) {
+  if (TntForm1) TntForm1->RegisterFreeableForm(window);
+}
