@@ -32,14 +32,6 @@ QSize screenSize() {
   return s ? s->size() : QSize(1024, 768);
 }
 
-// The first four characters of a DirectX version text, compared by their numbers.
-bool directXOlderThan408(const QString& version) {
-  const QStringList parts = version.left(4).split('.');
-  const int major = parts.value(0).toInt();
-  const int minor = parts.value(1).left(2).toInt();
-  return major < 4 || (major == 4 && minor < 8);
-}
-
 // Fills the login dialog's account list from `user` and reads each row's login record. A row
 // whose number no account can have (a server once sent it) is left out: the account box would
 // cut it to another number, which no row has.
@@ -101,7 +93,7 @@ void InitializeApplication() {
   life.Run(LifeStep::MediaLocks);
   life.Run(LifeStep::DockState);  // from the main window's placement
 
-  if (directXOlderThan408(win::OsInfo::current().directXVersion)) ShowNoticeLine(54);
+  if (win::OsInfo::current().DirectXOlderThan408()) ShowNoticeLine(54);
   if (videoDevices == 0) VideoDevicePresent = false;
 
   try {

@@ -134,6 +134,10 @@ void ContactBarView::UnreadCountChanged(ContactGroup g, int count) {
   if (TmxOutlookBarHeader* h = Header(g)) h->Tag = count;
 }
 
+void ContactBarView::HeaderImageChanged(ContactGroup g, int imageIndex) {
+  if (TmxOutlookBarHeader* h = Header(g)) h->SetImageIndex(imageIndex);
+}
+
 void ContactBarView::SmallButtons() {
   if (bar_) bar_->HeaderSettings().SetButtonStyle(bsSmall);
 }

@@ -45,6 +45,7 @@ class ContactBarView : public ContactView {
                     int last) override;
   void AutoSortOff(ContactGroup g) override;
   void UnreadCountChanged(ContactGroup g, int count) override;
+  void HeaderImageChanged(ContactGroup g, int imageIndex) override;
   void SmallButtons() override;
   void OpenGroup(ContactGroup g) override;
   void SetBarCharset(std::uint8_t charset) override;

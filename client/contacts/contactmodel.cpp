@@ -25,6 +25,7 @@ void ContactModel::SetView(ContactView* view) {
     const Group& gr = group(g);
     for (std::int32_t number : gr.order.Numbers()) view->ContactAdded(g, gr.entries.at(number).contact);
     view->UnreadCountChanged(g, gr.unread);
+    if (gr.headerImage >= 0) view->HeaderImageChanged(g, gr.headerImage);
     const auto& order = gr.order.Numbers();
     view->GroupOrdered(g, order, 0, static_cast<int>(order.size()) - 1);
   }
@@ -211,6 +212,13 @@ void ContactModel::ChangeUnreadCount(ContactGroup g, int delta) {
   View().UnreadCountChanged(g, count);
 }
 
+void ContactModel::SetHeaderImage(ContactGroup g, int imageIndex) {
+  Group& gr = group(g);
+  if (gr.headerImage == imageIndex) return;
+  gr.headerImage = imageIndex;
+  View().HeaderImageChanged(g, imageIndex);
+}
+
 void ContactModel::AddFlashing(std::int32_t number) {
   if (flashing_.insert(number).second) View().FlashingChanged(number, true);
 }
@@ -249,6 +257,7 @@ void ContactModel::Clear() {
     const std::vector<std::int32_t> numbers = group(g).order.Numbers();
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) Remove(g, *n, QueuedMessages::Drop);
     ChangeUnreadCount(g, -UnreadCount(g));
+    SetHeaderImage(g, -1);
   }
   for (std::int32_t n : std::vector<std::int32_t>(flashing_.begin(), flashing_.end()))
     RemoveFlashingButton(n);
@@ -263,6 +272,7 @@ void ContactModel::Reset() {
     gr.order.Clear();
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) View().ContactRemoved(g, *n);
     ChangeUnreadCount(g, -gr.unread);
+    SetHeaderImage(g, -1);
   }
   for (std::int32_t n : std::vector<std::int32_t>(flashing_.begin(), flashing_.end()))
     RemoveFlashingButton(n);

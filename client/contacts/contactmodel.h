@@ -103,6 +103,9 @@ class ContactModel {
   int UnreadCount(ContactGroup g) const { return group(g).unread; }
   // Raises or lowers the header's count (never below 0).
   void ChangeUnreadCount(ContactGroup g, int delta);
+  // The image of the group's strip: -1 (none) until a message shows its sender's portrait.
+  int HeaderImage(ContactGroup g) const { return group(g).headerImage; }
+  void SetHeaderImage(ContactGroup g, int imageIndex);
 
   const std::set<std::int32_t>& Flashing() const { return flashing_; }
   bool IsFlashing(std::int32_t number) const { return flashing_.count(number) != 0; }
@@ -129,6 +132,7 @@ class ContactModel {
     std::map<std::int32_t, ContactEntry> entries;
     ContactOrder order;
     int unread = 0;
+    int headerImage = -1;
   };
   Group& group(ContactGroup g) { return groups_[static_cast<size_t>(g)]; }
   const Group& group(ContactGroup g) const { return groups_[static_cast<size_t>(g)]; }

@@ -37,6 +37,8 @@ class ContactView {
                             int last) {}
   virtual void AutoSortOff(ContactGroup) {}
   virtual void UnreadCountChanged(ContactGroup, int count) {}
+  // The image of the group's strip (the portrait of the contact whose message came last).
+  virtual void HeaderImageChanged(ContactGroup, int imageIndex) {}
   virtual void FlashingChanged(std::int32_t number, bool on) {}
   virtual void SmallButtons() {}
   virtual void OpenGroup(ContactGroup) {}

@@ -8,6 +8,7 @@
 #include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/session/connection.h"
+#include "client/frames/searchframes.h"
 #include "client/ui/debuglog.h"
 #include "client/session/loginwindow.h"
 #include "client/mainwindow/mainwindow.h"
@@ -141,6 +142,7 @@ void ServerSession::ConnectStep() {
 void ServerSession::SocketConnected(int error) {
   if (error != 0) return;  // phase 2 sees the socket's state
   ServerReceiveBuffer.Clear();
+  SearchResultPage().Clear();
   Role<SearchResults>::Get().ClearRows();
   const int state = Session.state.load();
   if (state == SessionClosed || state == SessionConnecting) {

@@ -7,4 +7,7 @@ class SearchResults {
   virtual void ClearRows() {}    // the rows of the last search
   virtual void CloseWindow() {}  // the custom search window
   virtual void ShowOnlineCount(int count) {}  // the search window's status panel
+  // A page of results arrived (SearchResultPage()): the results window shows it, made when
+  // it does not exist, and comes to the front.
+  virtual void ShowResults() {}
 };

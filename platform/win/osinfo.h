@@ -17,6 +17,9 @@ struct OsInfo {
 
   // Windows 95 and 98 (not ME).
   bool Win9xClassic() const { return platform == Win32Windows && major == 4 && minor < 90; }
+  // Whether the first four characters of the DirectX version text name a version below
+  // 4.08, compared by their numbers ("10.0" is newer, not older).
+  bool DirectXOlderThan408() const;
   bool XpOrLater() const {
     return platform == Win32NT && (major > 5 || (major == 5 && minor >= 1));
   }

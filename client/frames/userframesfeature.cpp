@@ -1,0 +1,34 @@
+// The frames that come from other users through the server: chat messages, search results
+// and calls, and their process-wide state back to a fresh start with the client's.
+#include "client/app/features.h"
+#include "client/contacts/contacts.h"
+#include "client/frames/callframes.h"
+#include "client/frames/messageframes.h"
+#include "client/frames/searchframes.h"
+#include "client/messages/messagequeue.h"
+
+namespace {
+
+struct UserFrames {
+  MessageFrames messages{Contacts(), ContactMover(), UnreadMessages()};
+  SearchFrames search;
+  CallFrames calls;
+};
+
+UserFrames& Frames() {
+  static UserFrames frames;
+  return frames;
+}
+
+const FeatureInstaller kUserFrames("userframes", [](FeatureHost& host) {
+  UserFrames& f = Frames();
+  f.messages.Install(host.frames);
+  f.search.Install(host.frames);
+  f.calls.Install(host.frames);
+  host.AddReset([] {
+    SearchResultPage().Clear();
+    Frames().calls.Reset();
+  });
+});
+
+}  // namespace

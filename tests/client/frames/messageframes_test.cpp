@@ -1,0 +1,239 @@
+// Chat messages from other users as the frame table hands them over: who is heard and who is
+// dropped, what an accepted message leaves behind (sound, history row, unread queue, counts,
+// flashing, a stranger's button), short and damaged bodies, and offline times in the zone's
+// local time across daylight-saving changes.
+#include "client/frames/messageframes.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "client/app/appstate.h"
+#include "client/app/features.h"
+#include "client/contacts/contactmodel.h"
+#include "client/contacts/contacts.h"
+#include "client/frames/framesounds.h"
+#include "client/messages/messagebody.h"
+#include "client/messages/messagequeue.h"
+#include "client/session/accountoptions.h"
+#include "platform/db/tdatetime.h"
+#include "platform/media/fakeeventsound.h"
+#include "platform/util/bytes.h"
+#include "platform/util/zlib.h"
+#include "sessionfixture.h"
+
+namespace messageframes_test {
+
+constexpr std::int32_t kMe = 10001;
+constexpr std::int32_t kFriend = 20001, kStranger = 20002, kBlack = 20003, kNobody = 20004;
+
+QByteArray Stream(const QString& text) {
+  MessageBody b;
+  b.face = "Tahoma";
+  b.text = text;
+  return util::zCompress(b.Write());
+}
+
+QByteArray MessageFrameBody(std::int32_t sender, std::uint8_t portrait, const QByteArray& stream) {
+  util::ByteWriter w;
+  w.i32(sender).u8(portrait).bytes(stream);
+  return w.take();
+}
+
+QByteArray OfflineFrameBody(std::int32_t sender, std::uint8_t portrait, double sentUtc,
+                            const QByteArray& stream) {
+  util::ByteWriter w;
+  w.i32(sender).u8(portrait).f64(sentUtc).bytes(stream);
+  return w.take();
+}
+
+// TZ for the test's time, and back afterwards.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone)
+      : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (had_)
+      qputenv("TZ", before_);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool had_;
+  QByteArray before_;
+};
+
+// The TDateTime days of a day and time of a clock (UTC for the frames, local for the rows).
+double Days(int y, int mo, int d, int h, int mi) {
+  return double(QDate(1899, 12, 30).daysTo(QDate(y, mo, d))) + (h * 60 + mi) / 1440.0;
+}
+
+class MessageFramesTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    LoginAccount.record.profile().setUserID(kMe);
+    ContactModel& m = Contacts();
+    m.Add(ContactGroup::Friends, ContactModel::StoredContact(kFriend, std::nullopt));
+    m.Add(ContactGroup::Strangers, ContactModel::StrangerContact(kStranger, 4));
+    m.Add(ContactGroup::BlackList, ContactModel::NumberContact(kBlack));
+    m.Change(ContactGroup::Friends, kFriend, [](Contact& c) { c.imageIndex = 6; });
+  }
+  void TearDown() override {
+    CurrentOptions = AccountOptions{};
+    ResetClientState();
+    SessionFixture::TearDown();
+  }
+  void Receive(std::uint8_t code, const QByteArray& body) {
+    const FrameView f{code, body.constData(), static_cast<int>(body.size())};
+    ASSERT_TRUE(Features().frames.Dispatch(f));
+  }
+  // The history rows of the own account with `contact`: (sent flag, time).
+  QList<QPair<bool, double>> Rows(std::int32_t contact) {
+    db::Table& t = db->DBISAMTable4;
+    t.Refresh();
+    QList<QPair<bool, double>> out;
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("toID").AsInteger() == kMe && t.FieldByName("ID").AsInteger() == contact)
+        out.append({t.FieldByName("type").AsBoolean(), t.FieldByName("msgDateTime").AsDateTime()});
+    return out;
+  }
+  media::ScopedFakeEventSound sound;
+};
+
+TEST_F(MessageFramesTest, WhoIsHeardAndWhoIsDropped) {
+  const struct {
+    std::int32_t sender;
+    bool noStrangerMsg;
+    bool heard;
+  } cases[] = {
+      {kFriend, false, true},  {kFriend, true, true},   {kStranger, false, true},
+      {kStranger, true, false}, {kNobody, false, true}, {kNobody, true, false},
+      {kBlack, false, false},  {kBlack, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sender << " noStrangerMsg " << c.noStrangerMsg);
+    UnreadMessages().Clear();
+    Contacts().RemoveFlashingButton(c.sender);
+    Contacts().Remove(ContactGroup::Strangers, kNobody, QueuedMessages::Drop);
+    sound.played.clear();
+    CurrentOptions.noStrangerMsg = c.noStrangerMsg;
+    const int rowsBefore = static_cast<int>(Rows(c.sender).size());
+    Receive(FrameMessage, MessageFrameBody(c.sender, 9, Stream(QStringLiteral("hi"))));
+    EXPECT_EQ(UnreadMessages().Count(c.sender), c.heard ? 1 : 0);
+    EXPECT_EQ(sound.played.contains(FrameSoundFile("msg.wav")), c.heard);
+    EXPECT_EQ(Rows(c.sender).size(), rowsBefore + (c.heard ? 1 : 0));
+    EXPECT_EQ(Contacts().IsFlashing(c.sender), c.heard);
+    if (c.sender == kNobody) {
+      EXPECT_EQ(Contacts().Contains(ContactGroup::Strangers, kNobody), c.heard);
+    }
+  }
+}
+
+TEST_F(MessageFramesTest, AFriendsMessageQueuesCountsAndFlashesItsButton) {
+  CurrentOptions.noSound = true;
+  Receive(FrameMessage, MessageFrameBody(kFriend, 9, Stream(QStringLiteral("one"))));
+  Receive(FrameMessage, MessageFrameBody(kFriend, 9, Stream(QStringLiteral("two"))));
+  const ContactModel& m = Contacts();
+  EXPECT_EQ(UnreadMessages().Count(kFriend), 2);
+  EXPECT_EQ(m.UnreadCount(ContactGroup::Friends), 2);
+  EXPECT_EQ(m.UnreadCount(ContactGroup::Strangers), 0);
+  EXPECT_EQ(m.HeaderImage(ContactGroup::Friends), 6);  // the friend's button, not the frame's
+  EXPECT_TRUE(m.IsFlashing(kFriend));
+  EXPECT_TRUE(m.Find(ContactGroup::Friends, kFriend)->hasQueued);
+  EXPECT_TRUE(sound.played.isEmpty());
+  // The first message waits first, stored as a received one.
+  const QueuedMessage* first = UnreadMessages().Peek(kFriend);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(MessageBody::Read(*first->message.Inflate()).text, QStringLiteral("one"));
+  EXPECT_EQ(first->message.Count(), Stream("one").size() + 5);
+  ASSERT_EQ(Rows(kFriend).size(), 2);
+  EXPECT_FALSE(Rows(kFriend)[0].first);
+}
+
+TEST_F(MessageFramesTest, ASenderInNoGroupGetsAStrangerButtonWithTheMessagesPortrait) {
+  Receive(FrameMessage, MessageFrameBody(kNobody, 11, Stream(QStringLiteral("hello"))));
+  Receive(FrameMessage, MessageFrameBody(kNobody, 11, Stream(QStringLiteral("again"))));
+  const ContactEntry* e = Contacts().Find(ContactGroup::Strangers, kNobody);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->contact.caption, QString::number(kNobody));
+  EXPECT_EQ(e->contact.imageIndex, 11);
+  EXPECT_TRUE(e->contact.online);
+  EXPECT_EQ(e->contact.list, PortraitList::Online);
+  EXPECT_EQ(e->contact.tag, 2);
+  EXPECT_EQ(Contacts().UnreadCount(ContactGroup::Strangers), 2);
+  EXPECT_EQ(Contacts().HeaderImage(ContactGroup::Strangers), 11);
+  // The stranger's row notes the sender.
+  db::Table t(&db->DBISAMSession1, "stranger");
+  ASSERT_TRUE(t.Open());
+  EXPECT_TRUE(t.Locate({"ID", "strangerID"}, {kMe, kNobody}));
+}
+
+TEST_F(MessageFramesTest, BodiesTooShortForAStreamOrWithAStreamThatDoesNotInflateAreDropped) {
+  const QByteArray good = MessageFrameBody(kFriend, 1, Stream(QStringLiteral("x")));
+  const QByteArray goodOffline = OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), Stream("x"));
+  for (int length = 0; length <= 5; ++length) Receive(FrameMessage, good.left(length));
+  for (int length = 0; length <= 13; ++length) Receive(FrameOfflineMessage, goodOffline.left(length));
+  Receive(FrameMessage, MessageFrameBody(kFriend, 1, "junk that is no stream"));
+  Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), "junk"));
+  EXPECT_EQ(UnreadMessages().Size(), 0);
+  EXPECT_TRUE(Rows(kFriend).isEmpty());
+  EXPECT_TRUE(sound.played.isEmpty());
+  EXPECT_EQ(Contacts().UnreadCount(ContactGroup::Friends), 0);
+}
+
+TEST_F(MessageFramesTest, OfflineMessagesTakeTheLocalTimeOfTheZoneOnTheirDate) {
+  const struct {
+    const char* zone;
+    double utc, local;
+  } cases[] = {
+      {"Asia/Shanghai", Days(2024, 1, 15, 12, 0), Days(2024, 1, 15, 20, 0)},
+      // Berlin springs forward at 01:00 UTC on 31 March 2024 and falls back at 01:00 UTC on
+      // 27 October: the same UTC hour apart gives two or no local hours apart.
+      {"Europe/Berlin", Days(2024, 3, 31, 0, 30), Days(2024, 3, 31, 1, 30)},
+      {"Europe/Berlin", Days(2024, 3, 31, 1, 30), Days(2024, 3, 31, 3, 30)},
+      {"Europe/Berlin", Days(2024, 10, 27, 0, 30), Days(2024, 10, 27, 2, 30)},
+      {"Europe/Berlin", Days(2024, 10, 27, 1, 30), Days(2024, 10, 27, 2, 30)},
+      {"America/New_York", Days(2024, 7, 4, 16, 0), Days(2024, 7, 4, 12, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zone << " " << c.utc);
+    ScopedTimeZone tz(c.zone);
+    UnreadMessages().Clear();
+    EXPECT_NEAR(LocalTimeOfUtc(c.utc), c.local, 1e-6);
+    Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 2, c.utc, Stream(QStringLiteral("zz"))));
+    ASSERT_EQ(UnreadMessages().Count(kFriend), 1);
+    EXPECT_NEAR(UnreadMessages().Peek(kFriend)->arrival, c.local, 1e-6);
+    EXPECT_NEAR(Rows(kFriend).last().second, c.local, 1e-6);
+  }
+}
+
+TEST_F(MessageFramesTest, AnOfflineMessageWithTheSameStreamCountsAsTheLiveOne) {
+  const QByteArray stream = Stream(QStringLiteral("same"));
+  Receive(FrameMessage, MessageFrameBody(kFriend, 1, stream));
+  Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), stream));
+  const QueuedMessage live = *UnreadMessages().Take(kFriend);
+  const QueuedMessage offline = *UnreadMessages().Take(kFriend);
+  EXPECT_EQ(live.message.Count(), offline.message.Count());
+  EXPECT_EQ(live.message.Block(), offline.message.Block());
+}
+
+TEST_F(MessageFramesTest, AnOfflineTimeThatIsNoDateIsTakenAsNow) {
+  const double before = db::ToTDateTime(QDateTime::currentDateTime());
+  Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, std::nan(""), Stream("x")));
+  Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, 3.69e303, Stream("x")));
+  const double after = db::ToTDateTime(QDateTime::currentDateTime());
+  ASSERT_EQ(UnreadMessages().Count(kFriend), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QueuedMessage m = *UnreadMessages().Take(kFriend);
+    EXPECT_GE(m.arrival, before);
+    EXPECT_LE(m.arrival, after);
+  }
+}
+
+}  // namespace messageframes_test
