@@ -72,21 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     ContactFrames frames(model, store, moves);
     AuthFrames auth(model, moves, [](int) {});
 
-    size_t at = 0;
-    while (at + 3 <= size) {
-      const std::uint8_t code = kCodes[data[at] % std::size(kCodes)];
-      const size_t declared = data[at + 1] | (size_t(data[at + 2]) << 8);
-      at += 3;
-      const size_t length = std::min(declared, size - at);
-      // The body in a buffer of its own size, so that any read past it is caught.
-      const QByteArray body(reinterpret_cast<const char*>(data + at),
-                            static_cast<qsizetype>(length));
-      at += length;
+    fuzz::ForEachFrame(data, size, [&](std::uint8_t index, const QByteArray& body) {
+      const std::uint8_t code = kCodes[index % std::size(kCodes)];
       const FrameView f{code, body.constData(), static_cast<int>(body.size())};
       frames.Dispatch(f);
       auth.Dispatch(f);
       CheckModel(model, queue);
-    }
+    });
     for (const auto& rec : PendingSystemMessages()) FUZZ_CHECK(rec->type <= SysMsgUserNotice);
   }
   PendingSystemMessages().clear();

@@ -216,6 +216,42 @@ def seeds():
         "token": b"\x09\x08\x07\x06",
     }
 
+    # messagebody: [kind][bytes]; even kinds a body, odd ones the stream of a packed message
+    mark = "\ufffc"
+    two_paragraphs = (b"Tahoma\0\x0c\xe9" + utf16("hi" + mark + "\r" + mark + "x" + mark) +
+                      b"\0\0\x00\x0d\x31")
+    out["messagebody"] = {
+        "two-paragraphs": b"\0" + two_paragraphs,
+        "odd-face": b"\0" + b"Arial" + two_paragraphs[6:],
+        "no-terminator": b"\0" + b"\0\x09\0" + utf16("abc"),
+        "few-emoticons": b"\0" + b"\0\x09\0" + utf16(mark * 3) + b"\0\0\x05",
+        "size-127": b"\0" + b"\0\x7f\x1f\0\0",
+        "packed": b"\1" + z(two_paragraphs),
+        "packed-long": b"\1" + z(b"\0\x09\0" + utf16("a" * 700) + b"\0\0"),
+    }
+
+    # userframes: [code index][length, u16][body]; indexes M m S V v (+0x80 flips the
+    # option that refuses strangers)
+    def user(index, body):
+        return bytes([index]) + u16(len(body)) + body
+
+    block = i32(20001) + bytes([192, 168, 1, 20]) + bytes([10, 0, 0, 7]) + b"\0" * 4 + \
+        u16(20001) + u16(20002) + u16(0) + b"\x01\x02\x03\x04"
+    search_entry = b"\x1f" + bytes([len(z(blank_record("bob")[:75]))]) + z(blank_record("bob")[:75])
+    out["userframes"] = {
+        "friend-message": user(0, i32(20001) + b"\x03" + message_stream("hi")),
+        "stranger-message": user(0, i32(20004) + b"\x05" + message_stream("hello")) +
+                            user(0x80, i32(20005) + b"\x05" + message_stream("no")),
+        "black-message": user(0, i32(20003) + b"\x01" + message_stream("x")),
+        "offline": user(1, i32(20001) + b"\x03" + struct.pack("<d", 45382.0625) +
+                        message_stream("later")),
+        "search": user(2, search_entry * 16) + user(2, b""),
+        "accepted": user(4, b"y" + block),
+        "refused-then-call": user(4, b"n" + i32(20001)) +
+                             user(3, block + utf16("caller") + b"\0\0"),
+        "short": user(3, block[:20]) + user(4, b"y" + block[:10]) + user(0, i32(20001)),
+    }
+
     # standin: what one client sends; the seeded account 10002 is online meanwhile
     me = frame("L", login_body(10001, "tolbrin1"))
     out["standin"] = {

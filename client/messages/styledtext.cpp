@@ -6,6 +6,7 @@
 #include "client/messages/colourcode.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/imagedataobject.h"
+#include "client/ui/urlopener.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/codepage.h"
 #include "platform/win/syscolor.h"
@@ -97,4 +98,14 @@ bool InsertBitmap(richedit::RichEdit& ole, const QImage& bitmap, int index) {
   const bool got = object->GetData(&copy);
   object->Release();
   return got && ole.InsertObject(copy.bitmap, index);
+}
+
+void OpenLinksSafely(richedit::RichEdit& editor) {
+  editor.SetLinkDetection(true);
+  // Once per editor, however often it is asked.
+  static const char* const kConnected = "tolbrinSafeLinks";
+  if (editor.property(kConnected).toBool()) return;
+  editor.setProperty(kConnected, true);
+  QObject::connect(&editor, &richedit::RichEdit::linkClicked, &editor,
+                   [](const QString& link) { OpenLink(link); });
 }

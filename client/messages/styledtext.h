@@ -52,3 +52,7 @@ void InsertEmoticon(richedit::RichEdit& control, int index, bool grey);
 bool InsertBitmap(richedit::RichEdit& ole, const QImage& bitmap, int index);
 // The picture InsertEmoticon inserts.
 QImage EmoticonBitmap(int index, bool grey);
+
+// A message window's editor shows the web addresses of its text as links; a click opens one
+// only as a web address (OpenLink), since the text comes from other users.
+void OpenLinksSafely(richedit::RichEdit& editor);

@@ -108,9 +108,11 @@ TEST(FeatureSeams, InstalledFeaturesFillTheirFramesAndTimerItems) {
   for (int code : {FrameFriendList, FrameBlackList, FrameOnline, FrameOnlineAlert, FrameProfile,
                    FrameAuthAnswer})
     EXPECT_TRUE(host.frames.Has(code)) << code;
-  // The frames of features that are not built yet are dropped.
-  for (int code : {int(FrameMessage), int(FrameCallRequest), 119, 255})
-    EXPECT_FALSE(host.frames.Has(code)) << code;
+  for (int code : {FrameMessage, FrameOfflineMessage, FrameSearch, FrameCallRequest,
+                   FrameCallSignal})
+    EXPECT_TRUE(host.frames.Has(code)) << code;
+  // Codes that no frame has, and outbound-only codes, are dropped.
+  for (int code : {int(FramePresence), 119, 255}) EXPECT_FALSE(host.frames.Has(code)) << code;
   for (int item : {10, 12, 15}) EXPECT_TRUE(host.timers.Has(item)) << item;
   EXPECT_FALSE(host.life.Empty(LifeStep::Language));
   EXPECT_FALSE(host.life.Empty(LifeStep::PingWatchdog));

@@ -7,7 +7,6 @@
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/peeraddress.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -23,51 +22,12 @@
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
 #include "platform/win/osinfo.h"
+#include "fakecalls.h"
 #include "sessionfixture.h"
 
 namespace callframes_test {
 
 constexpr std::int32_t kFriend = 20001, kOther = 20009, kBlack = 20003, kNobody = 20004;
-
-// The call side as far as the frames see it, with the own request made by hand.
-class FakeCalls : public CallControl {
- public:
-  bool setup = false;
-  std::int32_t peer = 0;
-  QString nickname;
-  bool pending = false;
-  int players = 0;
-  QStringList calls;
-
-  void Ask(std::int32_t n) {
-    setup = pending = true;
-    peer = n;
-  }
-  // The set-up timer ran out: the set-up ends, the current peer stays.
-  void TimeOut() { setup = pending = false; }
-
-  int PeerPlayerCount() override { return players; }
-  void ClearCallSetupFlag() override {
-    setup = pending = false;
-    calls << "clear";
-  }
-  bool CallSetupFlag() override { return setup; }
-  void SetCallSetupFlag() override { setup = true; }
-  std::int32_t CurrentPeer() override { return peer; }
-  void SetCurrentPeer(std::int32_t n, const QString& nick) override {
-    peer = n;
-    nickname = nick;
-  }
-  bool CallRequestPending() override { return pending; }
-  void ResetCallStrategy() override { calls << "strategy"; }
-  void SendCallReply(std::int32_t to, char sub) override {
-    calls << QStringLiteral("reply %1 %2").arg(to).arg(QChar::fromLatin1(sub));
-  }
-  void ConnectToPeer(bool hostSide) override {
-    pending = false;
-    calls << (hostSide ? "connect host" : "connect caller");
-  }
-};
 
 PeerAddressBlock Block(std::int32_t number) {
   PeerAddressBlock b;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 #include "client/app/appstate.h"
 #include "client/app/features.h"
@@ -19,6 +18,7 @@
 #include "platform/db/tdatetime.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
+#include "support/scopedtimezone.h"
 #include "platform/util/zlib.h"
 #include "sessionfixture.h"
 
@@ -47,26 +47,6 @@ QByteArray OfflineFrameBody(std::int32_t sender, std::uint8_t portrait, double s
   return w.take();
 }
 
-// TZ for the test's time, and back afterwards.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone)
-      : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_)
-      qputenv("TZ", before_);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_;
-  QByteArray before_;
-};
 
 // The TDateTime days of a day and time of a clock (UTC for the frames, local for the rows).
 double Days(int y, int mo, int d, int h, int mi) {

@@ -10,6 +10,7 @@
 #include "client/messages/colourcode.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/imagedataobject.h"
+#include "client/ui/urlopener.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/codepage.h"
 #include "platform/win/syscolor.h"
@@ -172,6 +173,24 @@ TEST_F(StyledTextTest, TheDataObjectHandsOutCopiesAndLivesUntilItsLastRelease) {
   EXPECT_FALSE(InsertBitmap(e, QImage(), 4));
   EXPECT_TRUE(InsertBitmap(e, picture, 4));
   EXPECT_EQ(e.ObjectValues(), QList<int>{4});
+}
+
+TEST_F(StyledTextTest, ALinkInAMessageOpensOnlyAsAWebAddress) {
+  auto* opener = new FakeUrlOpener;
+  auto before = setUrlOpener(std::unique_ptr<UrlOpener>(opener));
+  RichEdit view;
+  view.setReadOnly(true);
+  OpenLinksSafely(view);
+  MessageBody b;
+  b.text = QStringLiteral("see www.example.com/a or https://example.org/b");
+  ApplyMessageBody(view, b);
+  ASSERT_EQ(view.Links().size(), 2);
+  emit view.linkClicked(view.Links()[0].second);
+  emit view.linkClicked(view.Links()[1].second);
+  emit view.linkClicked(QStringLiteral("file:///etc/passwd"));
+  EXPECT_EQ(opener->opened,
+            (QStringList{"http://www.example.com/a", "https://example.org/b"}));
+  setUrlOpener(std::move(before));
 }
 
 }  // namespace styledtext_test
