@@ -37,8 +37,7 @@ void ForEachFrame(const std::uint8_t* data, size_t size, Each each) {
     const size_t declared = data[at + 1] | (size_t(data[at + 2]) << 8);
     at += 3;
     const size_t length = std::min(declared, size - at);
-    const QByteArray body(reinterpret_cast<const char*>(data + at),
-                          static_cast<qsizetype>(length));
+    const QByteArray body(reinterpret_cast<const char*>(data + at), static_cast<qsizetype>(length));
     at += length;
     each(index, body);
   }

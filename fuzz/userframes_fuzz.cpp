@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr std::uint8_t kCodes[] = {FrameMessage, FrameOfflineMessage, FrameSearch,
-                                   FrameCallRequest, FrameCallSignal};
+constexpr std::uint8_t kCodes[] = {FrameMessage, FrameOfflineMessage, FrameSearch, FrameCallRequest,
+                                   FrameCallSignal};
 
 class Queue final : public PendingMessages {
  public:

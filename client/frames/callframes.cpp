@@ -116,8 +116,8 @@ void CallFrames::CallRequest(const FrameView& f) {
   StartSetupTimer(kRingMs);
   PlayFrameSound(QStringLiteral("ring.wav"));
 
-  const QString caption =
-      MessageLine(0) + QStringLiteral(" ") + QString::number(caller) + QStringLiteral(" ") + nickname;
+  const QString caption = MessageLine(0) + QStringLiteral(" ") + QString::number(caller) +
+                          QStringLiteral(" ") + nickname;
   if (CurrentOptions.autoAnswer) {
     ShowNotice(0, 0, MessageLine(46), caption, kNoticeTicks);
     Answer(caller, true);
@@ -167,8 +167,7 @@ void CallFrames::Accept() {
 }
 
 bool CallFrames::AnswerCounts(std::int32_t number) const {
-  return number == Calls().CurrentPeer() && Calls().CallSetupFlag() &&
-         Calls().CallRequestPending();
+  return number == Calls().CurrentPeer() && Calls().CallSetupFlag() && Calls().CallRequestPending();
 }
 
 void CallFrames::EndSetup() {
@@ -193,7 +192,8 @@ void CallFrames::CallSignal(const FrameView& f) {
       if (BodyTooShort(f, kAcceptMinimum, "call accepted")) return;
       const auto block = PeerAddressBlock::parse(f.body + 1, f.length - 1);
       if (!block || !AnswerCounts(number)) {
-        DebugLog(QStringLiteral("call accepted by %1 without a request waiting; ignored").arg(number));
+        DebugLog(
+            QStringLiteral("call accepted by %1 without a request waiting; ignored").arg(number));
         return;
       }
       ReportBusy();

@@ -52,7 +52,8 @@ void SearchFrames::ReadPage(const FrameView& f, SearchPage& page) {
     SearchResultRow& row = page.rows[static_cast<size_t>(page.count)];
     row.bytes.fill(0);
     for (int bit = 0; bit < SearchResultRow::kFlags; ++bit)
-      if (flags & (1u << bit)) row.bytes[static_cast<size_t>(SearchResultRow::kRecordBytes + bit)] = 1;
+      if (flags & (1u << bit))
+        row.bytes[static_cast<size_t>(SearchResultRow::kRecordBytes + bit)] = 1;
     // What the stream gives is used, whole or not; the row is zero where it gives nothing.
     const QByteArray record = util::zUncompress(stream, SearchResultRow::kRecordBytes).data;
     std::memcpy(row.bytes.data(), record.constData(), static_cast<size_t>(record.size()));

@@ -2,39 +2,38 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QPainter>
-
-#include <cmath>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "client/app/appstate.h"
-#include "client/l10n/language.h"
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
+#include "client/callwindow/callwindow.h"
+#include "client/callwindow/fullscreenwindow.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactlists.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
-#include "client/session/pingwatchdog.h"
+#include "client/l10n/language.h"
 #include "client/mainwindow/portraits.h"
+#include "client/session/loginwindow.h"
+#include "client/session/pingwatchdog.h"
+#include "client/social/searchwindow.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
-#include "client/callwindow/callwindow.h"
-#include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
-#include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/net/serversocket.h"
 #include "platform/net/udpsocket.h"
@@ -56,8 +55,9 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* cls, cons
 constexpr struct {
   std::uint16_t index, ms;
 } kTimerItems[] = {
-    {0, 100},  {1, 1800}, {2, 500},  {3, 200},   {4, 200},  {5, 1000}, {6, 100},   {7, 300},  {8, 1000},
-    {9, 400},  {10, 100}, {11, 1600}, {12, 55000}, {13, 100}, {14, 200}, {15, 28000}, {16, 100},
+    {0, 100},    {1, 1800}, {2, 500},  {3, 200},    {4, 200},  {5, 1000},
+    {6, 100},    {7, 300},  {8, 1000}, {9, 400},    {10, 100}, {11, 1600},
+    {12, 55000}, {13, 100}, {14, 200}, {15, 28000}, {16, 100},
 };
 
 }  // namespace
@@ -98,13 +98,16 @@ void TTntForm1::BuildComponents() {
   caption->setSpacing(0);
   ElPanel2 = vcl::named(new QLabel(ElPanel1), "ElPanel2", "TElPanel");
   ElPanel2->setTextFormat(Qt::PlainText);
-  ElPanel2->setStyleSheet(QStringLiteral("background: rgb(94,156,242); color: white; font-weight: bold;"));
+  ElPanel2->setStyleSheet(
+      QStringLiteral("background: rgb(94,156,242); color: white; font-weight: bold;"));
   ElPanel3 = vcl::named(new QFrame(ElPanel1), "ElPanel3", "TElPanel");
   ElPanel3->setFixedWidth(62);
   ElPanel3->setStyleSheet(QStringLiteral("background: rgb(0,99,240);"));
-  ElGraphicButton1 = toolButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
+  ElGraphicButton1 =
+      toolButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
   ElGraphicButton1->setGeometry(18, 2, 18, 18);
-  ElGraphicButton2 = toolButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
+  ElGraphicButton2 =
+      toolButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
   ElGraphicButton2->setGeometry(39, 2, 18, 18);
   caption->addWidget(ElPanel2, 1);
   caption->addWidget(ElPanel3);
@@ -139,11 +142,14 @@ void TTntForm1::BuildComponents() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   SpeedButton1 = toolButton(QvPanel1, "SpeedButton1", "TSpeedButton", QString::fromUtf8("聊天"));
-  QvSpeedButton1 = toolButton(QvPanel1, "QvSpeedButton1", "TQvSpeedButton", QString::fromUtf8("查找"));
+  QvSpeedButton1 =
+      toolButton(QvPanel1, "QvSpeedButton1", "TQvSpeedButton", QString::fromUtf8("查找"));
   SpeedButton2 = toolButton(QvPanel1, "SpeedButton2", "TSpeedButton", QString::fromUtf8("主页"));
-  QvSpeedButton2 = toolButton(QvPanel1, "QvSpeedButton2", "TQvSpeedButton", QString::fromUtf8("消息"));
+  QvSpeedButton2 =
+      toolButton(QvPanel1, "QvSpeedButton2", "TQvSpeedButton", QString::fromUtf8("消息"));
   SpeedButton5 = toolButton(QvPanel1, "SpeedButton5", "TSpeedButton", QString::fromUtf8("菜单"));
-  QvSpeedButton3 = toolButton(QvPanel1, "QvSpeedButton3", "TQvSpeedButton", QString::fromUtf8("状态"));
+  QvSpeedButton3 =
+      toolButton(QvPanel1, "QvSpeedButton3", "TQvSpeedButton", QString::fromUtf8("状态"));
   QToolButton* grid[3][2] = {{SpeedButton1, QvSpeedButton1},
                              {SpeedButton2, QvSpeedButton2},
                              {SpeedButton5, QvSpeedButton3}};
@@ -321,11 +327,20 @@ void TTntForm1::ElToolButton1Click() {
 
 bool TTntForm1::appMessage(win::AppMessage& m) {
   switch (m.msg()) {
-    case win::WM_FREE_FORM: FreeFormRequested(m.object()); return true;
-    case win::WM_SEND_PENDING: SendPendingFrame(); return true;
-    case win::WM_SERVER_REACHABLE: ServerReachable(); return true;
-    case win::WM_HANGUP_DONE: HangUpDone(); return true;
-    default: return false;
+    case win::WM_FREE_FORM:
+      FreeFormRequested(m.object());
+      return true;
+    case win::WM_SEND_PENDING:
+      SendPendingFrame();
+      return true;
+    case win::WM_SERVER_REACHABLE:
+      ServerReachable();
+      return true;
+    case win::WM_HANGUP_DONE:
+      HangUpDone();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -405,4 +420,6 @@ void TTntForm1::SavePlacement() {
   SaveWindowPlacement(p);
 }
 
-void TTntForm1::ReleaseStartupResources() { SystemIniReader.reset(); }
+void TTntForm1::ReleaseStartupResources() {
+  SystemIniReader.reset();
+}

@@ -3,12 +3,11 @@
 // most periodic work, the portrait lists, and the program's close handling.
 #include <QPointer>
 #include <QTimer>
-
 #include <memory>
 
+#include "client/app/timerpool.h"
 #include "client/store/settings.h"
 #include "client/store/systemini.h"
-#include "client/app/timerpool.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
 
@@ -30,7 +29,7 @@ namespace net {
 class NameLookup;
 class ServerSocket;
 class UdpSocket;
-}
+}  // namespace net
 class PingWatchdog;
 class ServerSession;
 
@@ -133,9 +132,9 @@ class TTntForm1 : public vcl::TTntForm {
 
   // Components.
   TQVTimerPool* LMDTimerPool1 = nullptr;
-  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
-  net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
-  QTimer* Timer1 = nullptr;  // the call set-up timer
+  net::ServerSocket* WSocket1 = nullptr;      // the connection to the server
+  net::UdpSocket* NMUDP1 = nullptr;           // registration with the server, hole punching
+  QTimer* Timer1 = nullptr;                   // the call set-up timer
   vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
   vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
   vcl::TImageList ImageList3{QSize(32, 32)};  // portraits away
@@ -149,10 +148,10 @@ class TTntForm1 : public vcl::TTntForm {
   QToolButton* ElToolButton1 = nullptr;
   QToolButton* ElToolButton2 = nullptr;
   TmxOutlookBar* mxOutlookBar1 = nullptr;
-  TmxOutlookBarHeader* Header1 = nullptr;  // friends
-  TmxOutlookBarHeader* Header2 = nullptr;  // strangers
-  TmxOutlookBarHeader* Header3 = nullptr;  // black list
-  TOutlookButton* Button1 = nullptr;       // the form's sample contact button, never shown
+  TmxOutlookBarHeader* Header1 = nullptr;      // friends
+  TmxOutlookBarHeader* Header2 = nullptr;      // strangers
+  TmxOutlookBarHeader* Header3 = nullptr;      // black list
+  TOutlookButton* Button1 = nullptr;           // the form's sample contact button, never shown
   std::unique_ptr<ContactBarView> ContactBar;  // the contact groups shown in mxOutlookBar1
   QFrame* QvPanel1 = nullptr;
   QToolButton* SpeedButton1 = nullptr;
@@ -165,20 +164,20 @@ class TTntForm1 : public vcl::TTntForm {
   QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
   vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
-  bool cycleByHand = false;                    // tests step the animation themselves
-  QMenu* TntPopupMenu2 = nullptr;              // the status menu
+  bool cycleByHand = false;                   // tests step the animation themselves
+  QMenu* TntPopupMenu2 = nullptr;             // the status menu
   QAction* N88 = nullptr;
   QAction* N17 = nullptr;
   QAction* N15 = nullptr;
   QAction* N19 = nullptr;
-  ServerSession* Server = nullptr;             // the server session (owns lookup and watchdog)
+  ServerSession* Server = nullptr;  // the server session (owns lookup and watchdog)
 
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
   std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
   WindowPlacement Placement;            // as loaded; `loaded` false until then
   std::unique_ptr<SystemIni> SystemIniReader;
-  bool initialized = false;             // the initialisation ran to its end
+  bool initialized = false;  // the initialisation ran to its end
 
  protected:
   bool appMessage(win::AppMessage& m) override;

@@ -15,24 +15,24 @@
 #include <cstdint>
 
 struct MessageBody {
-  static constexpr int kMaxBytes = 1200;      // what every reader inflates into
-  static constexpr int kMaxSentBytes = 996;   // the most a send window writes
+  static constexpr int kMaxBytes = 1200;     // what every reader inflates into
+  static constexpr int kMaxSentBytes = 996;  // the most a send window writes
   static constexpr int kMaxFaceBytes = 31;
-  static constexpr int kMaxSentChars = 320;   // the send editor's limit, emoticons included
+  static constexpr int kMaxSentChars = 320;  // the send editor's limit, emoticons included
   static constexpr int kMinShownSize = 9;
   static constexpr int kMaxShownSize = 72;
-  static constexpr int kEmoticons = 50;       // indexes 0-49 have a picture
+  static constexpr int kEmoticons = 50;  // indexes 0-49 have a picture
 
   static constexpr std::uint8_t kUnderline = 0x20;
   static constexpr std::uint8_t kItalic = 0x40;
   static constexpr std::uint8_t kBold = 0x80;
   static constexpr std::uint8_t kColourMask = 0x1F;
 
-  QByteArray face;         // without its terminator; no 0 byte inside
-  std::uint8_t size = 9;   // points, as written
+  QByteArray face;        // without its terminator; no 0 byte inside
+  std::uint8_t size = 9;  // points, as written
   std::uint8_t style = 0;
-  QString text;            // U+000D between paragraphs, U+FFFC per emoticon; no U+0000
-  QByteArray emoticons;    // the index of each mark, in order
+  QString text;          // U+000D between paragraphs, U+FFFC per emoticon; no U+0000
+  QByteArray emoticons;  // the index of each mark, in order
 
   static std::uint8_t Style(int colourCode, bool bold, bool italic, bool underline);
   int colourCode() const { return style & kColourMask; }

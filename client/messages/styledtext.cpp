@@ -90,10 +90,10 @@ void InsertEmoticon(richedit::RichEdit& control, int index, bool grey) {
 }
 
 bool InsertBitmap(richedit::RichEdit& ole, const QImage& bitmap, int index) {
-  CImageDataObject* object = CImageDataObject::Create()->QueryInterface(
-      CImageDataObject::Interface::DataObject);
-  object->SetData(CImageDataObject::FORMATETC{}, CImageDataObject::STGMEDIUM{
-                                                     CImageDataObject::TYMED_GDI, bitmap});
+  CImageDataObject* object =
+      CImageDataObject::Create()->QueryInterface(CImageDataObject::Interface::DataObject);
+  object->SetData(CImageDataObject::FORMATETC{},
+                  CImageDataObject::STGMEDIUM{CImageDataObject::TYMED_GDI, bitmap});
   CImageDataObject::STGMEDIUM copy;
   const bool got = object->GetData(&copy);
   object->Release();

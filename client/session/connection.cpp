@@ -1,32 +1,31 @@
 #include "client/session/connection.h"
-#include "client/session/serversession.h"
-#include "client/session/pingwatchdog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QToolButton>
 #include <QtEndian>
 
 #include "client/app/appstate.h"
-#include "client/ui/debuglog.h"
-#include "client/store/databasemodule.h"
-#include "client/session/loginwindow.h"
-#include <QCheckBox>
+#include "client/app/role.h"
+#include "client/app/versioninfo.h"
+#include "client/calls/callcontrol.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/contacts/contactlists.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/ui/notices.h"
+#include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serverports.h"
+#include "client/session/serversession.h"
 #include "client/session/session.h"
-#include "client/app/role.h"
-#include "client/callwindow/mediadevices.h"
-#include "client/calls/callcontrol.h"
-#include "client/contacts/contactlists.h"
 #include "client/social/registrationwizard.h"
+#include "client/store/databasemodule.h"
 #include "client/store/settings.h"
+#include "client/ui/debuglog.h"
+#include "client/ui/notices.h"
 #include "client/ui/uihelpers.h"
-#include "client/app/versioninfo.h"
 #include "platform/net/ipv4.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/serversocket.h"
@@ -115,7 +114,8 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
   Session.login.status = status;
   Session.login.pendingAction = 'L';
   Session.login.passwordDigest = digest;
-  if (PingWatchdog* dog = w->Server->Watchdog()) dog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
+  if (PingWatchdog* dog = w->Server->Watchdog())
+    dog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
   if (connect)
     ConnectToServer();
   else

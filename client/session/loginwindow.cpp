@@ -11,19 +11,19 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
-#include "client/session/connection.h"
-#include "client/store/databasemodule.h"
-#include "client/store/timestamps.h"
-#include "client/l10n/language.h"
-#include "client/ui/debuglog.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/session/session.h"
 #include "client/app/role.h"
+#include "client/calls/udpregistration.h"
 #include "client/callwindow/mediadevices.h"
 #include "client/frames/sessionreplies.h"
-#include "client/calls/udpregistration.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
+#include "client/session/connection.h"
+#include "client/session/session.h"
+#include "client/store/databasemodule.h"
+#include "client/store/timestamps.h"
+#include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
 
 QPointer<TTntForm11> TntForm11;

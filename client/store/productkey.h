@@ -5,8 +5,8 @@
 //
 // A placement value or the last user that cannot be read (missing, or of another type) takes
 // its default, which is written back at once (all such values of one read in one write), so
-// that the key is complete after the first start. The database password and the language are handed over as they
-// stand; their callers decide what a missing one means.
+// that the key is complete after the first start. The database password and the language are handed
+// over as they stand; their callers decide what a missing one means.
 #include <QString>
 #include <optional>
 

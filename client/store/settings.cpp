@@ -1,7 +1,6 @@
 #include "client/store/settings.h"
 
 #include "client/store/databaseschema.h"
-
 #include "client/store/programfolder.h"
 #include "platform/win/inifile.h"
 #include "platform/win/strtoint.h"

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "client/session/connection.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/session/connection.h"
 #include "client/session/session.h"
 #include "platform/vcl/trayicon.h"
 

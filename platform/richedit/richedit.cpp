@@ -81,9 +81,9 @@ QString JoinText(const QList<Piece>& pieces) {
 // The typing format without what an object or a link next to the insertion point lent it.
 QTextCharFormat PlainFormat(QTextCharFormat f) {
   if (f.isImageFormat()) {
-    for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName),
-                  int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
-                  int(QTextFormat::ImageQuality), kObjectValue})
+    for (int p :
+         {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+          int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality), kObjectValue})
       f.clearProperty(p);
     f.setVerticalAlignment(QTextCharFormat::AlignNormal);
   }
@@ -346,9 +346,9 @@ void RichEdit::MarkLinks() {
       if (!f.hasProperty(kLinkMark)) continue;
       bool keep = false;
       for (const auto& [pos, link] : wanted)
-        keep = keep || (frag.position() >= pos &&
-                        frag.position() + frag.length() <= pos + link.size() &&
-                        f.anchorHref() == link);
+        keep = keep ||
+               (frag.position() >= pos && frag.position() + frag.length() <= pos + link.size() &&
+                f.anchorHref() == link);
       if (!keep) unmark.append({frag.position(), frag.length()});
     }
     for (const auto& [pos, len] : unmark) {
@@ -437,7 +437,9 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
   for (const Piece& p : pieces)
     if (p.object)
       out << p.value
-          << document()->resource(QTextDocument::ImageResource, QUrl(p.pictureName)).value<QImage>();
+          << document()
+                 ->resource(QTextDocument::ImageResource, QUrl(p.pictureName))
+                 .value<QImage>();
   mime->setData(QString::fromLatin1(ObjectsMimeType()), bytes);
   return mime;
 }

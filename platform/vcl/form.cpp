@@ -62,6 +62,8 @@ bool TTntForm::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-bool TTntForm::appMessage(win::AppMessage&) { return false; }
+bool TTntForm::appMessage(win::AppMessage&) {
+  return false;
+}
 
 }  // namespace vcl

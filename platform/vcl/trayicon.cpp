@@ -11,7 +11,9 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::available() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TrayIcon::setIconIndex(int index, const QIcon& icon) {
   iconIndex_ = index;

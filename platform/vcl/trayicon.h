@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 class QMenu;
@@ -25,7 +24,7 @@ class TrayIcon : public QObject {
 
   int IconIndex() const { return iconIndex_; }
   void setIconIndex(int index, const QIcon& icon = QIcon());
-  bool Enabled() const { return enabled_; }   // whether clicks are reported
+  bool Enabled() const { return enabled_; }  // whether clicks are reported
   void setEnabled(bool on) { enabled_ = on; }
   bool IconVisible() const { return visible_; }
   void setIconVisible(bool on);

@@ -12,7 +12,8 @@ bool AppMessage::isAppMessage(const QEvent* e) {
 }
 
 static bool validType(unsigned msg) {
-  return msg >= static_cast<unsigned>(QEvent::User) && msg <= static_cast<unsigned>(QEvent::MaxUser);
+  return msg >= static_cast<unsigned>(QEvent::User) &&
+         msg <= static_cast<unsigned>(QEvent::MaxUser);
 }
 
 bool postAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
-
 #include <cstdint>
 
 namespace win {
@@ -46,7 +45,10 @@ constexpr unsigned VK_F7 = 0x76;
 class AppMessage : public QEvent {
  public:
   AppMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, QObject* object = nullptr)
-      : QEvent(static_cast<QEvent::Type>(msg)), msg_(msg), wParam_(wParam), lParam_(lParam),
+      : QEvent(static_cast<QEvent::Type>(msg)),
+        msg_(msg),
+        wParam_(wParam),
+        lParam_(lParam),
         object_(object) {}
 
   unsigned msg() const { return msg_; }

@@ -19,10 +19,10 @@
 #include "client/session/session.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
+#include "fakecalls.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
 #include "platform/win/osinfo.h"
-#include "fakecalls.h"
 #include "sessionfixture.h"
 
 namespace callframes_test {
@@ -106,23 +106,40 @@ TEST_F(CallFramesTest, CallsThatAreRefusedOrAnsweredBusyWithoutRinging) {
     QStringList notices;
   } cases[] = {
       {"black-listed", kBlack, [](CallFramesTest&) {}, {}, {}},
-      {"stranger while strangers are refused", kNobody,
-       [](CallFramesTest&) { CurrentOptions.noStrangerMsg = true; }, {"reply 20004 n"}, {}},
-      {"an old DirectX", kFriend,
+      {"stranger while strangers are refused",
+       kNobody,
+       [](CallFramesTest&) { CurrentOptions.noStrangerMsg = true; },
+       {"reply 20004 n"},
+       {}},
+      {"an old DirectX",
+       kFriend,
        [](CallFramesTest&) {
          win::OsInfo os;
          os.directXVersion = QStringLiteral("4.07.00.0700");
          win::OsInfo::setCurrent(os);
        },
-       {"reply 20001 n"}, {"line 0 | line 54"}},
-      {"a set-up under way", kFriend, [](CallFramesTest& t) { t.fake.Ask(kOther); },
-       {"reply 20001 b"}, {}},
-      {"a call running", kFriend, [](CallFramesTest& t) { t.fake.players = 2; },
-       {"reply 20001 b"}, {}},
-      {"the set-up timer running", kFriend,
-       [](CallFramesTest&) { TntForm1->Timer1->start(18000); }, {"reply 20001 b"}, {}},
-      {"the program quitting", kFriend, [](CallFramesTest&) { Quitting.store(true); },
-       {"reply 20001 n"}, {}},
+       {"reply 20001 n"},
+       {"line 0 | line 54"}},
+      {"a set-up under way",
+       kFriend,
+       [](CallFramesTest& t) { t.fake.Ask(kOther); },
+       {"reply 20001 b"},
+       {}},
+      {"a call running",
+       kFriend,
+       [](CallFramesTest& t) { t.fake.players = 2; },
+       {"reply 20001 b"},
+       {}},
+      {"the set-up timer running",
+       kFriend,
+       [](CallFramesTest&) { TntForm1->Timer1->start(18000); },
+       {"reply 20001 b"},
+       {}},
+      {"the program quitting",
+       kFriend,
+       [](CallFramesTest&) { Quitting.store(true); },
+       {"reply 20001 n"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,35 +211,73 @@ TEST_F(CallFramesTest, AnswersToTheOwnRequestCountOnlyFromTheCurrentPeerWhileItW
     bool setupAfter;
     QStringList notices;
   } cases[] = {
-      {"accepted", [](FakeCalls& f) { f.Ask(kFriend); }, 'y', kFriend, {"connect caller"}, true, {}},
+      {"accepted",
+       [](FakeCalls& f) { f.Ask(kFriend); },
+       'y',
+       kFriend,
+       {"connect caller"},
+       true,
+       {}},
       {"accepted by another", [](FakeCalls& f) { f.Ask(kFriend); }, 'y', kOther, {}, true, {}},
       {"accepted after the time-out",
        [](FakeCalls& f) {
          f.Ask(kFriend);
          f.TimeOut();
        },
-       'y', kFriend, {}, false, {}},
+       'y',
+       kFriend,
+       {},
+       false,
+       {}},
       {"accepted by the caller of a ringing call",
        [](FakeCalls& f) {
          f.setup = true;
          f.peer = kFriend;
        },
-       'y', kFriend, {}, true, {}},
-      {"refused", [](FakeCalls& f) { f.Ask(kFriend); }, 'n', kFriend, {"clear"}, false,
+       'y',
+       kFriend,
+       {},
+       true,
+       {}},
+      {"refused",
+       [](FakeCalls& f) { f.Ask(kFriend); },
+       'n',
+       kFriend,
+       {"clear"},
+       false,
        {"line 0 ID:20001 | line 45"}},
       {"refused by another", [](FakeCalls& f) { f.Ask(kFriend); }, 'n', kOther, {}, true, {}},
-      {"busy", [](FakeCalls& f) { f.Ask(kFriend); }, 'b', kFriend, {"clear"}, false,
+      {"busy",
+       [](FakeCalls& f) { f.Ask(kFriend); },
+       'b',
+       kFriend,
+       {"clear"},
+       false,
        {"line 0 ID:20001 | line 11"}},
-      {"busy from an earlier attempt", [](FakeCalls& f) { f.Ask(kFriend); }, 'b', kOther, {},
-       true, {}},
-      {"not reachable", [](FakeCalls& f) { f.Ask(kFriend); }, 'o', kFriend, {"clear"}, false,
+      {"busy from an earlier attempt",
+       [](FakeCalls& f) { f.Ask(kFriend); },
+       'b',
+       kOther,
+       {},
+       true,
+       {}},
+      {"not reachable",
+       [](FakeCalls& f) { f.Ask(kFriend); },
+       'o',
+       kFriend,
+       {"clear"},
+       false,
        {"line 0 ID:20001 | line 71"}},
       {"not reachable while ringing",
        [](FakeCalls& f) {
          f.setup = true;
          f.peer = kFriend;
        },
-       'o', kFriend, {}, true, {}},
+       'o',
+       kFriend,
+       {},
+       true,
+       {}},
       {"another sub-code", [](FakeCalls& f) { f.Ask(kFriend); }, 'x', kFriend, {}, true, {}},
   };
   for (const auto& c : cases) {

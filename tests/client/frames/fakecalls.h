@@ -45,7 +45,8 @@ class FakeCalls : public CallControl {
   void SendCallReply(std::int32_t to, char sub) override {
     calls << QStringLiteral("reply %1 %2").arg(to).arg(QChar::fromLatin1(sub));
     if (sendReplies)
-      SendFrame(FrameCallSignal, util::ByteWriter().u8(static_cast<std::uint8_t>(sub)).i32(to).take());
+      SendFrame(FrameCallSignal,
+                util::ByteWriter().u8(static_cast<std::uint8_t>(sub)).i32(to).take());
   }
   void ConnectToPeer(bool hostSide) override {
     pending = false;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
@@ -18,9 +17,9 @@
 #include "platform/db/tdatetime.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
-#include "support/scopedtimezone.h"
 #include "platform/util/zlib.h"
 #include "sessionfixture.h"
+#include "support/scopedtimezone.h"
 
 namespace messageframes_test {
 
@@ -46,7 +45,6 @@ QByteArray OfflineFrameBody(std::int32_t sender, std::uint8_t portrait, double s
   w.i32(sender).u8(portrait).f64(sentUtc).bytes(stream);
   return w.take();
 }
-
 
 // The TDateTime days of a day and time of a clock (UTC for the frames, local for the rows).
 double Days(int y, int mo, int d, int h, int mi) {
@@ -92,9 +90,9 @@ TEST_F(MessageFramesTest, WhoIsHeardAndWhoIsDropped) {
     bool noStrangerMsg;
     bool heard;
   } cases[] = {
-      {kFriend, false, true},  {kFriend, true, true},   {kStranger, false, true},
+      {kFriend, false, true},   {kFriend, true, true},  {kStranger, false, true},
       {kStranger, true, false}, {kNobody, false, true}, {kNobody, true, false},
-      {kBlack, false, false},  {kBlack, true, false},
+      {kBlack, false, false},   {kBlack, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sender << " noStrangerMsg " << c.noStrangerMsg);
@@ -158,7 +156,8 @@ TEST_F(MessageFramesTest, BodiesTooShortForAStreamOrWithAStreamThatDoesNotInflat
   const QByteArray good = MessageFrameBody(kFriend, 1, Stream(QStringLiteral("x")));
   const QByteArray goodOffline = OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), Stream("x"));
   for (int length = 0; length <= 5; ++length) Receive(FrameMessage, good.left(length));
-  for (int length = 0; length <= 13; ++length) Receive(FrameOfflineMessage, goodOffline.left(length));
+  for (int length = 0; length <= 13; ++length)
+    Receive(FrameOfflineMessage, goodOffline.left(length));
   Receive(FrameMessage, MessageFrameBody(kFriend, 1, "junk that is no stream"));
   Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), "junk"));
   EXPECT_EQ(UnreadMessages().Size(), 0);

@@ -2,7 +2,6 @@
 #include "client/messages/messagebody.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include "client/messages/colourcode.h"

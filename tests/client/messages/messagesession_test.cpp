@@ -2,7 +2,6 @@
 // send reaches the client's queue, history and contact bar, or is dropped unseen.
 #include <gtest/gtest.h>
 
-
 #include "client/app/role.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
@@ -82,7 +81,6 @@ TEST_F(MessageSessionTest, AStrangersMessageIsDroppedWhileStrangersAreRefusedAnd
   EXPECT_EQ(TntForm1->Header2->Tag, 1);
 }
 
-
 TEST_F(MessageSessionTest, AnOfflineMessageGetsItsLocalTimeAcrossADaylightSavingChange) {
   ScopedTimeZone berlin("Europe/Berlin");
   logIn();
@@ -92,8 +90,9 @@ TEST_F(MessageSessionTest, AnOfflineMessageGetsItsLocalTimeAcrossADaylightSaving
     util::ByteWriter w;
     w.i32(kFriend).u8(7).f64(utc).bytes(messageStream(QStringLiteral("while you were away")));
     const QByteArray frame = frameBytes(fc::OfflineMessage, w.data());
-    ASSERT_EQ(server->control(QString("inject %1 %2").arg(kMe).arg(QString::fromLatin1(frame.toHex()))),
-              QStringList{});
+    ASSERT_EQ(
+        server->control(QString("inject %1 %2").arg(kMe).arg(QString::fromLatin1(frame.toHex()))),
+        QStringList{});
   }
   ASSERT_TRUE(driveUntil([] { return UnreadMessages().Count(kFriend) == 2; }));
   const QueuedMessage before = *UnreadMessages().Take(kFriend);
@@ -121,7 +120,7 @@ TEST_F(MessageSessionTest, ASearchReplyFillsAPage) {
   ASSERT_EQ(page.count, 1);
   EXPECT_EQ(page.rows[0].userID(), kFriend);
   EXPECT_EQ(page.rows[0].nickname(), QString::fromUtf8("小红"));
-  EXPECT_TRUE(page.rows[0].flag(4));   // female
+  EXPECT_TRUE(page.rows[0].flag(4));  // female
   EXPECT_FALSE(page.rows[0].flag(3));
   Role<SearchResults>::Reset();
 }

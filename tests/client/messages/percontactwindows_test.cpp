@@ -132,9 +132,8 @@ TEST_P(PerContactWindowsTest, TheResetFreesTheWindowsOfEveryMapAndEmptiesThem) {
   EXPECT_EQ(NoticeWindow::counts.alive, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FreedBy, PerContactWindowsTest, ::testing::Bool(),
-                         [](const auto& info) {
-                           return info.param ? "TheMainWindow" : "TheEventLoop";
-                         });
+INSTANTIATE_TEST_SUITE_P(FreedBy, PerContactWindowsTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "TheMainWindow" : "TheEventLoop";
+});
 
 }  // namespace percontactwindows_test

@@ -46,8 +46,8 @@ TEST_F(StyledTextTest, TheSendEditorGivesTheBodyThatAViewShowsAgain) {
   InsertEmoticon(send, 0, false);
   send.InsertText(QStringLiteral("world"));
   InsertEmoticon(send, 49, false);
-  SendChoices choices{QStringLiteral("Tahoma"), QStringLiteral("14"), QColor(0, 0, 255),
-                      true, false, true};
+  SendChoices choices{
+      QStringLiteral("Tahoma"), QStringLiteral("14"), QColor(0, 0, 255), true, false, true};
   const auto body = BuildMessageBody(send, choices);
   ASSERT_TRUE(body);
   EXPECT_EQ(body->face, QByteArray("Tahoma"));
@@ -80,7 +80,8 @@ TEST_F(StyledTextTest, ChoicesOutsideTheTableGoAsBlackAndALongFaceIsCutAtACharac
   send.InsertText(QStringLiteral("x"));
   // Sixteen double-byte characters are 32 bytes: fifteen of them fit the 31.
   const QString face = QString(16, QChar(0x5B8B));
-  const auto body = BuildMessageBody(send, {face, QStringLiteral("9"), QColor(1, 2, 3), false, false, false});
+  const auto body =
+      BuildMessageBody(send, {face, QStringLiteral("9"), QColor(1, 2, 3), false, false, false});
   ASSERT_TRUE(body);
   EXPECT_EQ(body->face.size(), 30);
   EXPECT_EQ(win::CodePage::decode(body->face), QString(15, QChar(0x5B8B)));
@@ -91,13 +92,15 @@ TEST_F(StyledTextTest, ChoicesOutsideTheTableGoAsBlackAndALongFaceIsCutAtACharac
 TEST_F(StyledTextTest, ABodyLongerThanASendWindowWritesIsRefused) {
   RichEdit unlimited;
   unlimited.InsertText(QString(500, QChar('a')));  // 1011 bytes
-  EXPECT_FALSE(BuildMessageBody(unlimited, {QStringLiteral("Tahoma"), QStringLiteral("9"), QColor(), false, false, false}));
+  EXPECT_FALSE(BuildMessageBody(
+      unlimited, {QStringLiteral("Tahoma"), QStringLiteral("9"), QColor(), false, false, false}));
   // The send window's limit keeps every body within 996 bytes.
   RichEdit send;
   send.SetMaxLength(MessageBody::kMaxSentChars);
   send.InsertText(QString(200, QChar('a')));
   while (send.Room() > 0) InsertEmoticon(send, 3, false);
-  const auto body = BuildMessageBody(send, {QString(31, QChar(0x46)), QStringLiteral("72"), QColor(), false, false, false});
+  const auto body = BuildMessageBody(
+      send, {QString(31, QChar(0x46)), QStringLiteral("72"), QColor(), false, false, false});
   ASSERT_TRUE(body);
   EXPECT_EQ(body->Length(), 31 + 5 + 2 * 320 + 120);
   EXPECT_LE(body->Length(), MessageBody::kMaxSentBytes);
@@ -111,7 +114,8 @@ TEST_F(StyledTextTest, TheLengthGuardStopsBeforeASegmentAndItsEmoticonWouldReach
     QString shownAfter;  // what the control holds after the rendering, past what it held
   } cases[] = {
       {"one character and an emoticon reach 320", 318, QStringLiteral("x") + kMark + "yz", ""},
-      {"a segment that stays below", 317, QStringLiteral("x") + kMark + "yz", QStringLiteral("x") + kMark},
+      {"a segment that stays below", 317, QStringLiteral("x") + kMark + "yz",
+       QStringLiteral("x") + kMark},
       {"the last segment alone may not reach it", 318, QStringLiteral("ab"), ""},
       {"the last segment below it goes in", 318, QStringLiteral("a"), QStringLiteral("a")},
       {"an empty control takes the first segment cut to fit", 0, QString(330, QChar('q')),
@@ -188,8 +192,7 @@ TEST_F(StyledTextTest, ALinkInAMessageOpensOnlyAsAWebAddress) {
   emit view.linkClicked(view.Links()[0].second);
   emit view.linkClicked(view.Links()[1].second);
   emit view.linkClicked(QStringLiteral("file:///etc/passwd"));
-  EXPECT_EQ(opener->opened,
-            (QStringList{"http://www.example.com/a", "https://example.org/b"}));
+  EXPECT_EQ(opener->opened, (QStringList{"http://www.example.com/a", "https://example.org/b"}));
   setUrlOpener(std::move(before));
 }
 

@@ -212,7 +212,8 @@ TEST(FontFaces, FacesOfOtherMachinesAreDrawnWithInstalledFamilies) {
       EXPECT_EQ(richedit::InstalledFamily(f), standIns.first()) << face;
     }
   }
-  EXPECT_EQ(richedit::InstalledFamily(QStringLiteral("No Such Face")), QStringLiteral("No Such Face"));
+  EXPECT_EQ(richedit::InstalledFamily(QStringLiteral("No Such Face")),
+            QStringLiteral("No Such Face"));
   EXPECT_TRUE(richedit::StandInFamilies(QStringLiteral("No Such Face")).isEmpty());
 }
 
