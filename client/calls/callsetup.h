@@ -3,7 +3,6 @@
 // or dial, the main window's set-up timer Timer1 and its time-out, the end of a search that
 // found no host. Main thread only, except the port-search stop flag.
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 

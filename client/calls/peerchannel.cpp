@@ -18,10 +18,14 @@ RemoteMouseInjector CurrentInjector() {
 
 unsigned MessageOf(std::int32_t type) {
   switch (type) {
-    case PeerAudioPacketType: return win::WM_PEER_AUDIO;
-    case PeerVideoPacketType: return win::WM_PEER_VIDEO;
-    case PeerCommandPacketType: return win::WM_PEER_CONTROL;
-    default: return win::WM_PEER_DATA;
+    case PeerAudioPacketType:
+      return win::WM_PEER_AUDIO;
+    case PeerVideoPacketType:
+      return win::WM_PEER_VIDEO;
+    case PeerCommandPacketType:
+      return win::WM_PEER_CONTROL;
+    default:
+      return win::WM_PEER_DATA;
   }
 }
 
@@ -48,7 +52,9 @@ PeerPostTarget::PeerPostTarget(QObject* target) : shared_(std::make_shared<Share
   });
 }
 
-PeerPostTarget::~PeerPostTarget() { QObject::disconnect(watch_); }
+PeerPostTarget::~PeerPostTarget() {
+  QObject::disconnect(watch_);
+}
 
 bool PeerPostTarget::Post(std::unique_ptr<QEvent> message) {
   std::lock_guard lock(shared_->mu);
@@ -72,7 +78,9 @@ PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)
   session_ = std::make_unique<peer::Session>(*this, std::move(o));
 }
 
-PeerChannel::~PeerChannel() { session_->Close(); }
+PeerChannel::~PeerChannel() {
+  session_->Close();
+}
 
 std::optional<peer::HostAnswer> PeerChannel::KeptAnswer() const {
   std::lock_guard lock(mu_);
@@ -145,13 +153,17 @@ bool PeerChannel::Received(const peer::ReceivedMessage& m) {
   const PeerPacketView v = ReadPeerPacket(m.data, m.size);
   switch (v.verdict) {
     case PeerPacketVerdict::Unknown:
-    case PeerPacketVerdict::Drop: return false;
-    case PeerPacketVerdict::DropVideo: VideoWaitForKeyFrame = true; return false;
+    case PeerPacketVerdict::Drop:
+      return false;
+    case PeerPacketVerdict::DropVideo:
+      VideoWaitForKeyFrame = true;
+      return false;
     case PeerPacketVerdict::RemoteMouse:
       if (auto inject = peerchannel_detail::CurrentInjector())
         inject(v.mouse.message, v.mouse.x, v.mouse.y);
       return false;
-    case PeerPacketVerdict::Post: break;
+    case PeerPacketVerdict::Post:
+      break;
   }
   // While the channel is being freed no packet starts on its way.
   std::shared_ptr<PeerChannel> self = weak_from_this().lock();

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,9 +25,9 @@
 class PeerChannel;
 
 struct PeerChannelSetup {
-  QString ownName;       // the own user number in decimal
-  QString expectedPeer;  // the other party's user number
-  QByteArray secret;     // the call's secret (PeerCallSecret)
+  QString ownName;            // the own user number in decimal
+  QString expectedPeer;       // the other party's user number
+  QByteArray secret;          // the call's secret (PeerCallSecret)
   QObject* target = nullptr;  // receives the posted messages (the main window)
   int connectTimeoutMs = 5000;
   int peerTimeoutMs = 10000;
@@ -81,8 +80,8 @@ class PeerPostTarget {
 
 // Plays a remote mouse command on the receiving worker thread (set by the remote desktop;
 // it decides whether the own screen is shared).
-using RemoteMouseInjector = std::function<void(std::uint32_t message, std::int32_t x,
-                                               std::int32_t y)>;
+using RemoteMouseInjector =
+    std::function<void(std::uint32_t message, std::int32_t x, std::int32_t y)>;
 void SetRemoteMouseInjector(RemoteMouseInjector injector);
 
 // Set on a worker thread when a video packet arrives cut short: the video receiver then waits

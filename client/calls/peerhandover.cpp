@@ -35,8 +35,10 @@ bool IsPeerMessage(unsigned msg) {
     case win::WM_PEER_AUDIO:
     case win::WM_PEER_VIDEO:
     case win::WM_PEER_CONTROL:
-    case win::WM_PEER_DATA: return true;
-    default: return false;
+    case win::WM_PEER_DATA:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -48,13 +50,20 @@ void Work(unsigned msg, const ReceivedPeerPacket& packet, std::uint32_t sender) 
   const PeerPacketView v = ReadPeerPacket(packet.data, packet.size);
   const PeerPacketTable& table = PeerPackets();
   switch (msg) {
-    case win::WM_PEER_AUDIO: table.RunAudio(ref); break;
-    case win::WM_PEER_VIDEO: table.RunVideo(ref); break;
+    case win::WM_PEER_AUDIO:
+      table.RunAudio(ref);
+      break;
+    case win::WM_PEER_VIDEO:
+      table.RunVideo(ref);
+      break;
     case win::WM_PEER_CONTROL:
       if (v.n > 0) table.RunCommand(v.payload[0], ref);
       break;
-    case win::WM_PEER_DATA: table.RunData(v.kind, ref); break;
-    default: break;  // WM_PEER_CHAT: no sender makes one; it is only given back
+    case win::WM_PEER_DATA:
+      table.RunData(v.kind, ref);
+      break;
+    default:
+      break;  // WM_PEER_CHAT: no sender makes one; it is only given back
   }
 }
 
@@ -75,7 +84,8 @@ bool HandlePeerMessage(win::AppMessage& m) {
     case win::WM_PEER_CONNECT_FAILED:
       if (present) PeerConnectFailed();
       return true;
-    default: break;
+    default:
+      break;
   }
   // The packet gives its buffer back when it is freed, whatever happens below.
   const std::unique_ptr<ReceivedPeerPacket> packet = post->takePacket();

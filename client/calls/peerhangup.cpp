@@ -1,6 +1,5 @@
 // The end of a call's peer session, on the calling thread or on a hang-up thread of its own.
 #include <QPointer>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>

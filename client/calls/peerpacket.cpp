@@ -6,8 +6,7 @@
 
 namespace peerpacket_detail {
 
-QByteArray WithHeader(std::int32_t type, std::size_t header, const char* payload,
-                      std::int32_t n) {
+QByteArray WithHeader(std::int32_t type, std::size_t header, const char* payload, std::int32_t n) {
   QByteArray out(static_cast<qsizetype>(header) + n, '\0');
   std::memcpy(out.data(), &type, 4);
   if (n > 0) std::memcpy(out.data() + header, payload, static_cast<std::size_t>(n));
@@ -92,10 +91,13 @@ PeerPacketView ReadPeerPacket(const char* data, std::size_t size) {
       v.kind = static_cast<char>(r.u8());
       n = static_cast<std::uint32_t>(r.i32());
       break;
-    default: v.verdict = PeerPacketVerdict::Unknown; return v;
+    default:
+      v.verdict = PeerPacketVerdict::Unknown;
+      return v;
   }
   if (!r.ok() || size < header || n > size - header) {
-    v.verdict = v.type == PeerVideoPacketType ? PeerPacketVerdict::DropVideo : PeerPacketVerdict::Drop;
+    v.verdict =
+        v.type == PeerVideoPacketType ? PeerPacketVerdict::DropVideo : PeerPacketVerdict::Drop;
     return v;
   }
   v.n = static_cast<std::int32_t>(n);

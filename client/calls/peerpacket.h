@@ -10,7 +10,6 @@
 // A received packet is taken only when it holds its whole header and its n bytes; n is
 // compared as an unsigned number, so a negative n never fits.
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,21 +56,21 @@ QByteArray BuildPeerDataPacket(char kind, const char* data, std::int32_t n);
 
 // What the receiving worker thread does with a packet.
 enum class PeerPacketVerdict {
-  Post,          // hand it to the main thread
-  Drop,          // too short for what it says it holds
-  DropVideo,     // a cut video packet: the receiver must wait for the next key frame
-  RemoteMouse,   // a remote mouse command: play it here
-  Unknown,       // another type: given back unread
+  Post,         // hand it to the main thread
+  Drop,         // too short for what it says it holds
+  DropVideo,    // a cut video packet: the receiver must wait for the next key frame
+  RemoteMouse,  // a remote mouse command: play it here
+  Unknown,      // another type: given back unread
 };
 
 struct PeerPacketView {
   PeerPacketVerdict verdict = PeerPacketVerdict::Drop;
   std::int32_t type = 0;
-  std::int32_t n = 0;            // payload bytes (when it fits)
+  std::int32_t n = 0;  // payload bytes (when it fits)
   const char* payload = nullptr;
-  char kind = 0;                 // data packets
-  std::uint8_t mode = 0;         // video packets
-  RemoteMouseCommand mouse;      // RemoteMouse
+  char kind = 0;             // data packets
+  std::uint8_t mode = 0;     // video packets
+  RemoteMouseCommand mouse;  // RemoteMouse
 };
 
 PeerPacketView ReadPeerPacket(const char* data, std::size_t size);

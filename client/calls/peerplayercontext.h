@@ -5,7 +5,6 @@
 // player that leaves while its packet is being handled keeps its context until the handler
 // is done. Thread-safe: the counts change under the table's lock (the session lock).
 #include <QString>
-
 #include <cstdint>
 #include <map>
 #include <mutex>

@@ -1,7 +1,6 @@
 #include "client/calls/peersession.h"
 
 #include <QCryptographicHash>
-
 #include <algorithm>
 #include <mutex>
 
@@ -52,8 +51,8 @@ bool InitPeerSession(PeerChannelSetup setup) {
   if (auto old = TakePeerChannel()) HangUpPeerSession(old);
   setup.connectTimeoutMs = PeerState.connectTimeoutMs;
   setup.peerTimeoutMs = PeerState.peerTimeoutMs;
-  auto channel = std::make_shared<PeerChannel>(++peersession_detail::lastGeneration,
-                                               std::move(setup));
+  auto channel =
+      std::make_shared<PeerChannel>(++peersession_detail::lastGeneration, std::move(setup));
   std::lock_guard lock(peersession_detail::currentLock);
   peersession_detail::current = std::move(channel);
   return true;

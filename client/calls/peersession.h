@@ -4,13 +4,12 @@
 // goes with it. One session at a time; it is replaced by the next set-up. Main thread, except
 // the senders and the reads of the counts and flags, which any thread may use.
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "client/calls/peerchannel.h"
 #include "client/calls/peeraddress.h"
+#include "client/calls/peerchannel.h"
 
 struct PeerSessionState {
   // Set when a host or dial attempt starts, cleared by ClosePeerSession.

@@ -2,4 +2,6 @@
 #include "client/calls/callsetup.h"
 #include "client/mainwindow/mainwindow.h"
 
-void TTntForm1::Timer1Timer() { CallSetupTimedOut(); }
+void TTntForm1::Timer1Timer() {
+  CallSetupTimedOut();
+}

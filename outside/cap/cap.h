@@ -24,10 +24,9 @@ using QvFrameCallback = void (*)(std::uint8_t* frame, std::int32_t length);
 // starts calling `callback`. 0 when opened; then the three outputs give the frame format.
 // Non-zero: a bad index, size or callback, or a device that cannot deliver. An open capture
 // is closed first.
-QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width,
-                                std::int32_t height, QWidget* preview, QvFrameCallback callback,
-                                std::uint32_t* fourcc, std::int32_t* sampleSize,
-                                std::int16_t* bitCount);
+QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width, std::int32_t height,
+                                QWidget* preview, QvFrameCallback callback, std::uint32_t* fourcc,
+                                std::int32_t* sampleSize, std::int16_t* bitCount);
 // Stops the capture; no callback follows its return. Safe when nothing is open, and twice.
 QVCAP_API void qvDSClose();
 // Fits the preview to its window's size (after the window moved or was resized).

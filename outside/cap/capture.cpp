@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
-
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -25,8 +24,8 @@ struct Capture {
   std::unique_ptr<FrameSource> source;
   std::thread thread;
   std::atomic<bool> stop{false};
-  QPointer<QWidget> window;      // the client's preview window
-  QPointer<Preview> preview;     // our child of it
+  QPointer<QWidget> window;   // the client's preview window
+  QPointer<Preview> preview;  // our child of it
   QvFrameCallback callback = nullptr;
   int width = 0, height = 0;
 };
@@ -85,10 +84,9 @@ bool ValidSize(std::int32_t w, std::int32_t h) {
 
 using namespace cap::capture_detail;
 
-QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width,
-                                std::int32_t height, QWidget* preview, QvFrameCallback callback,
-                                std::uint32_t* fourcc, std::int32_t* sampleSize,
-                                std::int16_t* bitCount) {
+QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width, std::int32_t height,
+                                QWidget* preview, QvFrameCallback callback, std::uint32_t* fourcc,
+                                std::int32_t* sampleSize, std::int16_t* bitCount) {
   qvDSClose();
   if (!callback) return -4;
   if (!ValidSize(width, height)) return -2;

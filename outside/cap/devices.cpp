@@ -25,9 +25,11 @@ bool CaptureDevice(const std::string& path, std::string& name) {
   const bool ok = ::ioctl(fd, VIDIOC_QUERYCAP, &c) == 0;
   ::close(fd);
   if (!ok) return false;
-  const std::uint32_t caps = (c.capabilities & V4L2_CAP_DEVICE_CAPS) ? c.device_caps : c.capabilities;
+  const std::uint32_t caps =
+      (c.capabilities & V4L2_CAP_DEVICE_CAPS) ? c.device_caps : c.capabilities;
   if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) return false;
-  name.assign(reinterpret_cast<const char*>(c.card), strnlen(reinterpret_cast<const char*>(c.card), sizeof c.card));
+  name.assign(reinterpret_cast<const char*>(c.card),
+              strnlen(reinterpret_cast<const char*>(c.card), sizeof c.card));
   return true;
 }
 

@@ -2,14 +2,15 @@
 
 #include <QMetaObject>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace cap {
 
 namespace preview_detail {
 
-std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t Clamp(int v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 QImage ToRgb(const std::uint8_t* i420, int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);

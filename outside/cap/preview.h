@@ -3,7 +3,6 @@
 // latest frame. The capture thread hands frames over; painting happens on the main thread.
 #include <QImage>
 #include <QWidget>
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>

@@ -19,8 +19,8 @@ class TestPatternSource : public FrameSource {
     while (std::chrono::steady_clock::now() < next_) {
       if (stop.load()) return Next::Stopped;
       const auto left = next_ - std::chrono::steady_clock::now();
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-          left, std::chrono::milliseconds(5)));
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(5)));
     }
     if (stop.load()) return Next::Stopped;
     DrawTestPattern(number_++, width_, height_, out);

@@ -1,9 +1,5 @@
 // A V4L2 camera: YUYV frames by memory-mapped streaming, turned into I420 at the size asked
 // for (scaled when the driver chose another size).
-#include <QDialog>
-#include <QFormLayout>
-#include <QSlider>
-
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <poll.h>
@@ -11,6 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QDialog>
+#include <QFormLayout>
+#include <QSlider>
 #include <cerrno>
 #include <cstring>
 
@@ -75,7 +74,8 @@ class V4l2Source : public FrameSource {
       return false;
     srcWidth_ = static_cast<int>(f.fmt.pix.width);
     srcHeight_ = static_cast<int>(f.fmt.pix.height);
-    stride_ = static_cast<int>(f.fmt.pix.bytesperline ? f.fmt.pix.bytesperline : f.fmt.pix.width * 2);
+    stride_ =
+        static_cast<int>(f.fmt.pix.bytesperline ? f.fmt.pix.bytesperline : f.fmt.pix.width * 2);
     if (srcWidth_ < 2 || srcHeight_ < 2) return false;
     v4l2_requestbuffers req{};
     req.count = 4;
@@ -114,12 +114,12 @@ class V4l2Source : public FrameSource {
         if (errno == EAGAIN) continue;
         return Next::Lost;
       }
-      const bool whole = b.index < buffers_.size() &&
-                         b.bytesused >= static_cast<std::uint32_t>(stride_ * (srcHeight_ - 1) +
-                                                                   srcWidth_ * 2);
+      const bool whole =
+          b.index < buffers_.size() &&
+          b.bytesused >= static_cast<std::uint32_t>(stride_ * (srcHeight_ - 1) + srcWidth_ * 2);
       if (whole)
-        YuyvToI420(static_cast<const std::uint8_t*>(buffers_[b.index].start), srcWidth_,
-                   srcHeight_, stride_, width_, height_, out);
+        YuyvToI420(static_cast<const std::uint8_t*>(buffers_[b.index].start), srcWidth_, srcHeight_,
+                   stride_, width_, height_, out);
       if (Ioctl(fd_, VIDIOC_QBUF, &b) < 0) return Next::Lost;
       if (whole) return Next::Frame;
     }

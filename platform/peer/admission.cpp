@@ -2,7 +2,6 @@
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-
 #include <algorithm>
 
 namespace peer::admission {

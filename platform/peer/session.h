@@ -15,7 +15,6 @@
 // The protocol is our own; it does not talk to any other program's peer sessions.
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
 
 #include "platform/peer/handler.h"
@@ -26,9 +25,9 @@ namespace peer {
 struct SessionOptions {
   ApplicationId application{};
   QString sessionName = QStringLiteral("Video Chat");
-  QString playerName;    // the own player's name
-  QString expectedPeer;  // the only name a remote player may have
-  QByteArray secret;     // the call's secret, which both sides hold
+  QString playerName;           // the own player's name
+  QString expectedPeer;         // the only name a remote player may have
+  QByteArray secret;            // the call's secret, which both sides hold
   int connectTimeoutMs = 5000;  // Connect() ends within this time
   int peerTimeoutMs = 10000;    // a remote player that stops answering is destroyed after this
   std::size_t maxMessageSize = 4 * 1024 * 1024;
@@ -56,8 +55,8 @@ class Session {
   // Searches for a host at `address` (dotted IPv4) and `port` from `localPort`: `attempts`
   // queries `retryIntervalMs` apart (0: the default); the search ends one interval after
   // the last. Returns kPending and the search's handle.
-  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort,
-                  int attempts, int retryIntervalMs, AsyncHandle* handle);
+  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort, int attempts,
+                  int retryIntervalMs, AsyncHandle* handle);
   // Connects to a host that answered the search; ConnectComplete() follows. kPending.
   Result Connect(const HostAnswer& answer);
 

@@ -1,11 +1,10 @@
 #include "platform/peer/sessioncore.h"
 
-#include <QtEndian>
-
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QtEndian>
 #include <algorithm>
 
 #include "platform/peer/admission.h"
@@ -34,7 +33,9 @@ void InitEnet() {
   std::call_once(once, [] { enet_initialize(); });
 }
 
-QByteArray Utf8Name(const QString& name) { return name.toUtf8().left(wire::kMaxNameBytes); }
+QByteArray Utf8Name(const QString& name) {
+  return name.toUtf8().left(wire::kMaxNameBytes);
+}
 
 ENetAddress ToEnet(const Endpoint& e) {
   ENetAddress a;
@@ -140,8 +141,7 @@ Result SessionCore::Connect(const HostAnswer& answer) {
   return kPending;
 }
 
-Result SessionCore::SendTo(PlayerId player, const char* data, std::size_t size,
-                           Priority priority) {
+Result SessionCore::SendTo(PlayerId player, const char* data, std::size_t size, Priority priority) {
   if (!data || size == 0 || size > options_.maxMessageSize) return kErrInvalidParam;
   if (player == 0 || player == localId_.load()) return kErrInvalidParam;
   if (player != remoteId_.load() || stop_.load()) return kErrNoConnection;
@@ -291,8 +291,8 @@ void SessionCore::Feed() {
     ENetPacket* p = enet_packet_create(chunk->bytes.get(), size,
                                        ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_NO_ALLOCATE);
     if (!p) {
-      queue_.Acknowledged(chunk->priority, size - wire::ChunkHeaderSize(chunk->bytes[0] &
-                                                                         wire::kChunkFirst),
+      queue_.Acknowledged(chunk->priority,
+                          size - wire::ChunkHeaderSize(chunk->bytes[0] & wire::kChunkFirst),
                           chunk->last);
       continue;
     }
@@ -311,8 +311,8 @@ void SessionCore::PacketFreed(ENetPacket* packet) {
   const std::uint8_t flags = packet->data[0];
   const bool first = flags & wire::kChunkFirst;
   const std::size_t payload = packet->dataLength - wire::ChunkHeaderSize(first);
-  core->queue_.Acknowledged((flags & wire::kChunkHigh) ? Priority::High : Priority::Normal,
-                            payload, flags & wire::kChunkLast);
+  core->queue_.Acknowledged((flags & wire::kChunkHigh) ? Priority::High : Priority::Normal, payload,
+                            flags & wire::kChunkLast);
   core->handed_ -= packet->dataLength;
   delete[] packet->data;
   packet->data = nullptr;
@@ -321,13 +321,11 @@ void SessionCore::PacketFreed(ENetPacket* packet) {
 int SessionCore::InterceptDatagram(ENetHost* host, ENetEvent*) {
   SessionCore* core = tlsCore;
   if (!core || core->host_ != host) return 0;
-  return core->OnDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength)
-             ? 1
-             : 0;
+  return core->OnDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1
+                                                                                               : 0;
 }
 
-bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data,
-                             std::size_t size) {
+bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
   if (size < 2 || data[0] != 0xFF || data[1] != 0xFF) return false;
   if (role_ == Role::Host) {
     const auto q = wire::ParseQuery(data, size);
@@ -410,8 +408,12 @@ void SessionCore::DropLink(Link* link) {
 
 void SessionCore::OnEvent(const ENetEvent& e) {
   switch (e.type) {
-    case ENET_EVENT_TYPE_CONNECT: OnConnected(e.peer); break;
-    case ENET_EVENT_TYPE_DISCONNECT: OnDisconnected(e.peer); break;
+    case ENET_EVENT_TYPE_CONNECT:
+      OnConnected(e.peer);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      OnDisconnected(e.peer);
+      break;
     case ENET_EVENT_TYPE_RECEIVE:
       if (Link* l = LinkOf(e.peer)) {
         if (e.channelID == wire::kControlChannel)
@@ -421,7 +423,8 @@ void SessionCore::OnEvent(const ENetEvent& e) {
       }
       enet_packet_destroy(e.packet);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -31,8 +31,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void SetPlayerName(const QString& name);
   QString PlayerName(PlayerId player) const;
   Result Host(std::uint16_t localPort);
-  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort,
-                  int attempts, int retryIntervalMs, AsyncHandle* handle);
+  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort, int attempts,
+                  int retryIntervalMs, AsyncHandle* handle);
   Result Connect(const HostAnswer& answer);
   Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
   QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
@@ -52,8 +52,15 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   enum class Role { None, Host, Dialler };
   // One ENet connection and how far its admission has come.
   struct Link {
-    enum class State { Connecting, AwaitHello, AwaitChallenge, AwaitProof, AwaitAccept, Admitted,
-                       Leaving };
+    enum class State {
+      Connecting,
+      AwaitHello,
+      AwaitChallenge,
+      AwaitProof,
+      AwaitAccept,
+      Admitted,
+      Leaving
+    };
     ENetPeer* peer = nullptr;
     State state = State::Connecting;
     wire::Nonce ownNonce{};

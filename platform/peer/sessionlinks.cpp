@@ -7,7 +7,9 @@ namespace peer {
 
 namespace links_detail {
 
-QByteArray Utf8Of(const QString& name) { return name.toUtf8().left(wire::kMaxNameBytes); }
+QByteArray Utf8Of(const QString& name) {
+  return name.toUtf8().left(wire::kMaxNameBytes);
+}
 
 }  // namespace links_detail
 
@@ -135,8 +137,8 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   link.name = c.name;
   link.theirNonce = c.nonce;
   link.state = Link::State::AwaitAccept;
-  SendControl(link.peer, wire::BuildProof({admission::DiallerProof(options_.secret, c.nonce,
-                                                                   link.ownNonce)}));
+  SendControl(link.peer,
+              wire::BuildProof({admission::DiallerProof(options_.secret, c.nonce, link.ownNonce)}));
 }
 
 void SessionCore::OnProof(Link& link, const wire::Proof& proof) {

@@ -2,7 +2,6 @@
 // The values a peer session and its users exchange: result codes, player and buffer handles,
 // the two send priorities and what a host search finds.
 #include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>

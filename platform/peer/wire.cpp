@@ -1,7 +1,6 @@
 #include "platform/peer/wire.h"
 
 #include <QtEndian>
-
 #include <cstring>
 
 namespace peer::wire {
@@ -163,7 +162,9 @@ QByteArray BuildProof(const Proof& p) {
   return Writer().u8(static_cast<std::uint8_t>(ControlType::Proof)).array(p.mac).take();
 }
 
-QByteArray BuildAccept() { return Writer().u8(static_cast<std::uint8_t>(ControlType::Accept)).take(); }
+QByteArray BuildAccept() {
+  return Writer().u8(static_cast<std::uint8_t>(ControlType::Accept)).take();
+}
 
 QByteArray BuildRefuse(RefuseReason reason) {
   return Writer()
@@ -190,21 +191,27 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       c.challenge.name = r.name();
       r.array(c.challenge.mac);
       break;
-    case ControlType::Proof: r.array(c.proof.mac); break;
-    case ControlType::Accept: break;
+    case ControlType::Proof:
+      r.array(c.proof.mac);
+      break;
+    case ControlType::Accept:
+      break;
     case ControlType::Refuse: {
       const std::uint8_t reason = r.u8();
       if (reason < 1 || reason > 4) return std::nullopt;
       c.reason = static_cast<RefuseReason>(reason);
       break;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   if (!r.ok() || !r.atEnd()) return std::nullopt;
   return c;
 }
 
-std::size_t ChunkHeaderSize(bool first) { return first ? 5 : 1; }
+std::size_t ChunkHeaderSize(bool first) {
+  return first ? 5 : 1;
+}
 
 void WriteChunkHeader(std::uint8_t* out, bool first, bool last, bool high, std::uint32_t total) {
   out[0] = static_cast<std::uint8_t>((first ? kChunkFirst : 0) | (last ? kChunkLast : 0) |

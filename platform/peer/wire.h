@@ -5,7 +5,6 @@
 // - the chunks that carry one application message on channel 1 (normal) or 2 (high).
 // Every reader takes any bytes and answers nothing for what is not exactly its format.
 #include <QByteArray>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +46,13 @@ std::optional<SearchReply> ParseReply(const std::uint8_t* data, std::size_t size
 
 // Admission, in this order: Hello (dialler), Challenge (host), Proof (dialler), Accept (host).
 // Either side may send Refuse instead of its next message and then disconnects.
-enum class ControlType : std::uint8_t { Hello = 1, Challenge = 2, Proof = 3, Accept = 4, Refuse = 5 };
+enum class ControlType : std::uint8_t {
+  Hello = 1,
+  Challenge = 2,
+  Proof = 3,
+  Accept = 4,
+  Refuse = 5
+};
 
 enum class RefuseReason : std::uint8_t {
   Full = 1,         // the session has its two players

@@ -31,7 +31,8 @@ bool PostSink::event(QEvent* e) {
   if (handOver_) {
     HandlePeerMessage(*m);
   } else if (auto* post = dynamic_cast<PeerPost*>(m)) {
-    if (auto p = post->takePacket()) packets.push_back(QByteArray(p->data, static_cast<int>(p->size)));
+    if (auto p = post->takePacket())
+      packets.push_back(QByteArray(p->data, static_cast<int>(p->size)));
   }
   return true;
 }

@@ -3,7 +3,6 @@
 // party of a call as a second session in the same process, and bounded waits that keep the
 // event loop running.
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <vector>

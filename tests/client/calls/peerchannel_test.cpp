@@ -1,9 +1,8 @@
 // The call's peer session in the client: the players, the hand-over of every kind of packet
 // to the main thread, the senders, the end of a search without answer and the close.
-#include <QThread>
-
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <atomic>
 #include <map>
 
@@ -20,7 +19,9 @@ using callstest::OtherParty;
 using callstest::PostSink;
 using callstest::PumpUntil;
 
-QByteArray Le32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+QByteArray Le32(std::int32_t v) {
+  return QByteArray(reinterpret_cast<const char*>(&v), 4);
+}
 
 class PeerChannelTest : public ::testing::Test {
  protected:
@@ -109,7 +110,7 @@ TEST_F(PeerChannelTest, EveryKindOfPacketReachesItsWorkOnTheMainThread) {
   };
   for (const QByteArray& p : packets) other.Send(p);
   ASSERT_TRUE(PumpUntil([&] { return seen.size() == 6 && mouseEvents.load() == 1; }));
-  const std::pair<const char*, int> expected[] = {{"audio", 0}, {"video", 1},  {"key frame", 2},
+  const std::pair<const char*, int> expected[] = {{"audio", 0},  {"video", 1},  {"key frame", 2},
                                                   {"remote", 3}, {"screen", 4}, {"file", 5}};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(seen[i].first, QByteArray(expected[i].first));
@@ -156,9 +157,9 @@ TEST_F(PeerChannelTest, SendersGoOnlyWhenACallCanCarryThem) {
   EXPECT_FALSE(SendPeerVideo(false, big.constData(), -1, 2));
   ASSERT_TRUE(PumpUntil([&] { return other.sink.packets.size() == 6; }));
   const QByteArray expected[] = {
-      BuildPeerAudioPacket("0123456789", 10),        BuildPeerCommandPacket("Ry", 2),
-      BuildPeerAudioPacket("0123456789", 10),        BuildPeerVideoPacket(5, "frame", 5),
-      BuildPeerCommandPacket("Ry", 2),               BuildPeerDataPacket('F', "chunk", 5)};
+      BuildPeerAudioPacket("0123456789", 10), BuildPeerCommandPacket("Ry", 2),
+      BuildPeerAudioPacket("0123456789", 10), BuildPeerVideoPacket(5, "frame", 5),
+      BuildPeerCommandPacket("Ry", 2),        BuildPeerDataPacket('F', "chunk", 5)};
   for (const QByteArray& e : expected)
     EXPECT_EQ(std::count(other.sink.packets.begin(), other.sink.packets.end(), e),
               std::count(std::begin(expected), std::end(expected), e));
@@ -270,4 +271,4 @@ TEST(PeerPlayerContexts, AContextOutlivesItsPlayerWhileAHandlerHoldsIt) {
   contexts.Release(c);
 }
 
-}  // namespace
+}  // namespace peerchannel_test

@@ -7,8 +7,12 @@
 
 namespace peerpacket_test {
 
-QByteArray Le32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
-QByteArray Le16(std::uint16_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); }
+QByteArray Le32(std::int32_t v) {
+  return QByteArray(reinterpret_cast<const char*>(&v), 4);
+}
+QByteArray Le16(std::uint16_t v) {
+  return QByteArray(reinterpret_cast<const char*>(&v), 2);
+}
 
 TEST(PeerPacket, EachTypeIsBuiltToTheByte) {
   EXPECT_EQ(BuildPeerAudioPacket("0123456789", 10), Le32(2) + Le16(10) + "0123456789");
@@ -65,13 +69,15 @@ TEST(PeerPacket, ReceivedBytesAreReadWithinTheirRealSize) {
       {"nothing", QByteArray(), PeerPacketVerdict::Drop, 0},
   };
   for (const ReadCase& c : cases) {
-    const PeerPacketView v = ReadPeerPacket(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
+    const PeerPacketView v =
+        ReadPeerPacket(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
     EXPECT_EQ(v.verdict, c.verdict) << c.what;
     if (c.verdict == PeerPacketVerdict::Post) {
       EXPECT_EQ(v.n, c.n) << c.what;
     }
   }
-  const PeerPacketView v = ReadPeerPacket(video.constData(), static_cast<std::size_t>(video.size()));
+  const PeerPacketView v =
+      ReadPeerPacket(video.constData(), static_cast<std::size_t>(video.size()));
   EXPECT_EQ(v.mode, 3);
   EXPECT_EQ(QByteArray(v.payload, v.n), QByteArray("frame"));
   const PeerPacketView d = ReadPeerPacket(data.constData(), static_cast<std::size_t>(data.size()));
@@ -89,7 +95,8 @@ TEST(PeerPacket, ARemoteMouseCommandNeedsItsFourteenBytes) {
   const QByteArray mouse = MouseCommand(513, 40, -2);
   ASSERT_EQ(mouse.size(), kRemoteMouseCommandSize);
   const QByteArray whole = BuildPeerCommandPacket(mouse.constData(), 14);
-  const PeerPacketView v = ReadPeerPacket(whole.constData(), static_cast<std::size_t>(whole.size()));
+  const PeerPacketView v =
+      ReadPeerPacket(whole.constData(), static_cast<std::size_t>(whole.size()));
   EXPECT_EQ(v.verdict, PeerPacketVerdict::RemoteMouse);
   EXPECT_EQ(v.mouse.message, 513u);
   EXPECT_EQ(v.mouse.x, 40);
@@ -100,7 +107,8 @@ TEST(PeerPacket, ARemoteMouseCommandNeedsItsFourteenBytes) {
             PeerPacketVerdict::Drop);
   // "R" alone, or any other command, goes to the main thread.
   for (const char* other : {"R", "Rk", "I"}) {
-    const QByteArray p = BuildPeerCommandPacket(other, static_cast<std::int32_t>(std::strlen(other)));
+    const QByteArray p =
+        BuildPeerCommandPacket(other, static_cast<std::int32_t>(std::strlen(other)));
     EXPECT_EQ(ReadPeerPacket(p.constData(), static_cast<std::size_t>(p.size())).verdict,
               PeerPacketVerdict::Post)
         << other;
@@ -109,4 +117,4 @@ TEST(PeerPacket, ARemoteMouseCommandNeedsItsFourteenBytes) {
   EXPECT_TRUE(ReadRemoteMouseCommand(mouse.constData(), 14));
 }
 
-}  // namespace
+}  // namespace peerpacket_test

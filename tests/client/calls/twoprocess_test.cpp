@@ -1,8 +1,8 @@
 // Two client processes on one machine hold a call's peer session: this test dials a second
 // process that hosts with the client's own code and sends everything back.
-#include <QProcess>
-
 #include <gtest/gtest.h>
+
+#include <QProcess>
 
 #include "callstestutil.h"
 #include "client/app/features.h"
@@ -32,7 +32,8 @@ class TwoProcessCall : public ::testing::Test {
     t.SetData(kPeerDataFile, keep);
     t.SetPlayersChanged([this] { counts.push_back(PeerPlayerCount()); });
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(TOLBRIN_CALL_PEER), {QStringLiteral("10001"), QStringLiteral("10002")});
+    peer.start(QStringLiteral(TOLBRIN_CALL_PEER),
+               {QStringLiteral("10001"), QStringLiteral("10002")});
   }
   void TearDown() override {
     peer.closeWriteChannel();

@@ -1,13 +1,12 @@
 // The capture library through its exports, with the synthetic test-pattern camera.
 #include "outside/cap/cap.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <mutex>

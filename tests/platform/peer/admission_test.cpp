@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QUdpSocket>
-
 #include <future>
 #include <thread>
 
@@ -102,8 +101,8 @@ TEST(PeerSearch, ASearchWithoutAnswerEndsAfterItsAttempts) {
             peer::kPending);
   EXPECT_NE(h, 0u);
   ASSERT_TRUE(events.WaitFor([&] { return !events.searchEnds.empty(); }));
-  EXPECT_EQ(events.searchEnds, (std::vector<std::pair<peer::AsyncHandle, peer::Result>>{
-                                   {h, peer::kErrTimedOut}}));
+  EXPECT_EQ(events.searchEnds,
+            (std::vector<std::pair<peer::AsyncHandle, peer::Result>>{{h, peer::kErrTimedOut}}));
   EXPECT_TRUE(events.answers.empty());
 }
 

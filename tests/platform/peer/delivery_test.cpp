@@ -63,8 +63,8 @@ TEST(PeerDelivery, APeerThatStopsAnsweringIsDestroyedAfterThePeerTimeOut) {
   ASSERT_EQ(pair.dial->FindHost(QStringLiteral("127.0.0.1"), relay.port(), 0, 20, 100, nullptr),
             peer::kPending);
   ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return !pair.dialEvents.answers.empty(); }));
-  pair.dial->Connect(pair.dialEvents.Read<peer::HostAnswer>(
-      [&] { return pair.dialEvents.answers.front(); }));
+  pair.dial->Connect(
+      pair.dialEvents.Read<peer::HostAnswer>([&] { return pair.dialEvents.answers.front(); }));
   ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return !pair.dialEvents.connects.empty(); }));
   ASSERT_EQ(pair.dialEvents.connects.front(), peer::kOk);
   ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.created.size() == 2; }));

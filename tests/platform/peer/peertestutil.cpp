@@ -4,7 +4,6 @@
 
 #include <QUdpSocket>
 #include <QtEndian>
-
 #include <chrono>
 #include <cstring>
 
@@ -26,7 +25,9 @@ void Recorder::Called() {
   if (std::this_thread::get_id() == testThread) ++callsOnTestThread;
 }
 
-void Recorder::Changed() { changed.notify_all(); }
+void Recorder::Changed() {
+  changed.notify_all();
+}
 
 void Recorder::ConnectComplete(peer::Result result) {
   Called();
@@ -140,7 +141,8 @@ bool CheckNumbered(const std::vector<char>& data, peer::Priority* priority, std:
   const auto s = qFromLittleEndian<std::uint32_t>(data.data() + 4);
   if (p > 1 || qFromLittleEndian<std::uint32_t>(data.data() + 8) != data.size()) return false;
   std::uint32_t sum = 0;
-  for (std::size_t i = 16; i < data.size(); ++i) sum = sum * 33 + static_cast<std::uint8_t>(data[i]);
+  for (std::size_t i = 16; i < data.size(); ++i)
+    sum = sum * 33 + static_cast<std::uint8_t>(data[i]);
   if (sum != qFromLittleEndian<std::uint32_t>(data.data() + 12)) return false;
   if (priority) *priority = static_cast<peer::Priority>(p);
   if (seq) *seq = s;

@@ -1,15 +1,20 @@
 // The session's own formats: every reader takes exactly its format and nothing else.
+#include "platform/peer/wire.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/peer/assembly.h"
-#include "platform/peer/wire.h"
 
 namespace {
 
 using namespace peer::wire;
 
-const std::uint8_t* U(const QByteArray& b) { return reinterpret_cast<const std::uint8_t*>(b.constData()); }
-std::size_t N(const QByteArray& b) { return static_cast<std::size_t>(b.size()); }
+const std::uint8_t* U(const QByteArray& b) {
+  return reinterpret_cast<const std::uint8_t*>(b.constData());
+}
+std::size_t N(const QByteArray& b) {
+  return static_cast<std::size_t>(b.size());
+}
 
 TEST(PeerWire, SearchDatagramsRoundTripAndRejectEverythingElse) {
   const SearchQuery q{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0xA1B2C3D4};
@@ -25,7 +30,7 @@ TEST(PeerWire, SearchDatagramsRoundTripAndRejectEverythingElse) {
   EXPECT_EQ(r->sessionName, QByteArray("Video Chat"));
 
   const QByteArray cases[] = {
-      query.left(23), query + 'x', reply.left(reply.size() - 1), reply + 'x', QByteArray(),
+      query.left(23),        query + 'x', reply.left(reply.size() - 1), reply + 'x', QByteArray(),
       QByteArray(1, '\xFF'), reply,  // a reply is not a query
   };
   for (const QByteArray& c : cases) EXPECT_FALSE(ParseQuery(U(c), N(c))) << c.toHex().constData();

@@ -4,13 +4,13 @@
 //   callpeer <own number> <peer number>
 //
 // prints "port <n>" once it hosts, and serves until its standard input ends (at most 60 s).
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
@@ -30,11 +30,20 @@ class Receiver : public QObject {
 void Echo(const PeerPacketRef& p) {
   const PeerPacketView v = ReadPeerPacket(p.data, p.size);
   switch (v.type) {
-    case PeerAudioPacketType: SendPeerAudio(v.payload, static_cast<std::int16_t>(v.n)); break;
-    case PeerVideoPacketType: SendPeerVideo(v.mode & 1, v.payload, v.n, v.mode >> 1); break;
-    case PeerCommandPacketType: SendPeerCommand(v.payload, v.n); break;
-    case PeerDataPacketType: SendPeerData(v.kind, v.payload, v.n); break;
-    default: break;
+    case PeerAudioPacketType:
+      SendPeerAudio(v.payload, static_cast<std::int16_t>(v.n));
+      break;
+    case PeerVideoPacketType:
+      SendPeerVideo(v.mode & 1, v.payload, v.n, v.mode >> 1);
+      break;
+    case PeerCommandPacketType:
+      SendPeerCommand(v.payload, v.n);
+      break;
+    case PeerDataPacketType:
+      SendPeerData(v.kind, v.payload, v.n);
+      break;
+    default:
+      break;
   }
 }
 
