@@ -1,6 +1,5 @@
 #include "client/calls/peerchannel.h"
 
-#include <QCoreApplication>
 
 #include "client/calls/peerpacket.h"
 
@@ -56,11 +55,9 @@ PeerPostTarget::~PeerPostTarget() {
   QObject::disconnect(watch_);
 }
 
-bool PeerPostTarget::Post(std::unique_ptr<QEvent> message) {
+bool PeerPostTarget::Post(std::unique_ptr<win::AppMessage> message) {
   std::lock_guard lock(shared_->mu);
-  if (!shared_->target) return false;
-  QCoreApplication::postEvent(shared_->target, message.release());
-  return true;
+  return win::postAppMessage(shared_->target, std::move(message));
 }
 
 PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)

@@ -67,7 +67,7 @@ class PeerPostTarget {
   ~PeerPostTarget();
   PeerPostTarget(const PeerPostTarget&) = delete;
   PeerPostTarget& operator=(const PeerPostTarget&) = delete;
-  bool Post(std::unique_ptr<QEvent> message);
+  bool Post(std::unique_ptr<win::AppMessage> message);
 
  private:
   QMetaObject::Connection watch_;

@@ -53,13 +53,12 @@ void Preview::Offer(const std::uint8_t* i420, int width, int height) {
     picture_ = std::move(img);
   }
   // The next frame is taken once the main thread has turned to this one.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        waiting_ = false;
-        update();
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "Refresh", Qt::QueuedConnection);
+}
+
+void Preview::Refresh() {
+  waiting_ = false;
+  update();
 }
 
 bool Preview::HasPicture() const {

@@ -22,6 +22,9 @@ class Preview : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
 
+ private slots:
+  void Refresh();
+
  private:
   mutable std::mutex mu_;
   QImage picture_;

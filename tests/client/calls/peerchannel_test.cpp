@@ -107,9 +107,13 @@ TEST_F(PeerChannelTest, EveryKindOfPacketReachesItsWorkOnTheMainThread) {
       BuildPeerVideoPacket(3, "cut", 3).left(10),
       Le32(9) + "nine",
       Le32(5) + "S" + Le32(-1) + "xx",
+      // Last, so that everything before it has been dealt with once it is seen.
+      BuildPeerCommandPacket("I", 1),
   };
   for (const QByteArray& p : packets) other.Send(p);
-  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 6 && mouseEvents.load() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 7; }));
+  EXPECT_EQ(seen[6].second, packets[std::size(packets) - 1]);
+  EXPECT_EQ(mouseEvents.load(), 1);
   const std::pair<const char*, int> expected[] = {{"audio", 0},  {"video", 1},  {"key frame", 2},
                                                   {"remote", 3}, {"screen", 4}, {"file", 5}};
   for (std::size_t i = 0; i < 6; ++i) {
@@ -122,7 +126,7 @@ TEST_F(PeerChannelTest, EveryKindOfPacketReachesItsWorkOnTheMainThread) {
   EXPECT_EQ(mouse.message, 513u);
   EXPECT_EQ(mouse.x, 100);
   EXPECT_EQ(mouse.y, 200);
-  EXPECT_EQ(client.Count(win::WM_PEER_CONTROL), 2);
+  EXPECT_EQ(client.Count(win::WM_PEER_CONTROL), 3);
   EXPECT_EQ(client.Count(win::WM_PEER_AUDIO) + client.Count(win::WM_PEER_VIDEO) +
                 client.Count(win::WM_PEER_DATA),
             4);
@@ -218,10 +222,9 @@ TEST_F(PeerChannelTest, PacketsOfAClosedSessionAreDroppedAndTheirBuffersGoBack) 
   ClosePeerSession(true);
   EXPECT_FALSE(PeerState.sessionOpen.load());
   seen.clear();
-  QCoreApplication::processEvents();
+  // The last packets held the closed session; with them handled, it is gone.
+  EXPECT_TRUE(PumpUntil([&] { return old.expired(); }));
   EXPECT_TRUE(seen.empty());
-  // The last packets held the closed session; with them gone, so is the session.
-  EXPECT_TRUE(old.expired());
   // The count fell to 0, and the call hears of it although the session has gone.
   EXPECT_EQ(counts.back(), 0);
 }

@@ -2,8 +2,6 @@
 // process that hosts with the client's own code and sends everything back.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "callstestutil.h"
 #include "client/app/features.h"
 #include "client/calls/peerhandover.h"
@@ -31,25 +29,21 @@ class TwoProcessCall : public ::testing::Test {
     t.SetData(kPeerDataScreen, keep);
     t.SetData(kPeerDataFile, keep);
     t.SetPlayersChanged([this] { counts.push_back(PeerPlayerCount()); });
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(TOLBRIN_CALL_PEER),
-               {QStringLiteral("10001"), QStringLiteral("10002")});
+    peer = std::make_unique<callstest::ChildProcess>(TOLBRIN_CALL_PEER,
+                                                     std::vector<std::string>{"10001", "10002"});
   }
   void TearDown() override {
-    peer.closeWriteChannel();
-    if (!peer.waitForFinished(5000)) peer.kill();
-    peer.waitForFinished(5000);
+    peer.reset();
     ResetClientState();
     PeerPackets().Clear();
   }
   // The port the other process hosts on.
   std::uint16_t PeerPort() {
-    for (int i = 0; i < 200 && !peer.canReadLine(); ++i) peer.waitForReadyRead(100);
-    const QByteArray line = peer.readLine().trimmed();
+    const QByteArray line = QByteArray::fromStdString(peer->ReadLine(callstest::kWaitMs));
     return line.startsWith("port ") ? static_cast<std::uint16_t>(line.mid(5).toUInt()) : 0;
   }
 
-  QProcess peer;
+  std::unique_ptr<callstest::ChildProcess> peer;
   callstest::PostSink client{true};
   std::vector<QByteArray> echoes;
   std::vector<int> counts;
@@ -95,8 +89,8 @@ TEST_F(TwoProcessCall, EveryKindOfPacketGoesThereAndBackAndAKilledPeerIsDestroye
 
   // The other process dies without a word: its player goes after the peer time-out.
   const std::size_t before = counts.size();
-  peer.kill();
-  peer.waitForFinished(5000);
+  peer->Kill();
+  peer->Wait(5000);
   ASSERT_TRUE(PumpUntil([&] { return PeerPlayerCount() == 1; }));
   ASSERT_TRUE(PumpUntil([&] { return counts.size() > before; }));
   EXPECT_EQ(counts.back(), 1);

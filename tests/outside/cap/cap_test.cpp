@@ -160,15 +160,26 @@ TEST_F(CaptureLibrary, ABadIndexSizeOrCallbackIsRefusedAndTheCloseAfterItIsSafe)
 TEST_F(CaptureLibrary, ReopeningAtANewSizeGivesFramesOfThatSize) {
   ASSERT_EQ(Open(0, 320, 240), 0);
   ASSERT_TRUE(WaitFrames(2));
-  Restart(640, 480);
+  {
+    std::lock_guard lock(seen.mu);
+    seen.width = 640;
+    seen.height = 480;
+  }
   ASSERT_EQ(Open(0, 640, 480), 0);  // closes the open capture first
   EXPECT_EQ(sampleSize, 640 * 480 * 3 / 2);
-  ASSERT_TRUE(WaitFrames(3));
+  std::size_t reopened = 0;
+  {
+    std::lock_guard lock(seen.mu);
+    reopened = seen.lengths.size();
+  }
+  ASSERT_TRUE(WaitFrames(static_cast<int>(reopened) + 3));
   qvDSClose();
   std::lock_guard lock(seen.mu);
-  for (std::size_t i = 0; i < seen.lengths.size(); ++i) {
+  for (std::size_t i = 0; i < reopened; ++i) EXPECT_EQ(seen.lengths[i], 320 * 240 * 3 / 2);
+  for (std::size_t i = reopened; i < seen.lengths.size(); ++i) {
     EXPECT_EQ(seen.lengths[i], 640 * 480 * 3 / 2);
-    EXPECT_EQ(seen.numbers[i], static_cast<int>(i));  // a new capture counts from 0
+    // A new capture counts from 0.
+    EXPECT_EQ(seen.numbers[i], static_cast<int>(i - reopened));
   }
 }
 

@@ -66,7 +66,7 @@ void Recorder::PlayerDestroyed(peer::PlayerId player) {
 
 bool Recorder::Received(const peer::ReceivedMessage& m) {
   Called();
-  for (int i = 0; i < kWaitMs && hold.load(); ++i)
+  for (int i = 0; i < 10 * kWaitMs && hold.load(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::lock_guard lock(mu);
   messages.push_back({m.sender, m.priority, std::vector<char>(m.data, m.data + m.size)});

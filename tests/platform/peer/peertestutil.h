@@ -48,7 +48,7 @@ class Recorder : public peer::Handler {
   std::atomic<int> callsOnTestThread{0};
   // Received() keeps the buffer when set (the test returns it).
   std::atomic<bool> keepBuffers{false};
-  // Received() waits while set.
+  // Received() waits while set (at most ten times kWaitMs).
   std::atomic<bool> hold{false};
 
   std::mutex mu;

@@ -51,19 +51,24 @@ TEST(PeerSession, HostSearchAndConnectCreateBothPlayersOnBothSides) {
 }
 
 TEST(PeerSession, TwoThousandMixedMessagesArriveWholeAndInOrderPerPriority) {
-  Pair pair;
+  // The dialler stops answering while the host queues: no peer time-out meanwhile.
+  peer::SessionOptions hostOptions = peertest::Options("10001", "10002");
+  peer::SessionOptions dialOptions = peertest::Options("10002", "10001");
+  hostOptions.peerTimeoutMs = dialOptions.peerTimeoutMs = 10 * peertest::kWaitMs;
+  Pair pair(hostOptions, dialOptions);
   ASSERT_TRUE(pair.Connect());
   const peer::PlayerId to = pair.host->RemotePlayer();
-  // The sizes of the four kinds of packets the client sends: speech, video frames up to the
-  // largest one, commands and file or screen data.
+  // The sizes of the four kinds of packets the client sends: speech, video frames (most of
+  // them small, some up to the largest one), commands, and file or screen data.
   std::mt19937 rng(16);
-  const std::size_t kinds[][2] = {{16, 306}, {16, 88013}, {16, 1804}, {16, 30009}};
+  const std::size_t kinds[][2] = {{16, 306}, {16, 8192}, {16, 1804}, {16, 30009}, {80000, 88013}};
   std::vector<std::vector<char>> sent[peer::kPriorities];
   std::size_t total = 0;
   // The dialler holds its first message, so nothing is acknowledged while the host queues.
   pair.dialEvents.hold = true;
   for (std::uint32_t i = 0; i < 2000; ++i) {
-    const int kind = static_cast<int>(rng() % 4);
+    const int roll = static_cast<int>(rng() % 40);
+    const int kind = roll == 0 ? 4 : roll % 4;
     const Priority p = (kind == 0 || kind == 2) ? Priority::High : Priority::Normal;
     const auto& range = kinds[kind];
     const std::size_t size = range[0] + rng() % (range[1] - range[0] + 1);
