@@ -158,6 +158,11 @@ struct RawSide {
   std::thread thread;
   std::mutex sendLock;  // ENet is not thread-safe: sends from other threads go under this
   std::vector<std::pair<int, std::vector<char>>> outbox;
+  std::atomic<std::size_t> unacknowledged{0};  // bytes given to ENet and not yet freed by it
+
+  static void Freed(ENetPacket* p) {
+    static_cast<RawSide*>(p->userData)->unacknowledged -= p->dataLength;
+  }
 
   void Send(int channel, const char* d, std::size_t n) {
     std::lock_guard l(sendLock);
@@ -167,10 +172,14 @@ struct RawSide {
     while (!stop.load()) {
       {
         std::lock_guard l(sendLock);
-        for (auto& [ch, data] : outbox)
-          if (peer)
-            enet_peer_send(peer, static_cast<enet_uint8>(ch),
-                           enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE));
+        for (auto& [ch, data] : outbox) {
+          if (!peer) continue;
+          ENetPacket* p = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+          p->freeCallback = &RawSide::Freed;
+          p->userData = this;
+          unacknowledged += data.size();
+          enet_peer_send(peer, static_cast<enet_uint8>(ch), p);
+        }
         outbox.clear();
       }
       ENetEvent e;
@@ -216,11 +225,16 @@ struct RawPair {
   }
 };
 
-double RawThroughput() {
+// `paced`: the sender keeps at most as much unacknowledged as the session does, instead of
+// handing ENet everything at once.
+double RawThroughput(bool paced) {
   RawPair p;
   const std::vector<char> m(kMessageSize, 'x');
   const auto start = Clock::now();
-  for (int i = 0; i < kMessages; ++i) p.client.Send(1, m.data(), m.size());
+  for (int i = 0; i < kMessages; ++i) {
+    while (paced && p.client.unacknowledged.load() > 96 * 1024) std::this_thread::yield();
+    p.client.Send(1, m.data(), m.size());
+  }
   while (p.server.received.load() < kMessages)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   return kMessages * kMessageSize / Seconds(Clock::now() - start) / 1e6;
@@ -258,10 +272,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   enet_initialize();
   const double ours = SessionThroughput();
-  const double raw = RawThroughput();
+  const double rawAtOnce = RawThroughput(false);
+  const double raw = RawThroughput(true);
   std::printf("1 KB guaranteed messages, %d of them:\n", kMessages);
-  std::printf("  peer session  %8.1f MB/s\n  raw ENet      %8.1f MB/s\n", ours, raw);
-  std::printf("  the session's cost: %+.1f %% of raw ENet's throughput\n",
+  std::printf("  peer session                 %8.1f MB/s\n", ours);
+  std::printf("  raw ENet, paced              %8.1f MB/s\n", raw);
+  std::printf("  raw ENet, all queued at once %8.1f MB/s\n", rawAtOnce);
+  std::printf("  the session's cost: %+.1f %% of paced raw ENet's throughput\n",
               (raw - ours) / raw * 100.0);
   const RttFigures oursRtt = SessionRtt();
   const RttFigures rawRtt = RawRtt();

@@ -1,6 +1,5 @@
 #include "client/calls/peerchannel.h"
 
-
 #include "client/calls/peerpacket.h"
 
 std::atomic<bool> VideoWaitForKeyFrame{false};
