@@ -21,6 +21,7 @@
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
+#include "client/calls/peerhandover.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactlists.h"
@@ -81,6 +82,8 @@ void TTntForm1::BuildComponents() {
   LMDTimerPool1 = new TQVTimerPool(this);
   LMDTimerPool1->setObjectName(QStringLiteral("LMDTimerPool1"));
   Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
+  Timer1->setInterval(30000);
+  connect(Timer1, &QTimer::timeout, this, &TTntForm1::Timer1Timer);
   WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
@@ -320,6 +323,7 @@ void TTntForm1::ElToolButton1Click() {
 }
 
 bool TTntForm1::appMessage(win::AppMessage& m) {
+  if (IsPeerMessage(m.msg())) return HandlePeerMessage(m);
   switch (m.msg()) {
     case win::WM_FREE_FORM: FreeFormRequested(m.object()); return true;
     case win::WM_SEND_PENDING: SendPendingFrame(); return true;

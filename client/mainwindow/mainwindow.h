@@ -112,6 +112,8 @@ class TTntForm1 : public vcl::TTntForm {
   void ServerReachable();
   // WM_HANGUP_DONE: a call has been torn down.
   void HangUpDone();
+  // Timer1: the call set-up ran out of time.
+  void Timer1Timer();
   void SetCycleIcons(bool on);
   bool CycleIcons() const;
   // Starts the watchdog with the pinger of this machine (or the one given, for tests).

@@ -128,14 +128,26 @@ TEST(FeatureSeams, SharedTimerItemRunsItsWorkByPosition) {
   EXPECT_FALSE(work.Run(11, nullptr));
 }
 
+// A role that no feature fills, whatever features are installed.
+class UnfilledRole {
+ public:
+  virtual ~UnfilledRole() = default;
+  virtual int Count() { return 0; }
+};
+
+class FilledByTest : public UnfilledRole {
+ public:
+  int Count() override { return 2; }
+};
+
 TEST(FeatureSeams, ARoleFallsBackToItsDefaultAndResetsWithTheState) {
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
-  PeerInCall call;
-  Role<CallControl>::Set(&call);
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 2);
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 0);
+  FilledByTest fake;
+  Role<UnfilledRole>::Set(&fake);
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 2);
   ResetClientState();
-  EXPECT_FALSE(Role<CallControl>::IsSet());
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
+  EXPECT_FALSE(Role<UnfilledRole>::IsSet());
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 0);
 }
 
 TEST(FeatureSeams, ARoleAnInstalledFeatureOffersSurvivesAResetButATestFakeDoesNot) {
