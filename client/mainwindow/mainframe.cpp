@@ -112,7 +112,8 @@ void TTntForm1::BuildFrame() {
   ElPanel2 = vcl::named(new QLabel(ElPanel1), "ElPanel2", "TElPanel");
   ElPanel2->setTextFormat(Qt::PlainText);
   ElPanel2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  ElPanel2->setMinimumWidth(0);
+  // The caption (the user number) never pushes the buttons' panel out of the narrow window.
+  ElPanel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QFont captionFont(QStringLiteral("Tahoma"));
   captionFont.setPixelSize(12);
   captionFont.setBold(true);

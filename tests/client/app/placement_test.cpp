@@ -5,6 +5,7 @@
 #include "client/app/appstate.h"
 #include "client/app/initialization.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/store/productkey.h"
 #include "client/store/settings.h"
 #include "platform/vcl/fakedesktop.h"
 
@@ -34,6 +35,8 @@ class Placement : public AppFixture {
     AppFixture::TearDown();
   }
   QRect rect() const { return desk->WindowRect(TntForm1); }
+  // The values as they are in the registry, before the start's clamp.
+  static WindowPlacement stored() { return ProductKey::existing().placement(); }
   vcl::FakeDesktop* desk = nullptr;
   std::unique_ptr<vcl::ScopedDesktop> scoped;
 };
@@ -48,8 +51,7 @@ TEST_F(Placement, AnUndockedWindowComesBackWhereItWas) {
     EXPECT_TRUE(desk->topmost);
     desk->SetWindowRect(TntForm1, QRect(250, 100, 96, 450));  // the user moved it
   });
-  EXPECT_EQ(LoadWindowPlacement(QSize(1024, 768)),
-            (WindowPlacement{250, 100, 96, 450, false, 2, true}));
+  EXPECT_EQ(stored(), (WindowPlacement{250, 100, 96, 450, false, 2, true}));
   run([&] { EXPECT_EQ(rect(), QRect(250, 100, 96, 450)); });
 }
 
@@ -64,8 +66,7 @@ TEST_F(Placement, ADockedWindowStartsSlidOutAtItsEdge) {
       EXPECT_EQ(dock->hidden, 1);
       EXPECT_EQ(rect(), QRect(1021, 0, 96, 728)) << start;
     });
-  EXPECT_EQ(LoadWindowPlacement(QSize(1024, 768)),
-            (WindowPlacement{1021, 0, 96, 728, true, 2, true}));
+  EXPECT_EQ(stored(), (WindowPlacement{1021, 0, 96, 728, true, 2, true}));
   run([&] {
     TntForm1->Docking.DockSlideIn();
     EXPECT_EQ(rect(), QRect(928, 0, 96, 728));
@@ -80,8 +81,7 @@ TEST_F(Placement, DockingChangesWhatIsSaved) {
     dock.DragTo({200, 500});  // far past the left edge
     EXPECT_EQ(rect(), QRect(0, 0, 96, 728));
   });
-  EXPECT_EQ(LoadWindowPlacement(QSize(1024, 768)),
-            (WindowPlacement{0, 0, 96, 728, true, DockLeft, true}));
+  EXPECT_EQ(stored(), (WindowPlacement{0, 0, 96, 728, true, DockLeft, true}));
 }
 
 }  // namespace placement_test

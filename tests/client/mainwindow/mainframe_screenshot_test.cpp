@@ -11,6 +11,7 @@
 
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/outlookbar.h"
+#include "client/contacts/outlookbarheader.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "platform/vcl/desktop.h"
@@ -36,6 +37,7 @@ TEST(MainFrameScreenshot, DockedRightWithItsFrameColours) {
     c.list = i < 2 ? PortraitList::Online : PortraitList::Offline;
     w->ContactBar->ContactAdded(ContactGroup::Friends, c);
   }
+  w->mxOutlookBar1->SetActiveHeader(w->Header1);
   w->InitDockState();
   DockState* dock = w->GetDockState();
   dock->docked = 1;

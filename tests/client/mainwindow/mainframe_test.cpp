@@ -121,7 +121,7 @@ TEST_F(MainFrame, WithATrayTheHideButtonHidesIntoIt) {
   vcl::ScopedSystemTray tray(true);
   w->ShowMainWindow();
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(w->windowFlags() & Qt::Tool);  // no task-bar entry
+  EXPECT_EQ(w->windowType(), Qt::Tool);  // no task-bar entry
   w->ElGraphicButton1Click();
   EXPECT_FALSE(w->isVisible());
 }
@@ -129,7 +129,7 @@ TEST_F(MainFrame, WithATrayTheHideButtonHidesIntoIt) {
 TEST_F(MainFrame, WithoutATrayTheWindowMinimisesAndKeepsATaskBarEntry) {
   vcl::ScopedSystemTray tray(false);
   w->ShowMainWindow();
-  EXPECT_FALSE(w->windowFlags() & Qt::Tool);
+  EXPECT_EQ(w->windowType(), Qt::Window);
   w->ElGraphicButton1Click();
   EXPECT_FALSE(w->isHidden());
   EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);

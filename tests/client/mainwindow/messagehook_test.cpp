@@ -115,17 +115,22 @@ TEST_F(MessageHook, TheWordIsASetting) {
 }
 
 TEST_F(MessageHook, EveryEventGoesOnToItsWidget) {
+  Receiver plain;  // a window that is all one widget, and takes every mouse move
+  plain.setMouseTracking(true);
+  plain.resize(120, 120);
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
   const QPoint at(50, 50);
-  QTest::keyClick(target.windowHandle(), Qt::Key_A);
-  QTest::mouseClick(target.windowHandle(), Qt::LeftButton, {}, at);
-  QTest::mouseMove(target.windowHandle(), QPoint(60, 60));
-  QWheelEvent wheel(QPointF(at), QPointF(target.mapToGlobal(at)), QPoint(), QPoint(0, 120),
+  QTest::keyClick(plain.windowHandle(), Qt::Key_A);
+  QTest::mouseClick(plain.windowHandle(), Qt::LeftButton, {}, at);
+  QTest::mouseMove(plain.windowHandle(), QPoint(60, 60));
+  QWheelEvent wheel(QPointF(at), QPointF(plain.mapToGlobal(at)), QPoint(), QPoint(0, 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(target.windowHandle(), &wheel);
-  EXPECT_EQ(target.received[QEvent::KeyPress], 1);
-  EXPECT_EQ(target.received[QEvent::MouseButtonPress], 1);
-  EXPECT_EQ(target.received[QEvent::Wheel], 1);
-  EXPECT_EQ(target.received[QEvent::MouseMove], 1);
+  QCoreApplication::sendEvent(plain.windowHandle(), &wheel);
+  EXPECT_EQ(plain.received[QEvent::KeyPress], 1);
+  EXPECT_EQ(plain.received[QEvent::MouseButtonPress], 1);
+  EXPECT_EQ(plain.received[QEvent::Wheel], 1);
+  EXPECT_GE(plain.received[QEvent::MouseMove], 1);  // a click moves the mouse there first
 }
 
 TEST_F(MessageHook, KeyboardAndMouseInputResetTheIdleCount) {
