@@ -2,7 +2,9 @@
 
 #include "platform/win/messages.h"
 
-void MessageWork::Set(unsigned msg, Work work) { work_[msg] = std::move(work); }
+void MessageWork::Set(unsigned msg, Work work) {
+  work_[msg] = std::move(work);
+}
 
 bool MessageWork::Run(win::AppMessage& m) const {
   const auto it = work_.find(m.msg());

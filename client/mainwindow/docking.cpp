@@ -5,8 +5,12 @@
 // Work-area edges are exclusive on the right and at the bottom (x() + width()), as the
 // distances of the docking rules are measured.
 namespace docking_cpp {
-int rightOf(const QRect& r) { return r.x() + r.width(); }
-int bottomOf(const QRect& r) { return r.y() + r.height(); }
+int rightOf(const QRect& r) {
+  return r.x() + r.width();
+}
+int bottomOf(const QRect& r) {
+  return r.y() + r.height();
+}
 }  // namespace docking_cpp
 
 using docking_cpp::bottomOf;
@@ -14,7 +18,9 @@ using docking_cpp::rightOf;
 
 MainWindowDocking::MainWindowDocking(QWidget* window) : window_(window) {}
 
-void MainWindowDocking::CreateDockState() { state_ = std::make_unique<DockState>(); }
+void MainWindowDocking::CreateDockState() {
+  state_ = std::make_unique<DockState>();
+}
 
 void MainWindowDocking::SetDockTopmost(bool on) {
   vcl::desktop().SetTopmost(window_, on);
@@ -29,10 +35,18 @@ void MainWindowDocking::DockSlideOut() {
   const QRect screen = d.ScreenRect(window_);
   QRect t = w;
   switch (state_->side) {
-    case DockLeft: t.moveLeft(screen.x() + kStrip - w.width()); break;
-    case DockTop: t.moveTop(screen.y() + kStrip - w.height()); break;
-    case DockRight: t.moveLeft(rightOf(screen) - kStrip); break;
-    case DockBottom: t.moveTop(bottomOf(screen) - kStrip); break;
+    case DockLeft:
+      t.moveLeft(screen.x() + kStrip - w.width());
+      break;
+    case DockTop:
+      t.moveTop(screen.y() + kStrip - w.height());
+      break;
+    case DockRight:
+      t.moveLeft(rightOf(screen) - kStrip);
+      break;
+    case DockBottom:
+      t.moveTop(bottomOf(screen) - kStrip);
+      break;
   }
   state_->hidden = 1;
   SlideWindow(t);
@@ -45,12 +59,18 @@ void MainWindowDocking::DockSlideIn() {
   const QRect work = d.WorkArea(window_);
   QRect t;
   switch (state_->side) {
-    case DockLeft: t = QRect(work.x(), work.y(), w.width(), work.height()); break;
-    case DockTop: t = QRect(w.x(), work.y(), w.width(), w.height()); break;
+    case DockLeft:
+      t = QRect(work.x(), work.y(), w.width(), work.height());
+      break;
+    case DockTop:
+      t = QRect(w.x(), work.y(), w.width(), w.height());
+      break;
     case DockRight:
       t = QRect(rightOf(work) - w.width(), work.y(), w.width(), work.height());
       break;
-    default: t = QRect(w.x(), bottomOf(work) - w.height(), w.width(), w.height()); break;
+    default:
+      t = QRect(w.x(), bottomOf(work) - w.height(), w.width(), w.height());
+      break;
   }
   SlideWindow(t);
   state_->hidden = 0;
@@ -133,10 +153,18 @@ void MainWindowDocking::DragMainWindow() {
   // Docked: the window stays until the pull away from its edge is long enough.
   int pull = 0;
   switch (state_->side) {
-    case DockLeft: pull = dx; break;
-    case DockRight: pull = -dx; break;
-    case DockTop: pull = dy; break;
-    default: pull = -dy; break;
+    case DockLeft:
+      pull = dx;
+      break;
+    case DockRight:
+      pull = -dx;
+      break;
+    case DockTop:
+      pull = dy;
+      break;
+    default:
+      pull = -dy;
+      break;
   }
   if (pull <= kUndockPull) return;
   state_->docked = 0;
@@ -154,10 +182,18 @@ void MainWindowDocking::AutoHide() {
   if (w.contains(c)) return;
   bool inside = false;
   switch (state_->side) {
-    case DockBottom: inside = c.y() < w.y() + w.height(); break;
-    case DockTop: inside = c.y() > w.y(); break;
-    case DockLeft: inside = c.x() > w.x(); break;
-    default: inside = c.x() < w.x() + w.width(); break;
+    case DockBottom:
+      inside = c.y() < w.y() + w.height();
+      break;
+    case DockTop:
+      inside = c.y() > w.y();
+      break;
+    case DockLeft:
+      inside = c.x() > w.x();
+      break;
+    default:
+      inside = c.x() < w.x() + w.width();
+      break;
   }
   if (inside) DockSlideOut();
 }

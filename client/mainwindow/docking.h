@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-
 #include <cstdint>
 #include <functional>
 #include <memory>

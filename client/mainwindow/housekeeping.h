@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
-
 #include <cstdint>
 #include <deque>
 #include <functional>

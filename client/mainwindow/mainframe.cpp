@@ -61,29 +61,43 @@ void outline(QPainter& p, const QRect& r, int width, const QColor& c) {
 
 Qt::Edges edgesOf(int hit) {
   switch (hit) {
-    case HTLEFT: return Qt::LeftEdge;
-    case HTRIGHT: return Qt::RightEdge;
-    case HTTOP: return Qt::TopEdge;
-    case HTBOTTOM: return Qt::BottomEdge;
-    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
-    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
-    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
-    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
-    default: return {};
+    case HTLEFT:
+      return Qt::LeftEdge;
+    case HTRIGHT:
+      return Qt::RightEdge;
+    case HTTOP:
+      return Qt::TopEdge;
+    case HTBOTTOM:
+      return Qt::BottomEdge;
+    case HTTOPLEFT:
+      return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT:
+      return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT:
+      return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT:
+      return Qt::BottomEdge | Qt::RightEdge;
+    default:
+      return {};
   }
 }
 
 Qt::CursorShape cursorOf(int hit) {
   switch (hit) {
     case HTLEFT:
-    case HTRIGHT: return Qt::SizeHorCursor;
+    case HTRIGHT:
+      return Qt::SizeHorCursor;
     case HTTOP:
-    case HTBOTTOM: return Qt::SizeVerCursor;
+    case HTBOTTOM:
+      return Qt::SizeVerCursor;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return Qt::SizeFDiagCursor;
+    case HTBOTTOMRIGHT:
+      return Qt::SizeFDiagCursor;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT: return Qt::SizeBDiagCursor;
-    default: return Qt::ArrowCursor;
+    case HTBOTTOMLEFT:
+      return Qt::SizeBDiagCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -125,9 +139,11 @@ void TTntForm1::BuildFrame() {
   ElPanel3 = vcl::named(new QFrame(ElPanel1), "ElPanel3", "TElPanel");
   ElPanel3->setFixedWidth(62);
   setPanelColour(ElPanel3, kButtonsColour);
-  ElGraphicButton1 = frameButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
+  ElGraphicButton1 =
+      frameButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
   ElGraphicButton1->setGeometry(18, 2, 18, 18);
-  ElGraphicButton2 = frameButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
+  ElGraphicButton2 =
+      frameButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
   ElGraphicButton2->setGeometry(39, 2, 18, 18);
   for (QToolButton* b : {ElGraphicButton1, ElGraphicButton2}) {
     QPalette pal = b->palette();
@@ -197,8 +213,7 @@ void TTntForm1::BuildFrame() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     *r.left = frameButton(*r.panel, r.leftName, "TSpeedButton", QString::fromUtf8(r.leftText));
-    *r.right =
-        frameButton(*r.panel, r.rightName, "TQvSpeedButton", QString::fromUtf8(r.rightText));
+    *r.right = frameButton(*r.panel, r.rightName, "TQvSpeedButton", QString::fromUtf8(r.rightText));
     for (QToolButton* b : {*r.left, *r.right}) {
       b->setFixedHeight(22);
       b->setMinimumWidth(0);
@@ -253,14 +268,22 @@ int TTntForm1::FrameHitTest(QPoint pos) {
   const bool top = pos.y() < kBorder, bottom = pos.y() >= h - kBorder;
   const bool nearLeft = pos.x() < kCorner, nearRight = pos.x() >= w - kCorner;
   const bool nearTop = pos.y() < kCorner, nearBottom = pos.y() >= h - kCorner;
-  if ((top && nearLeft) || (left && nearTop)) result = HTTOPLEFT;
-  else if ((top && nearRight) || (right && nearTop)) result = HTTOPRIGHT;
-  else if ((bottom && nearLeft) || (left && nearBottom)) result = HTBOTTOMLEFT;
-  else if ((bottom && nearRight) || (right && nearBottom)) result = HTBOTTOMRIGHT;
-  else if (left) result = HTLEFT;
-  else if (right) result = HTRIGHT;
-  else if (top) result = HTTOP;
-  else if (bottom) result = HTBOTTOM;
+  if ((top && nearLeft) || (left && nearTop))
+    result = HTTOPLEFT;
+  else if ((top && nearRight) || (right && nearTop))
+    result = HTTOPRIGHT;
+  else if ((bottom && nearLeft) || (left && nearBottom))
+    result = HTBOTTOMLEFT;
+  else if ((bottom && nearRight) || (right && nearBottom))
+    result = HTBOTTOMRIGHT;
+  else if (left)
+    result = HTLEFT;
+  else if (right)
+    result = HTRIGHT;
+  else if (top)
+    result = HTTOP;
+  else if (bottom)
+    result = HTBOTTOM;
   return Docking.DockHitTest(result);
 }
 
@@ -296,7 +319,9 @@ void TTntForm1::mouseMoveEvent(QMouseEvent* e) {
   vcl::desktop().SetWindowRect(this, r);
 }
 
-void TTntForm1::mouseReleaseEvent(QMouseEvent*) { resizeEdge_ = HTNOWHERE; }
+void TTntForm1::mouseReleaseEvent(QMouseEvent*) {
+  resizeEdge_ = HTNOWHERE;
+}
 
 bool TTntForm1::eventFilter(QObject* watched, QEvent* e) {
   if (watched != ElPanel2 && watched != ElPanel3) return TTntForm::eventFilter(watched, e);
@@ -337,7 +362,9 @@ void TTntForm1::ElGraphicButton1Click() {
   showMinimized();
 }
 
-void TTntForm1::ElGraphicButton2Click() { close(); }
+void TTntForm1::ElGraphicButton2Click() {
+  close();
+}
 
 void TTntForm1::ShowMainWindow() {
   if (Role<RegistrationWizard>::Get().Visible() || (TntForm11 && TntForm11->isVisible())) return;
@@ -357,4 +384,6 @@ void TTntForm1::InitDockState() {
   if (dock->docked) Docking.DockSlideOut();
 }
 
-void TTntForm1::RxTimerEvent6Timer(QObject*) { Docking.AutoHide(); }
+void TTntForm1::RxTimerEvent6Timer(QObject*) {
+  Docking.AutoHide();
+}

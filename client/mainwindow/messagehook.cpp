@@ -96,8 +96,10 @@ void TTntForm1::FullScreenKeys(const QKeyEvent& key) {
     if (key.key() == Qt::Key_L) video.ToggleLocalFullScreen();
   }
   if (key.key() == Qt::Key_Escape) {
-    if (video.FullScreenTag() == 1) video.ToggleRemoteFullScreen();
-    else if (video.FullScreenTag() == 2) video.ToggleLocalFullScreen();
+    if (video.FullScreenTag() == 1)
+      video.ToggleRemoteFullScreen();
+    else if (video.FullScreenTag() == 2)
+      video.ToggleLocalFullScreen();
   }
 }
 

@@ -17,13 +17,17 @@ Desktop& desktop() {
   return *d;
 }
 
-void setDesktop(std::unique_ptr<Desktop> d) { desktop_cpp::current() = std::move(d); }
+void setDesktop(std::unique_ptr<Desktop> d) {
+  desktop_cpp::current() = std::move(d);
+}
 
 ScopedDesktop::ScopedDesktop(std::unique_ptr<Desktop> d)
     : previous_(std::move(desktop_cpp::current())) {
   desktop_cpp::current() = std::move(d);
 }
 
-ScopedDesktop::~ScopedDesktop() { desktop_cpp::current() = std::move(previous_); }
+ScopedDesktop::~ScopedDesktop() {
+  desktop_cpp::current() = std::move(previous_);
+}
 
 }  // namespace vcl

@@ -8,7 +8,6 @@
 // the work-area arithmetic of the docking code expects.
 #include <QPoint>
 #include <QRect>
-
 #include <memory>
 
 class QWidget;

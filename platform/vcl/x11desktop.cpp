@@ -7,12 +7,11 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
-#include <cstdlib>
 
 namespace vcl {
 
@@ -91,7 +90,9 @@ QRect X11Desktop::WorkArea(const QWidget* window) const {
   return available;
 }
 
-QPoint X11Desktop::CursorPos() const { return QCursor::pos(); }
+QPoint X11Desktop::CursorPos() const {
+  return QCursor::pos();
+}
 
 QRect X11Desktop::WindowRect(const QWidget* window) const {
   return window ? window->geometry() : QRect();

@@ -2,14 +2,13 @@
 // comes back exactly, docked windows slid out again.
 #include <gtest/gtest.h>
 
+#include "appfixture.h"
 #include "client/app/appstate.h"
 #include "client/app/initialization.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/productkey.h"
 #include "client/store/settings.h"
 #include "platform/vcl/fakedesktop.h"
-
-#include "appfixture.h"
 
 namespace placement_test {
 

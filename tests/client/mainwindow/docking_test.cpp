@@ -240,7 +240,7 @@ TEST_F(Docking, TheMouseReturningToTheStripSlidesItBackIn) {
 }
 
 TEST_F(Docking, ADockedWindowResizesOnlyAtItsInnerEdge) {
-  const int sizing[] = {HTLEFT,    HTRIGHT,      HTTOP,    HTTOPLEFT,
+  const int sizing[] = {HTLEFT,     HTRIGHT,  HTTOP,        HTTOPLEFT,
                         HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
   const int inner[] = {HTRIGHT, HTBOTTOM, HTLEFT, HTTOP};
   for (int side = 0; side < 4; ++side)

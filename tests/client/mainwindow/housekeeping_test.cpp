@@ -154,9 +154,9 @@ TEST_F(Housekeeping, TheCallCountersAreShownEachSecond) {
 }
 
 TEST_F(Housekeeping, EachPrivateMessageGoesToItsHandler) {
-  const unsigned owned[] = {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT,
-                            win::WM_PEER_AUDIO,   win::WM_PEER_VIDEO,          win::WM_PEER_CONTROL,
-                            win::WM_END_CALL_MEDIA, win::WM_PEER_DATA};
+  const unsigned owned[] = {
+      win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT,      win::WM_PEER_AUDIO,
+      win::WM_PEER_VIDEO,   win::WM_PEER_CONTROL,        win::WM_END_CALL_MEDIA, win::WM_PEER_DATA};
   const MessageWork installed = Features().messages;
   std::map<unsigned, int> ran;
   for (unsigned msg : owned)

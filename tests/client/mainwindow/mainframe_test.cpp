@@ -62,8 +62,7 @@ TEST_F(MainFrame, TheFrameIsPaintedInItsTwoColours) {
                 {94, 200, kOuter}, {92, 200, kInner}, {48, 0, kOuter},   {48, 1, kOuter},
                 {48, 2, kInner},   {48, 346, kInner}, {48, 347, kOuter}, {48, 348, kOuter},
                 {10, 10, kInner}};
-  for (const auto& p : pixels)
-    EXPECT_EQ(img.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+  for (const auto& p : pixels) EXPECT_EQ(img.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
   // The caption panels take the frame's inner colour.
   EXPECT_EQ(w->ElPanel2->palette().color(QPalette::Window), kInner);
   EXPECT_EQ(w->ElPanel3->palette().color(QPalette::Window), kInner);

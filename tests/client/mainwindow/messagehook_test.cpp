@@ -106,7 +106,8 @@ TEST_F(MessageHook, AnotherWordOrMissingModifiersOpenNothing) {
 }
 
 TEST_F(MessageHook, TheWordIsASetting) {
-  ASSERT_TRUE(win::registry().openKey(win::RegRoot::CurrentUser, ProductKey::kPath, true)
+  ASSERT_TRUE(win::registry()
+                  .openKey(win::RegRoot::CurrentUser, ProductKey::kPath, true)
                   .writeString("DebugWord", "trace"));
   typeHeld("DOZIR", kAllThree);
   EXPECT_FALSE(TntForm3->isVisible());
@@ -141,7 +142,10 @@ TEST_F(MessageHook, KeyboardAndMouseInputResetTheIdleCount) {
     std::function<void()> input;
   } inputs[] = {
       {"move", [&] { QTest::mouseMove(target.windowHandle(), QPoint(30, 40)); }},
-      {"press", [&] { QTest::mousePress(target.windowHandle(), Qt::RightButton, {}, {5, 5}); }},
+      {"press",
+       [&] {
+         QTest::mousePress(target.windowHandle(), Qt::RightButton, {}, {5, 5});
+       }},
       {"key", [&] { QTest::keyClick(target.windowHandle(), Qt::Key_Space); }},
   };
   for (const auto& i : inputs) {

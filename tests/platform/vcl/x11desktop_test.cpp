@@ -2,9 +2,8 @@
 // the X server that xvfb-run provides; skipped without one.
 #include "platform/vcl/x11desktop.h"
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
