@@ -5,6 +5,7 @@
 //   static const FeatureInstaller kInstaller("session", [](FeatureHost& host) {
 //     host.frames.Set(FrameKeepAlive, ...);          // its frames, by code
 //     host.timers.Add(12, ...);                      // its timer items, by number
+//     host.messages.Set(WM_PEER_CHAT, ...);          // its main-window messages, by number
 //     host.life.Add(LifeStep::PingWatchdog, ...);    // its start-up and close work
 //     host.AddReset([] { ... });                     // its state back to a fresh start
 //     host.SetRole<SomeRole>(&impl);                 // what it offers other features
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "client/app/lifecycle.h"
+#include "client/app/messagework.h"
 #include "client/app/timerwork.h"
 #include "client/app/role.h"
 #include "client/frames/frametable.h"
@@ -25,6 +27,7 @@ class FeatureHost {
  public:
   FrameTable frames;
   TimerWork timers;
+  MessageWork messages;
   LifeCycle life;
 
   // How a feature's process-wide state goes back to that of a fresh start.

@@ -4,6 +4,7 @@
 #include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/peerhandover.h"
+#include "platform/win/messages.h"
 #include "client/calls/peersession.h"
 #include "client/mainwindow/mainwindow.h"
 
@@ -35,6 +36,11 @@ const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
     CallSetup.Reset();
   });
   host.SetRole<CallControl>(&calls);
+  // What the peer session's thread posts: the packets and the players' comings and goings.
+  for (unsigned msg : {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT,
+                       win::WM_PEER_AUDIO, win::WM_PEER_VIDEO, win::WM_PEER_CONTROL,
+                       win::WM_PEER_DATA})
+    host.messages.Set(msg, [](win::AppMessage& m) { HandlePeerMessage(m); });
 });
 
 }  // namespace

@@ -90,4 +90,6 @@ void TTntForm1::CoolTrayIcon1DblClick() {
   if (trayBlocked()) return;
   if (Role<PendingMessages>::Get().ShowPending()) return;
   ShowMainWindow();
+  if (const DockState* dock = GetDockState(); dock && dock->docked && dock->hidden)
+    Docking.DockSlideIn();
 }

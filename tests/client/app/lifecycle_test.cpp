@@ -20,6 +20,7 @@
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
+#include "platform/win/messages.h"
 #include "support/tempdir.h"
 
 #include "appfixture.h"
@@ -112,6 +113,10 @@ TEST(FeatureSeams, InstalledFeaturesFillTheirFramesAndTimerItems) {
   for (int code : {int(FrameMessage), int(FrameCallRequest), 119, 255})
     EXPECT_FALSE(host.frames.Has(code)) << code;
   for (int item : {10, 12, 15}) EXPECT_TRUE(host.timers.Has(item)) << item;
+  // What the peer session's thread posts reaches the call feature through the main window.
+  for (unsigned msg : {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_AUDIO,
+                       win::WM_PEER_VIDEO, win::WM_PEER_CONTROL, win::WM_PEER_DATA})
+    EXPECT_TRUE(host.messages.Has(msg)) << msg;
   EXPECT_FALSE(host.life.Empty(LifeStep::Language));
   EXPECT_FALSE(host.life.Empty(LifeStep::PingWatchdog));
 }
