@@ -216,6 +216,33 @@ def seeds():
         "token": b"\x09\x08\x07\x06",
     }
 
+    # peerpacket: [reader: 0 packet, 1 search datagram, 2 admission message, 3 chunks][bytes]
+    app = bytes(range(16))
+    def name(text):
+        return bytes([len(text)]) + text
+    def chunk(flags, payload, total=None):
+        head = bytes([flags]) + (struct.pack("<I", total) if flags & 1 else b"")
+        return bytes([len(head) + len(payload)]) + head + payload
+    out["peerpacket"] = {
+        "audio": b"\0" + i32(2) + u16(10) + b"0123456789",
+        "video": b"\0" + i32(3) + i32(5) + b"frame" + b"\x05",
+        "video-cut": b"\0" + i32(3) + i32(50) + b"frame",
+        "command": b"\0" + i32(4) + u16(2) + b"Ry",
+        "mouse": b"\0" + i32(4) + u16(14) + b"Rm" + struct.pack("<Iii", 513, 100, 200),
+        "mouse-cut": b"\0" + i32(4) + u16(13) + b"Rm" + struct.pack("<Iii", 513, 100, 200)[:11],
+        "data": b"\0" + i32(5) + b"S" + i32(4) + b"tile",
+        "data-negative": b"\0" + i32(5) + b"F" + i32(-1) + b"xx",
+        "unknown": b"\0" + i32(9) + b"nine",
+        "query": b"\x01\xff\xffTq" + app + struct.pack("<I", 7),
+        "reply": b"\x01\xff\xffTr" + app + struct.pack("<I", 7) + name(b"Video Chat"),
+        "hello": b"\x02\x01" + app + b"\x01" + struct.pack("<I", 77) + bytes(16) + name(b"10002"),
+        "challenge": b"\x02\x02" + struct.pack("<I", 78) + bytes(16) + name(b"10001") + bytes(32),
+        "proof": b"\x02\x03" + bytes(32),
+        "refuse": b"\x02\x05\x03",
+        "chunks": b"\x03" + chunk(1, b"abc", 6) + chunk(2, b"def") + chunk(3, b"xy", 2),
+        "chunks-bad": b"\x03" + chunk(2, b"late") + chunk(1, b"abcdef", 3),
+    }
+
     # messagebody: [kind][bytes]; even kinds a body, odd ones the stream of a packed message
     mark = "\ufffc"
     two_paragraphs = (b"Tahoma\0\x0c\xe9" + utf16("hi" + mark + "\r" + mark + "x" + mark) +

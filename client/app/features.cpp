@@ -46,6 +46,7 @@ void FeatureHost::Reinstall() {
   ResetRoles();
   frames.Clear();
   timers.Clear();
+  messages.Clear();
   life.Clear();
   resets_.clear();
   roles_.clear();

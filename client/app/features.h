@@ -5,6 +5,7 @@
 //   static const FeatureInstaller kInstaller("session", [](FeatureHost& host) {
 //     host.frames.Set(FrameKeepAlive, ...);          // its frames, by code
 //     host.timers.Add(12, ...);                      // its timer items, by number
+//     host.messages.Set(WM_PEER_CHAT, ...);          // its main-window messages, by number
 //     host.life.Add(LifeStep::PingWatchdog, ...);    // its start-up and close work
 //     host.AddReset([] { ... });                     // its state back to a fresh start
 //     host.SetRole<SomeRole>(&impl);                 // what it offers other features
@@ -17,14 +18,16 @@
 #include <vector>
 
 #include "client/app/lifecycle.h"
-#include "client/app/role.h"
+#include "client/app/messagework.h"
 #include "client/app/timerwork.h"
+#include "client/app/role.h"
 #include "client/frames/frametable.h"
 
 class FeatureHost {
  public:
   FrameTable frames;
   TimerWork timers;
+  MessageWork messages;
   LifeCycle life;
 
   // How a feature's process-wide state goes back to that of a fresh start.
@@ -51,9 +54,7 @@ class FeatureHost {
 FeatureHost& Features();
 
 // Every feature's process-wide state back to that of a fresh start (test fixtures).
-inline void ResetClientState() {
-  Features().ResetState();
-}
+inline void ResetClientState() { Features().ResetState(); }
 
 class FeatureInstaller {
  public:

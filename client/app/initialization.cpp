@@ -22,15 +22,14 @@
 #include "client/session/session.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/app/versioninfo.h"
+#include "platform/vcl/desktop.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/osinfo.h"
 
 namespace {
 
-QSize screenSize() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->size() : QSize(1024, 768);
-}
+// The screen the main window shows on, as the docking code sees it.
+QSize screenSize(const QWidget* window) { return vcl::desktop().ScreenRect(window).size(); }
 
 // Fills the login dialog's account list from `user` and reads each row's login record. A row
 // whose number no account can have (a server once sent it) is left out: the account box would
@@ -82,9 +81,10 @@ void InitializeApplication() {
 
   AudioInputPresent = true;
   VideoDevicePresent = true;
-  w->Placement = LoadWindowPlacement(screenSize());
+  w->Placement = LoadWindowPlacement(screenSize(w));
   if (w->Placement.loaded)
-    w->setGeometry(w->Placement.Left, w->Placement.Top, w->Placement.Width, w->Placement.Height);
+    vcl::desktop().SetWindowRect(w, QRect(w->Placement.Left, w->Placement.Top,
+                                          w->Placement.Width, w->Placement.Height));
 
   w->SystemIniReader = std::make_unique<SystemIni>();
 

@@ -3,21 +3,20 @@
 #include <memory>
 
 #include "client/app/appstate.h"
-#include "client/app/features.h"
+#include "client/store/databasemodule.h"
+#include "client/ui/debuglog.h"
 #include "client/app/initialization.h"
 #include "client/app/installcheck.h"
+#include "client/app/features.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/store/programfolder.h"
+#include "client/service/servicewindow.h"
+#include "client/store/settings.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/service/servicewindow.h"
-#include "client/session/loginwindow.h"
 #include "client/social/searchwindow.h"
-#include "client/store/databasemodule.h"
-#include "client/store/programfolder.h"
-#include "client/store/settings.h"
-#include "client/ui/debuglog.h"
+#include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
-#include "client/ui/debugword.h"
 #include "platform/db/dberror.h"
 #include "platform/vcl/application.h"
 #include "platform/win/codepage.h"
@@ -45,7 +44,6 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TForm7> full(Form7 = new TForm7);
   std::unique_ptr<TForm37> db(Form37 = new TForm37(password));
   Form37->DBISAMSession1.OfferKey(std::move(key));
-  InstallDebugWordHook();
   // Table errors (a damaged file, a full disk, a refused row) go to the debug log.
   db::SetErrorSink([](const QString& line) { DebugLog(line, DebugMemo::Lower); });
   // The main window stays hidden; the login dialog or the wizard comes first.

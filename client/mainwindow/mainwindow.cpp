@@ -2,41 +2,44 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "client/app/appstate.h"
+#include "client/l10n/language.h"
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
-#include "client/callwindow/callwindow.h"
-#include "client/callwindow/fullscreenwindow.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactlists.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
-#include "client/l10n/language.h"
-#include "client/mainwindow/portraits.h"
-#include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
-#include "client/social/searchwindow.h"
+#include "client/mainwindow/portraits.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
+#include "client/callwindow/callwindow.h"
+#include "client/callwindow/fullscreenwindow.h"
+#include "client/social/searchwindow.h"
+#include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/net/serversocket.h"
 #include "platform/net/udpsocket.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/desktop.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/codepage.h"
 
@@ -44,20 +47,12 @@ QPointer<TTntForm1> TntForm1;
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* cls, const QString& text) {
-  auto* b = vcl::named(new QToolButton(parent), name, cls);
-  b->setText(text);
-  b->setAutoRaise(true);
-  return b;
-}
-
 // The main window's timer items: index, period in milliseconds.
 constexpr struct {
   std::uint16_t index, ms;
 } kTimerItems[] = {
-    {0, 100},    {1, 1800}, {2, 500},  {3, 200},    {4, 200},  {5, 1000},
-    {6, 100},    {7, 300},  {8, 1000}, {9, 400},    {10, 100}, {11, 1600},
-    {12, 55000}, {13, 100}, {14, 200}, {15, 28000}, {16, 100},
+    {0, 100},  {1, 1800}, {2, 500},  {3, 200},   {4, 200},  {5, 1000}, {6, 100},   {7, 300},  {8, 1000},
+    {9, 400},  {10, 100}, {11, 1600}, {12, 55000}, {13, 100}, {14, 200}, {15, 28000}, {16, 100},
 };
 
 }  // namespace
@@ -68,11 +63,14 @@ TTntForm1::TTntForm1(QWidget* parent)
   TntForm1 = this;
   BuildComponents();
   FormCreate();
+  InstallMessageHook();
   Role<ContactLists>::Get().ShowIn(ContactBar.get());
 }
 
 TTntForm1::~TTntForm1() {
   if (!closed_) FormClose();
+  if (hookId_ != 0)
+    if (auto* app = vcl::Application::instance()) app->removeHook(hookId_);
   Role<ContactLists>::Get().ShowIn(nullptr);
 }
 
@@ -81,85 +79,15 @@ void TTntForm1::BuildComponents() {
   LMDTimerPool1 = new TQVTimerPool(this);
   LMDTimerPool1->setObjectName(QStringLiteral("LMDTimerPool1"));
   Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
+  Timer1->setInterval(30000);
+  connect(Timer1, &QTimer::timeout, this, &TTntForm1::Timer1Timer);
   WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
   // The desktop session is ending: the session manager asks the program as Windows would.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(3, 3, 3, 3);
-  root->setSpacing(0);
-
-  ElPanel1 = vcl::named(new QFrame(this), "ElPanel1", "TElPanel");
-  ElPanel1->setFixedHeight(23);
-  auto* caption = new QHBoxLayout(ElPanel1);
-  caption->setContentsMargins(0, 0, 0, 0);
-  caption->setSpacing(0);
-  ElPanel2 = vcl::named(new QLabel(ElPanel1), "ElPanel2", "TElPanel");
-  ElPanel2->setTextFormat(Qt::PlainText);
-  ElPanel2->setStyleSheet(
-      QStringLiteral("background: rgb(94,156,242); color: white; font-weight: bold;"));
-  ElPanel3 = vcl::named(new QFrame(ElPanel1), "ElPanel3", "TElPanel");
-  ElPanel3->setFixedWidth(62);
-  ElPanel3->setStyleSheet(QStringLiteral("background: rgb(0,99,240);"));
-  ElGraphicButton1 =
-      toolButton(ElPanel3, "ElGraphicButton1", "TElGraphicButton", QStringLiteral("_"));
-  ElGraphicButton1->setGeometry(18, 2, 18, 18);
-  ElGraphicButton2 =
-      toolButton(ElPanel3, "ElGraphicButton2", "TElGraphicButton", QStringLiteral("x"));
-  ElGraphicButton2->setGeometry(39, 2, 18, 18);
-  caption->addWidget(ElPanel2, 1);
-  caption->addWidget(ElPanel3);
-  root->addWidget(ElPanel1);
-
-  ElToolBar1 = vcl::named(new QFrame(this), "ElToolBar1", "TElToolBar");
-  auto* bar = new QHBoxLayout(ElToolBar1);
-  bar->setContentsMargins(0, 0, 0, 0);
-  ElToolButton1 = toolButton(ElToolBar1, "ElToolButton1", "TElToolButton", QStringLiteral("i"));
-  ElToolButton2 = toolButton(ElToolBar1, "ElToolButton2", "TElToolButton", QString());
-  bar->addWidget(ElToolButton1);
-  bar->addWidget(ElToolButton2);
-  bar->addStretch(1);
-  root->addWidget(ElToolBar1);
-
-  mxOutlookBar1 = new TmxOutlookBar(this);
-  const ContactBarHeaders headers = ConfigureContactBar(mxOutlookBar1, &ImageList1);
-  Header1 = headers.Header1;
-  Header2 = headers.Header2;
-  Header3 = headers.Header3;
-  // The sample button sits on the bar itself, outside every group, so that it never takes a
-  // place among the contacts.
-  Button1 = vcl::named(new TOutlookButton(mxOutlookBar1), "Button1", "TOutlookButton");
-  root->addWidget(mxOutlookBar1, 1);
-  ContactBar = std::make_unique<ContactBarView>(
-      mxOutlookBar1, std::array<TmxOutlookBarHeader*, 3>{Header1, Header2, Header3},
-      ContactPortraits{&ImageList1, &ImageList2, &ImageList3});
-
-  QvPanel1 = vcl::named(new QFrame(this), "QvPanel1", "TQvPanel");
-  QvPanel1->setFixedHeight(66);
-  auto* rows = new QGridLayout(QvPanel1);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
-  SpeedButton1 = toolButton(QvPanel1, "SpeedButton1", "TSpeedButton", QString::fromUtf8("聊天"));
-  QvSpeedButton1 =
-      toolButton(QvPanel1, "QvSpeedButton1", "TQvSpeedButton", QString::fromUtf8("查找"));
-  SpeedButton2 = toolButton(QvPanel1, "SpeedButton2", "TSpeedButton", QString::fromUtf8("主页"));
-  QvSpeedButton2 =
-      toolButton(QvPanel1, "QvSpeedButton2", "TQvSpeedButton", QString::fromUtf8("消息"));
-  SpeedButton5 = toolButton(QvPanel1, "SpeedButton5", "TSpeedButton", QString::fromUtf8("菜单"));
-  QvSpeedButton3 =
-      toolButton(QvPanel1, "QvSpeedButton3", "TQvSpeedButton", QString::fromUtf8("状态"));
-  QToolButton* grid[3][2] = {{SpeedButton1, QvSpeedButton1},
-                             {SpeedButton2, QvSpeedButton2},
-                             {SpeedButton5, QvSpeedButton3}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 2; ++c) {
-      grid[r][c]->setFixedHeight(22);
-      grid[r][c]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-      rows->addWidget(grid[r][c], r, c);
-    }
-  root->addWidget(QvPanel1);
+  BuildFrame();
 
   TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
   Memo1 = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
@@ -168,8 +96,8 @@ void TTntForm1::BuildComponents() {
   // The session's components connect to the socket and the tray icon, so they come last.
   BuildSessionComponents();
 
-  connect(ElGraphicButton1, &QToolButton::clicked, this, [this] { hide(); });
-  connect(ElGraphicButton2, &QToolButton::clicked, this, [this] { close(); });
+  connect(ElGraphicButton1, &QToolButton::clicked, this, &TTntForm1::ElGraphicButton1Click);
+  connect(ElGraphicButton2, &QToolButton::clicked, this, &TTntForm1::ElGraphicButton2Click);
   connect(ElToolButton1, &QToolButton::clicked, this, &TTntForm1::ElToolButton1Click);
   connect(ElToolButton2, &QToolButton::clicked, this, &TTntForm1::ElToolButton2Click);
   // The menu opens on the release of the left button.
@@ -325,25 +253,6 @@ void TTntForm1::ElToolButton1Click() {
   mxOutlookBar1->raise();
 }
 
-bool TTntForm1::appMessage(win::AppMessage& m) {
-  switch (m.msg()) {
-    case win::WM_FREE_FORM:
-      FreeFormRequested(m.object());
-      return true;
-    case win::WM_SEND_PENDING:
-      SendPendingFrame();
-      return true;
-    case win::WM_SERVER_REACHABLE:
-      ServerReachable();
-      return true;
-    case win::WM_HANGUP_DONE:
-      HangUpDone();
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool TTntForm1::FormCloseQuery() {
   hide();
   const LifeCycle& life = Features().life;
@@ -412,14 +321,19 @@ void TTntForm1::CloseTables() {
 }
 
 void TTntForm1::SavePlacement() {
+  // Where the window is (slid out, when it is docked and hidden: the start slides it out
+  // again) and how it is docked.
   WindowPlacement p = Placement;
-  p.Left = x();
-  p.Top = y();
-  p.Width = width();
-  p.Height = height();
+  const QRect r = vcl::desktop().WindowRect(this);
+  p.Left = r.x();
+  p.Top = r.y();
+  p.Width = r.width();
+  p.Height = r.height();
+  if (const DockState* dock = GetDockState()) {
+    p.AutoHide = dock->docked != 0;
+    p.Side = dock->side;
+  }
   SaveWindowPlacement(p);
 }
 
-void TTntForm1::ReleaseStartupResources() {
-  SystemIniReader.reset();
-}
+void TTntForm1::ReleaseStartupResources() { SystemIniReader.reset(); }

@@ -1,13 +1,19 @@
 #pragma once
-// The main window: the contact bar with its caption and buttons, the timer pool that drives
-// most periodic work, the portrait lists, and the program's close handling.
+// The main window: a narrow, always-on-top window without a title bar, framed in two
+// colours of its own, with a caption bar (drag area, hide and close buttons), a tool bar, the
+// contact bar and three rows of buttons; it docks at a screen edge (docking.h). It also holds
+// the timer pool that drives most periodic work, the portrait lists, the application-wide
+// message hook and the program's close handling.
 #include <QPointer>
 #include <QTimer>
+
 #include <memory>
 
-#include "client/app/timerpool.h"
+#include "client/mainwindow/docking.h"
+
 #include "client/store/settings.h"
 #include "client/store/systemini.h"
+#include "client/app/timerpool.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
 
@@ -18,10 +24,16 @@ class QPushButton;
 class QToolButton;
 class QFrame;
 class QBuffer;
+class QEnterEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 class TmxOutlookBar;
 class TmxOutlookBarHeader;
 class TOutlookButton;
 class ContactBarView;
+class DebugWordRecognizer;
+class TQvPanel;
 namespace vcl {
 class TrayIcon;
 }
@@ -29,7 +41,7 @@ namespace net {
 class NameLookup;
 class ServerSocket;
 class UdpSocket;
-}  // namespace net
+}
 class PingWatchdog;
 class ServerSession;
 
@@ -56,9 +68,9 @@ class TTntForm1 : public vcl::TTntForm {
   void RxTimerEvent3Timer(QObject* sender) { RunTimerItem(3, sender); }    // dials the peer
   void RxTimerEvent4Timer(QObject* sender) { RunTimerItem(4, sender); }    // remote video
   void RxTimerEvent5Timer(QObject* sender) { RunTimerItem(5, sender); }    // hole punching
-  void RxTimerEvent6Timer(QObject* sender) { RunTimerItem(6, sender); }    // auto-hide
+  void RxTimerEvent6Timer(QObject* sender);  // auto-hide of the docked window
   void RxTimerEvent7Timer(QObject* sender) { RunTimerItem(7, sender); }    // unread flashing
-  void RxTimerEvent8Timer(QObject* sender) { RunTimerItem(8, sender); }    // each second
+  void RxTimerEvent8Timer(QObject* sender);  // housekeeping, each second
   void RxTimerEvent9Timer(QObject* sender) { RunTimerItem(9, sender); }    // contact menu
   void RxTimerEvent10Timer(QObject* sender) { RunTimerItem(10, sender); }  // countdowns, notices
   void RxTimerEvent12Timer(QObject* sender) { RunTimerItem(12, sender); }  // keep-alive
@@ -75,6 +87,41 @@ class TTntForm1 : public vcl::TTntForm {
   int FreeFormRequested(QObject* window);
   // WM_HOTKEY: F7 shows the debug log window, any other key hides it.
   void WMHotKey(unsigned virtualKey);
+
+  // The frame (mainframe.cpp).
+  // Paints the two-colour frame again and gives the caption panels the frame's inner colour.
+  void PaintMainFrame();
+  void ElGraphicButton1Click();  // hide (minimise when the desktop has no tray)
+  void ElGraphicButton2Click();  // close
+  // Shows the window unless the registration wizard or the login dialog is open.
+  void ShowMainWindow();
+  // Without a system tray the window keeps a task-bar entry (and minimises instead of
+  // hiding), so that it can always be found again; with one it is a tool window.
+  void ApplyTrayPresence();
+  // The docking state from the loaded placement: topmost, docked and side, and slid out at
+  // once when docked (a step of the initialisation).
+  void InitDockState();
+  DockState* GetDockState() const { return Docking.GetDockState(); }
+  // What the frame's edges and corners are at `pos` (window coordinates): a sizing result,
+  // or HTCLIENT inside; the docking rules are applied.
+  int FrameHitTest(QPoint pos);
+
+  // The message map (messagemap.cpp): the private messages by number. Those whose work
+  // belongs to other features run what those features put in Features().messages.
+  void PeerPlayersChanged(win::AppMessage& m);
+  void PeerConnectFailed(win::AppMessage& m);
+  void PeerChatReceived(win::AppMessage& m);
+  void PeerAudioReceived(win::AppMessage& m);
+  void PeerVideoReceived(win::AppMessage& m);
+  void PeerCommandReceived(win::AppMessage& m);
+  void EndCallMedia(win::AppMessage& m);
+  void PeerDataReceived(win::AppMessage& m);
+
+  // The application's message hook (messagehook.cpp): sees every event of the program,
+  // before it is delivered, and never consumes one.
+  void ApplicationEvents1Message(QObject* receiver, QEvent* event);
+  // The application lost the focus: the emoticon palette and the custom search window hide.
+  void ApplicationEvents1Deactivate();
   void SpeedButton5MouseUp(Qt::MouseButton button);
   void ElToolButton1Click();
   void ElToolButton2Click() {}
@@ -111,6 +158,8 @@ class TTntForm1 : public vcl::TTntForm {
   void ServerReachable();
   // WM_HANGUP_DONE: a call has been torn down.
   void HangUpDone();
+  // Timer1: the call set-up ran out of time.
+  void Timer1Timer();
   void SetCycleIcons(bool on);
   bool CycleIcons() const;
   // Starts the watchdog with the pinger of this machine (or the one given, for tests).
@@ -132,9 +181,9 @@ class TTntForm1 : public vcl::TTntForm {
 
   // Components.
   TQVTimerPool* LMDTimerPool1 = nullptr;
-  net::ServerSocket* WSocket1 = nullptr;      // the connection to the server
-  net::UdpSocket* NMUDP1 = nullptr;           // registration with the server, hole punching
-  QTimer* Timer1 = nullptr;                   // the call set-up timer
+  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
+  net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
+  QTimer* Timer1 = nullptr;  // the call set-up timer
   vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
   vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
   vcl::TImageList ImageList3{QSize(32, 32)};  // portraits away
@@ -148,12 +197,15 @@ class TTntForm1 : public vcl::TTntForm {
   QToolButton* ElToolButton1 = nullptr;
   QToolButton* ElToolButton2 = nullptr;
   TmxOutlookBar* mxOutlookBar1 = nullptr;
-  TmxOutlookBarHeader* Header1 = nullptr;      // friends
-  TmxOutlookBarHeader* Header2 = nullptr;      // strangers
-  TmxOutlookBarHeader* Header3 = nullptr;      // black list
-  TOutlookButton* Button1 = nullptr;           // the form's sample contact button, never shown
+  TmxOutlookBarHeader* Header1 = nullptr;  // friends
+  TmxOutlookBarHeader* Header2 = nullptr;  // strangers
+  TmxOutlookBarHeader* Header3 = nullptr;  // black list
+  TOutlookButton* Button1 = nullptr;       // the form's sample contact button, never shown
   std::unique_ptr<ContactBarView> ContactBar;  // the contact groups shown in mxOutlookBar1
-  QFrame* QvPanel1 = nullptr;
+  TQvPanel* QvPanel1 = nullptr;  // the three rows of buttons at the bottom
+  TQvPanel* QvPanel2 = nullptr;
+  TQvPanel* QvPanel3 = nullptr;
+  TQvPanel* QvPanel4 = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
   QToolButton* SpeedButton5 = nullptr;
@@ -164,27 +216,40 @@ class TTntForm1 : public vcl::TTntForm {
   QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
   vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
-  bool cycleByHand = false;                   // tests step the animation themselves
-  QMenu* TntPopupMenu2 = nullptr;             // the status menu
+  bool cycleByHand = false;                    // tests step the animation themselves
+  QMenu* TntPopupMenu2 = nullptr;              // the status menu
   QAction* N88 = nullptr;
   QAction* N17 = nullptr;
   QAction* N15 = nullptr;
   QAction* N19 = nullptr;
-  ServerSession* Server = nullptr;  // the server session (owns lookup and watchdog)
+  ServerSession* Server = nullptr;             // the server session (owns lookup and watchdog)
 
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
   std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
   WindowPlacement Placement;            // as loaded; `loaded` false until then
+  MainWindowDocking Docking{this};      // docking, sliding and auto-hide
   std::unique_ptr<SystemIni> SystemIniReader;
-  bool initialized = false;  // the initialisation ran to its end
+  bool initialized = false;             // the initialisation ran to its end
 
  protected:
   bool appMessage(win::AppMessage& m) override;
   void closeEvent(QCloseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void BuildComponents();
+  void BuildFrame();
+  void InstallMessageHook();
+  void FullScreenKeys(const QKeyEvent& key);
+  void RepaintClickedContact();
+  void ScrollContactBar(const QWheelEvent& wheel);
   void BuildSessionComponents();
   void AddTimerItems();
   void RunItemHandler(int index, QObject* sender);
@@ -197,6 +262,12 @@ class TTntForm1 : public vcl::TTntForm {
   bool callMediaRunning_ = false;
   QPoint trayMouseDown_;
   QList<QPointer<QWidget>> freeable_;
+  int hookId_ = 0;
+  std::unique_ptr<DebugWordRecognizer> debugWord_;  // made with the word setting on first use
+  // A resize by the frame's edge that the window manager does not run for us.
+  int resizeEdge_ = HTNOWHERE;
+  QPoint resizeFrom_;
+  QRect resizeStart_;
 };
 
 extern QPointer<TTntForm1> TntForm1;

@@ -42,51 +42,23 @@ void TTntForm1::BuildSessionComponents() {
   }
 }
 
-void TTntForm1::WSocket1SessionConnected(int error) {
-  Server->SocketConnected(error);
-}
-void TTntForm1::WSocket1SessionClosed(int error) {
-  Server->SocketClosed(error);
-}
-void TTntForm1::CoolTrayIcon1Cycle() {
-  Server->ConnectStep();
-}
-int TTntForm1::SendPendingFrame() {
-  return Server->SendPendingFrame();
-}
-void TTntForm1::ServerReachable() {
-  Server->ServerReachable();
-}
-void TTntForm1::HangUpDone() {
-  Server->HangUpDone();
-}
-void TTntForm1::N88Click() {
-  Server->PresenceCommand(PresenceOnline);
-}
-void TTntForm1::N17Click() {
-  Server->PresenceCommand(PresenceInvisible);
-}
-void TTntForm1::N15Click() {
-  Server->PresenceCommand(PresenceAway);
-}
-void TTntForm1::N19Click() {
-  Server->GoOfflineByUser();
-}
-void TTntForm1::SetCycleIcons(bool on) {
-  Server->SetCycleIcons(on);
-}
-bool TTntForm1::CycleIcons() const {
-  return Server->CycleIcons();
-}
+void TTntForm1::WSocket1SessionConnected(int error) { Server->SocketConnected(error); }
+void TTntForm1::WSocket1SessionClosed(int error) { Server->SocketClosed(error); }
+void TTntForm1::CoolTrayIcon1Cycle() { Server->ConnectStep(); }
+int TTntForm1::SendPendingFrame() { return Server->SendPendingFrame(); }
+void TTntForm1::ServerReachable() { Server->ServerReachable(); }
+void TTntForm1::HangUpDone() { Server->HangUpDone(); }
+void TTntForm1::N88Click() { Server->PresenceCommand(PresenceOnline); }
+void TTntForm1::N17Click() { Server->PresenceCommand(PresenceInvisible); }
+void TTntForm1::N15Click() { Server->PresenceCommand(PresenceAway); }
+void TTntForm1::N19Click() { Server->GoOfflineByUser(); }
+void TTntForm1::SetCycleIcons(bool on) { Server->SetCycleIcons(on); }
+bool TTntForm1::CycleIcons() const { return Server->CycleIcons(); }
 void TTntForm1::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
   Server->StartWatchdog(std::move(watchdog));
 }
-void TTntForm1::StopWatchdog() {
-  Server->StopWatchdog();
-}
-void TTntForm1::SetServerLookup(net::NameLookup* lookup) {
-  Server->SetServerLookup(lookup);
-}
+void TTntForm1::StopWatchdog() { Server->StopWatchdog(); }
+void TTntForm1::SetServerLookup(net::NameLookup* lookup) { Server->SetServerLookup(lookup); }
 
 namespace {
 
@@ -118,4 +90,6 @@ void TTntForm1::CoolTrayIcon1DblClick() {
   if (trayBlocked()) return;
   if (Role<PendingMessages>::Get().ShowPending()) return;
   ShowMainWindow();
+  if (const DockState* dock = GetDockState(); dock && dock->docked && dock->hidden)
+    Docking.DockSlideIn();
 }

@@ -275,10 +275,7 @@ void ReportIdle() {
 }
 
 void ShowMainWindow() {
-  if (!TntForm1) return;
-  if (TntForm11 && TntForm11->isVisible()) return;
-  TntForm1->show();
-  TntForm1->raise();
+  if (TntForm1) TntForm1->ShowMainWindow();
 }
 
 void LoadContactLists() {

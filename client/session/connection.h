@@ -78,7 +78,8 @@ QByteArray HttpConnectRequest(const QString& serverHost, quint16 port, const QSt
 // Milliseconds of a monotonic clock for the connect phases' time limits; tests set their own.
 void SetConnectionClock(std::function<qint64()> now);
 
-// The main window shown and raised, unless the login dialog is open.
+// The main window shown and raised, unless the registration wizard or the login dialog is
+// open (TTntForm1::ShowMainWindow).
 void ShowMainWindow();
 // The login is complete: the contact groups are built from the tables, the main window
 // shows, and the login dialog's two options go into the account's row.

@@ -1,5 +1,7 @@
 #include "client/session/loginwindow.h"
 
+#include "platform/vcl/trayicon.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -137,8 +139,14 @@ int TTntForm11::ShowModal() {
     QEventLoop* l_;
   } watch(&loop);
   installEventFilter(&watch);
-  loop.exec();
+  {
+    vcl::ModalLoopScope modal(this);
+    loop.exec();
+  }
   if (self) removeEventFilter(&watch);
+  // Logged in, cancelled or closed: without a tray to come back through, the main window is
+  // what stays on screen.
+  if (!vcl::TrayIcon::available()) ShowMainWindow();
   return 0;
 }
 

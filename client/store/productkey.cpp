@@ -106,6 +106,10 @@ std::optional<QString> ProductKey::databasePassword() const {
   return key_.readString("DatabasePassword");
 }
 
+std::optional<QString> ProductKey::debugWord() const {
+  return key_.readString("DebugWord");
+}
+
 std::optional<QString> ProductKey::language() const {
   return key_.readString("language");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The product settings key HKEY_CURRENT_USER\Software\Tolbrin and the values the client keeps
-// in it: the main window's placement, the last user, the database password and the interface
-// language. Nothing else opens the key; it lives in the registry in use (win::registry()).
+// in it: the main window's placement, the last user, the database password, the interface
+// language and the word that opens the debug log. Nothing else opens the key; it lives in the registry in use (win::registry()).
 //
 // A placement value or the last user that cannot be read (missing, or of another type) takes
 // its default, which is written back at once (all such values of one read in one write), so
@@ -56,6 +56,9 @@ class ProductKey {
 
   // The string value "DatabasePassword"; nullopt when it is missing or of another type.
   std::optional<QString> databasePassword() const;
+
+  // The string value "DebugWord"; nullopt when it is missing or of another type.
+  std::optional<QString> debugWord() const;
 
   // The string value "language"; nullopt when it is missing or of another type.
   std::optional<QString> language() const;

@@ -1,5 +1,7 @@
 #include "client/store/settings.h"
 
+#include <algorithm>
+
 #include "client/store/databaseschema.h"
 #include "client/store/programfolder.h"
 #include "platform/win/inifile.h"
@@ -28,6 +30,16 @@ WindowPlacement LoadWindowPlacement(QSize screen) {
 
 bool SaveWindowPlacement(const WindowPlacement& p) {
   return ProductKey().setPlacement(p);
+}
+
+QByteArray ReadDebugWord() {
+  const ProductKey key = ProductKey::existing();
+  const QByteArray word = key.debugWord().value_or(QString()).trimmed().toUpper().toLatin1();
+  // The keys of the word are letters and digits, which a key release reports as themselves.
+  const bool typeable = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  return typeable ? word : QByteArray("DOZIR");
 }
 
 int ReadRegistryLastUser() {

@@ -31,6 +31,11 @@ bool WriteTheme(const QString& theme);
 bool WriteThemeFile(const QString& file);
 bool WriteColorScheme(const QString& scheme);
 
+// The word that, typed with Ctrl, Alt and Shift held, opens the debug log: the string value
+// DebugWord of the product settings key in upper case, "DOZIR" when there is none (or it
+// holds no letter or digit that a key types). Nothing is written.
+QByteArray ReadDebugWord();
+
 // The password of the database session: the string value DatabasePassword of the product
 // settings key, or the built-in default when there is none. The default is not written back,
 // so no password lands in the settings in clear unless an administrator put it there.

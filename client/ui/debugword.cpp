@@ -30,20 +30,20 @@ unsigned virtualKeyOf(const QKeyEvent* e) {
 
 }  // namespace
 
+bool DebugWordRecognizer::Feed(const QObject* receiver, const QEvent* event) {
+  if (event->type() != QEvent::KeyRelease || !qobject_cast<const QWindow*>(receiver)) return false;
+  auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->isAutoRepeat()) return false;
+  const Qt::KeyboardModifiers m = key->modifiers();
+  return KeyUp(virtualKeyOf(key), m & Qt::ShiftModifier, m & Qt::AltModifier,
+               m & Qt::ControlModifier);
+}
+
 int InstallDebugWordHook() {
   auto* app = vcl::Application::instance();
   if (!app) return 0;
   auto recognizer = std::make_shared<DebugWordRecognizer>();
   return app->addHook([recognizer](QObject* receiver, QEvent* event) {
-    // A key event reaches the window first and is then forwarded to the focus widget and its
-    // parents; counting it at the window alone counts each key once.
-    if (event->type() != QEvent::KeyRelease || !qobject_cast<QWindow*>(receiver)) return;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat()) return;
-    const Qt::KeyboardModifiers m = key->modifiers();
-    if (recognizer->KeyUp(virtualKeyOf(key), m & Qt::ShiftModifier, m & Qt::AltModifier,
-                          m & Qt::ControlModifier) &&
-        TntForm3)
-      TntForm3->show();
+    if (recognizer->Feed(receiver, event) && TntForm3) TntForm3->show();
   });
 }

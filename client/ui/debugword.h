@@ -3,6 +3,9 @@
 // debug log window, whatever was typed before.
 #include <QByteArray>
 
+class QEvent;
+class QObject;
+
 class DebugWordRecognizer {
  public:
   static constexpr const char* kDefaultWord = "DOZIR";
@@ -12,6 +15,11 @@ class DebugWordRecognizer {
   // A key release: the low byte of the virtual-key code (letters are their upper-case ASCII
   // codes) and the modifiers held. Returns true when it completed the word.
   bool KeyUp(unsigned virtualKey, bool shift, bool alt, bool ctrl);
+
+  // Any event: a key release that a top-level window received is fed to KeyUp. A key reaches
+  // the window first and is then handed to the focus widget and its parents; counted at the
+  // window alone, each key counts once. Returns true when it completed the word.
+  bool Feed(const QObject* receiver, const QEvent* event);
 
   const QByteArray& Buffer() const { return buffer_; }
   const QByteArray& Word() const { return word_; }

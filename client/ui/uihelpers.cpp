@@ -18,6 +18,9 @@ void EndLoginAttempt() {
   TntForm1->CoolTrayIcon1->setPopupMenu(TntForm1->TntPopupMenu1);
   if (Session.state != SessionLoggedIn) ShowPresenceStatus(PresenceOffline, true);
   Session.loginAttempt = false;
+  // A failed attempt without a tray: the main window stays on screen, from where the next
+  // attempt starts.
+  if (Session.state != SessionLoggedIn && !vcl::TrayIcon::available()) ShowMainWindow();
 }
 
 QByteArray IntToAnsiString(std::int32_t value, QByteArray& out) {

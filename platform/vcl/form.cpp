@@ -9,6 +9,24 @@ QString vclClassOf(const QObject* obj) {
   return obj ? obj->property(kVclClass).toString() : QString();
 }
 
+namespace form_cpp {
+constexpr const char* kModalLoops = "vclModalLoops";
+}
+
+ModalLoopScope::ModalLoopScope(QWidget* window) : window_(window) {
+  if (window_)
+    window_->setProperty(form_cpp::kModalLoops, window_->property(form_cpp::kModalLoops).toInt() + 1);
+}
+
+ModalLoopScope::~ModalLoopScope() {
+  if (window_)
+    window_->setProperty(form_cpp::kModalLoops, window_->property(form_cpp::kModalLoops).toInt() - 1);
+}
+
+bool inModalLoop(const QWidget* window) {
+  return window && window->property(form_cpp::kModalLoops).toInt() > 0;
+}
+
 TTntForm::TTntForm(const QString& designName, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), designName_(designName) {
   setObjectName(designName);

@@ -6,6 +6,7 @@
 // property names the kind of control it was designed as ("TTntButton", "TElEdit"...), which
 // is how the translator decides what "Caption" means for it. Posted window messages arrive
 // in appMessage().
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/win/messages.h"
@@ -29,6 +30,20 @@ QString vclClassOf(const QObject* obj);
 // except those of another form that is a window of its own (a child window), which has
 // components of its own.
 QList<QObject*> componentsOf(const QWidget* window);
+
+// Marks `window` as running a modal loop for the scope's life (a ShowModal). A hidden window
+// whose loop still runs is not freed: the code after its loop still uses it.
+class ModalLoopScope {
+ public:
+  explicit ModalLoopScope(QWidget* window);
+  ~ModalLoopScope();
+  ModalLoopScope(const ModalLoopScope&) = delete;
+  ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+bool inModalLoop(const QWidget* window);
 
 class TTntForm : public QWidget {
   Q_OBJECT

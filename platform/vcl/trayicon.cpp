@@ -7,13 +7,40 @@
 
 namespace vcl {
 
+namespace trayicon_cpp {
+
+class QtSystemTray : public SystemTray {
+ public:
+  bool available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+};
+
+std::unique_ptr<SystemTray>& current() {
+  static std::unique_ptr<SystemTray> tray;
+  return tray;
+}
+
+}  // namespace trayicon_cpp
+
+const SystemTray& systemTray() {
+  auto& tray = trayicon_cpp::current();
+  if (!tray) tray = std::make_unique<trayicon_cpp::QtSystemTray>();
+  return *tray;
+}
+
+void setSystemTray(std::unique_ptr<SystemTray> tray) { trayicon_cpp::current() = std::move(tray); }
+
+ScopedSystemTray::ScopedSystemTray(bool present)
+    : previous_(std::move(trayicon_cpp::current())) {
+  trayicon_cpp::current() = std::make_unique<FakeSystemTray>(present);
+}
+
+ScopedSystemTray::~ScopedSystemTray() { trayicon_cpp::current() = std::move(previous_); }
+
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::available() {
-  return QSystemTrayIcon::isSystemTrayAvailable();
-}
+bool TrayIcon::available() { return systemTray().available(); }
 
 void TrayIcon::setIconIndex(int index, const QIcon& icon) {
   iconIndex_ = index;

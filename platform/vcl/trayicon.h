@@ -16,6 +16,39 @@ class QSystemTrayIcon;
 
 namespace vcl {
 
+// Whether the desktop has a system tray. Without one, whatever the program would hide into
+// the tray has to stay reachable some other way (the main window keeps a task-bar entry).
+class SystemTray {
+ public:
+  virtual ~SystemTray() = default;
+  virtual bool available() const = 0;
+};
+
+// The system tray in use: Qt's unless another was set; nullptr goes back to Qt's.
+const SystemTray& systemTray();
+void setSystemTray(std::unique_ptr<SystemTray> tray);
+
+// A tray that answers as a test says, set for the test's life.
+class FakeSystemTray : public SystemTray {
+ public:
+  explicit FakeSystemTray(bool present) : present_(present) {}
+  bool available() const override { return present_; }
+
+ private:
+  bool present_;
+};
+
+class ScopedSystemTray {
+ public:
+  explicit ScopedSystemTray(bool present);
+  ~ScopedSystemTray();
+  ScopedSystemTray(const ScopedSystemTray&) = delete;
+  ScopedSystemTray& operator=(const ScopedSystemTray&) = delete;
+
+ private:
+  std::unique_ptr<SystemTray> previous_;
+};
+
 class TrayIcon : public QObject {
   Q_OBJECT
  public:
@@ -33,6 +66,7 @@ class TrayIcon : public QObject {
   void setPopupMenu(QMenu* menu);
   QMenu* PopupMenu() const { return menu_; }
 
+  // Whether the system tray in use has a tray (systemTray()).
   static bool available();
 
  protected:

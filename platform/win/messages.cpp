@@ -4,9 +4,37 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace win {
 
+namespace messages_detail {
+
+// Qt's event queue hands a posted message to the receiving thread under a lock of its own,
+// which the thread checker cannot see (Qt is not built with it). Without these two marks
+// every field the posting thread wrote would look as if the receiving one raced with it.
+void Handed(const QEvent* e) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<QEvent*>(e));
+#else
+  (void)e;
+#endif
+}
+
+void Taken(const QEvent* e) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<QEvent*>(e));
+#else
+  (void)e;
+#endif
+}
+
+}  // namespace messages_detail
+
 bool AppMessage::isAppMessage(const QEvent* e) {
+  messages_detail::Taken(e);
   const int t = static_cast<int>(e->type());
   return t >= QEvent::User && t <= QEvent::MaxUser && dynamic_cast<const AppMessage*>(e) != nullptr;
 }
@@ -19,7 +47,13 @@ static bool validType(unsigned msg) {
 bool postAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                     QObject* object) {
   if (!target || !validType(msg)) return false;
-  QCoreApplication::postEvent(target, new AppMessage(msg, wParam, lParam, object));
+  return postAppMessage(target, std::make_unique<AppMessage>(msg, wParam, lParam, object));
+}
+
+bool postAppMessage(QObject* target, std::unique_ptr<AppMessage> message) {
+  if (!target || !message || !validType(message->msg())) return false;
+  messages_detail::Handed(message.get());
+  QCoreApplication::postEvent(target, message.release());
   return true;
 }
 

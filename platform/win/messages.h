@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 
 namespace win {
 
@@ -70,6 +71,9 @@ class AppMessage : public QEvent {
 // or the number cannot be an event type.
 bool postAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam = 0,
                     std::intptr_t lParam = 0, QObject* object = nullptr);
+// The same for a message made by the caller (a subclass that carries more); it is freed when
+// it cannot be posted.
+bool postAppMessage(QObject* target, std::unique_ptr<AppMessage> message);
 
 // Sends a message at once on the calling thread (SendMessage); returns whether it was handled.
 bool sendAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam = 0,

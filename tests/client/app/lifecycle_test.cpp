@@ -20,6 +20,7 @@
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
+#include "platform/win/messages.h"
 #include "support/tempdir.h"
 
 #include "appfixture.h"
@@ -114,6 +115,10 @@ TEST(FeatureSeams, InstalledFeaturesFillTheirFramesAndTimerItems) {
   // Codes that no frame has, and outbound-only codes, are dropped.
   for (int code : {int(FramePresence), 119, 255}) EXPECT_FALSE(host.frames.Has(code)) << code;
   for (int item : {10, 12, 15}) EXPECT_TRUE(host.timers.Has(item)) << item;
+  // What the peer session's thread posts reaches the call feature through the main window.
+  for (unsigned msg : {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_AUDIO,
+                       win::WM_PEER_VIDEO, win::WM_PEER_CONTROL, win::WM_PEER_DATA})
+    EXPECT_TRUE(host.messages.Has(msg)) << msg;
   EXPECT_FALSE(host.life.Empty(LifeStep::Language));
   EXPECT_FALSE(host.life.Empty(LifeStep::PingWatchdog));
 }
@@ -130,14 +135,26 @@ TEST(FeatureSeams, SharedTimerItemRunsItsWorkByPosition) {
   EXPECT_FALSE(work.Run(11, nullptr));
 }
 
+// A role that no feature fills, whatever features are installed.
+class UnfilledRole {
+ public:
+  virtual ~UnfilledRole() = default;
+  virtual int Count() { return 0; }
+};
+
+class FilledByTest : public UnfilledRole {
+ public:
+  int Count() override { return 2; }
+};
+
 TEST(FeatureSeams, ARoleFallsBackToItsDefaultAndResetsWithTheState) {
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
-  PeerInCall call;
-  Role<CallControl>::Set(&call);
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 2);
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 0);
+  FilledByTest fake;
+  Role<UnfilledRole>::Set(&fake);
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 2);
   ResetClientState();
-  EXPECT_FALSE(Role<CallControl>::IsSet());
-  EXPECT_EQ(Role<CallControl>::Get().PeerPlayerCount(), 0);
+  EXPECT_FALSE(Role<UnfilledRole>::IsSet());
+  EXPECT_EQ(Role<UnfilledRole>::Get().Count(), 0);
 }
 
 TEST(FeatureSeams, ARoleAnInstalledFeatureOffersSurvivesAResetButATestFakeDoesNot) {

@@ -1,0 +1,291 @@
+// The peer session on loopback next to raw ENet in the same run: the throughput of 1 KB
+// guaranteed messages, and the round-trip time of a command while a video stream of 30
+// messages of 8 KB a second flows. Prints figures; it never fails.
+#include <enet/enet.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/peer/session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMessages = 20000;
+constexpr std::size_t kMessageSize = 1024;
+constexpr int kRoundTrips = 300;
+constexpr std::size_t kVideoSize = 8 * 1024;
+constexpr auto kVideoPeriod = std::chrono::microseconds(1000000 / 30);
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+struct RttFigures {
+  double medianMs = 0;
+  double meanMs = 0;
+};
+
+RttFigures Figures(std::vector<double> ms) {
+  RttFigures f;
+  if (ms.empty()) return f;
+  std::sort(ms.begin(), ms.end());
+  f.medianMs = ms[ms.size() / 2];
+  for (double v : ms) f.meanMs += v;
+  f.meanMs /= static_cast<double>(ms.size());
+  return f;
+}
+
+// The session's side: a handler that counts, or answers commands.
+class Side : public peer::Handler {
+ public:
+  peer::Session* session = nullptr;
+  bool echo = false;
+  std::mutex mu;
+  std::condition_variable cv;
+  int received = 0;
+  int echoes = 0;
+  bool connected = false;
+  bool found = false;
+  peer::HostAnswer answer;
+
+  void ConnectComplete(peer::Result r) override {
+    std::lock_guard l(mu);
+    connected = r == peer::kOk;
+    cv.notify_all();
+  }
+  void HostFound(const peer::HostAnswer& a) override {
+    std::lock_guard l(mu);
+    answer = a;
+    found = true;
+    cv.notify_all();
+  }
+  bool Received(const peer::ReceivedMessage& m) override {
+    if (echo && m.priority == peer::Priority::High)
+      session->SendTo(m.sender, m.data, m.size, peer::Priority::High);
+    std::lock_guard l(mu);
+    ++received;
+    if (m.priority == peer::Priority::High) ++echoes;
+    cv.notify_all();
+    return false;
+  }
+  int Echoes() {
+    std::lock_guard l(mu);
+    return echoes;
+  }
+  template <class F>
+  void Wait(F done) {
+    std::unique_lock l(mu);
+    cv.wait_for(l, std::chrono::seconds(60), done);
+  }
+};
+
+peer::SessionOptions Options(const char* name, const char* expects) {
+  peer::SessionOptions o;
+  o.application[0] = 1;
+  o.playerName = QString::fromLatin1(name);
+  o.expectedPeer = QString::fromLatin1(expects);
+  o.secret = "bench";
+  return o;
+}
+
+struct SessionPair {
+  Side hostSide, dialSide;
+  peer::Session host{hostSide, Options("1", "2")};
+  peer::Session dial{dialSide, Options("2", "1")};
+  SessionPair() {
+    hostSide.session = &host;
+    dialSide.session = &dial;
+    host.Host(0);
+    dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 50, nullptr);
+    dialSide.Wait([&] { return dialSide.found; });
+    dial.Connect(dialSide.answer);
+    dialSide.Wait([&] { return dialSide.connected; });
+  }
+};
+
+double SessionThroughput() {
+  SessionPair p;
+  const std::vector<char> m(kMessageSize, 'x');
+  const auto start = Clock::now();
+  for (int i = 0; i < kMessages; ++i)
+    p.dial.SendTo(p.dial.RemotePlayer(), m.data(), m.size(), peer::Priority::Normal);
+  p.hostSide.Wait([&] { return p.hostSide.received == kMessages; });
+  return kMessages * kMessageSize / Seconds(Clock::now() - start) / 1e6;
+}
+
+RttFigures SessionRtt() {
+  SessionPair p;
+  p.hostSide.echo = true;
+  std::atomic<bool> stop{false};
+  std::thread video([&] {
+    const std::vector<char> frame(kVideoSize, 'v');
+    for (auto next = Clock::now(); !stop.load(); next += kVideoPeriod) {
+      p.dial.SendTo(p.dial.RemotePlayer(), frame.data(), frame.size(), peer::Priority::Normal);
+      std::this_thread::sleep_until(next + kVideoPeriod);
+    }
+  });
+  std::vector<double> ms;
+  const char command[] = "Ry";
+  for (int i = 0; i < kRoundTrips; ++i) {
+    const int before = p.dialSide.Echoes();
+    const auto t0 = Clock::now();
+    p.dial.SendTo(p.dial.RemotePlayer(), command, sizeof command, peer::Priority::High);
+    p.dialSide.Wait([&] { return p.dialSide.echoes > before; });
+    ms.push_back(Seconds(Clock::now() - t0) * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  stop = true;
+  video.join();
+  return Figures(ms);
+}
+
+// Raw ENet: one host per side, each serviced by a thread of its own.
+struct RawSide {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<int> received{0};
+  std::atomic<int> echoes{0};
+  bool echo = false;
+  std::thread thread;
+  std::mutex sendLock;  // ENet is not thread-safe: sends from other threads go under this
+  std::vector<std::pair<int, std::vector<char>>> outbox;
+  std::atomic<std::size_t> unacknowledged{0};  // bytes given to ENet and not yet freed by it
+
+  static void Freed(ENetPacket* p) {
+    static_cast<RawSide*>(p->userData)->unacknowledged -= p->dataLength;
+  }
+
+  void Send(int channel, const char* d, std::size_t n) {
+    std::lock_guard l(sendLock);
+    outbox.push_back({channel, std::vector<char>(d, d + n)});
+  }
+  void Run() {
+    while (!stop.load()) {
+      {
+        std::lock_guard l(sendLock);
+        for (auto& [ch, data] : outbox) {
+          if (!peer) continue;
+          ENetPacket* p = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+          p->freeCallback = &RawSide::Freed;
+          p->userData = this;
+          unacknowledged += data.size();
+          enet_peer_send(peer, static_cast<enet_uint8>(ch), p);
+        }
+        outbox.clear();
+      }
+      ENetEvent e;
+      while (enet_host_service(host, &e, 1) > 0) {
+        if (e.type == ENET_EVENT_TYPE_CONNECT) peer = e.peer;
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+          if (echo && e.channelID == 2)
+            enet_peer_send(e.peer, 2,
+                           enet_packet_create(e.packet->data, e.packet->dataLength,
+                                              ENET_PACKET_FLAG_RELIABLE));
+          if (e.channelID == 2) ++echoes;
+          ++received;
+          enet_packet_destroy(e.packet);
+        }
+      }
+      enet_host_flush(host);
+    }
+  }
+};
+
+struct RawPair {
+  RawSide server, client;
+  RawPair() {
+    ENetAddress any{ENET_HOST_ANY, 0};
+    server.host = enet_host_create(&any, 2, 3, 0, 0);
+    ENetAddress bound{};
+    enet_socket_get_address(server.host->socket, &bound);
+    client.host = enet_host_create(nullptr, 1, 3, 0, 0);
+    ENetAddress to;
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = bound.port;
+    enet_host_connect(client.host, &to, 3, 0);
+    server.thread = std::thread([this] { server.Run(); });
+    client.thread = std::thread([this] { client.Run(); });
+    while (!client.peer || !server.peer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~RawPair() {
+    server.stop = client.stop = true;
+    server.thread.join();
+    client.thread.join();
+    enet_host_destroy(client.host);
+    enet_host_destroy(server.host);
+  }
+};
+
+// `paced`: the sender keeps at most as much unacknowledged as the session does, instead of
+// handing ENet everything at once.
+double RawThroughput(bool paced) {
+  RawPair p;
+  const std::vector<char> m(kMessageSize, 'x');
+  const auto start = Clock::now();
+  for (int i = 0; i < kMessages; ++i) {
+    while (paced && p.client.unacknowledged.load() > 96 * 1024) std::this_thread::yield();
+    p.client.Send(1, m.data(), m.size());
+  }
+  while (p.server.received.load() < kMessages)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  return kMessages * kMessageSize / Seconds(Clock::now() - start) / 1e6;
+}
+
+RttFigures RawRtt() {
+  RawPair p;
+  p.server.echo = true;
+  std::atomic<bool> stop{false};
+  std::thread video([&] {
+    const std::vector<char> frame(kVideoSize, 'v');
+    for (auto next = Clock::now(); !stop.load(); next += kVideoPeriod) {
+      p.client.Send(1, frame.data(), frame.size());
+      std::this_thread::sleep_until(next + kVideoPeriod);
+    }
+  });
+  std::vector<double> ms;
+  const char command[] = "Ry";
+  for (int i = 0; i < kRoundTrips; ++i) {
+    const int before = p.client.echoes.load();
+    const auto t0 = Clock::now();
+    p.client.Send(2, command, sizeof command);
+    while (p.client.echoes.load() == before) std::this_thread::yield();
+    ms.push_back(Seconds(Clock::now() - t0) * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  stop = true;
+  video.join();
+  return Figures(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  enet_initialize();
+  const double ours = SessionThroughput();
+  const double rawAtOnce = RawThroughput(false);
+  const double raw = RawThroughput(true);
+  std::printf("1 KB guaranteed messages, %d of them:\n", kMessages);
+  std::printf("  peer session                 %8.1f MB/s\n", ours);
+  std::printf("  raw ENet, paced              %8.1f MB/s\n", raw);
+  std::printf("  raw ENet, all queued at once %8.1f MB/s\n", rawAtOnce);
+  std::printf("  the session's cost: %+.1f %% of paced raw ENet's throughput\n",
+              (raw - ours) / raw * 100.0);
+  const RttFigures oursRtt = SessionRtt();
+  const RttFigures rawRtt = RawRtt();
+  std::printf("command round trip during 30 x 8 KB/s of video, %d round trips:\n", kRoundTrips);
+  std::printf("  peer session  median %.3f ms, mean %.3f ms\n", oursRtt.medianMs, oursRtt.meanMs);
+  std::printf("  raw ENet      median %.3f ms, mean %.3f ms\n", rawRtt.medianMs, rawRtt.meanMs);
+  std::printf("  the session's cost: %+.1f %% on the median round trip\n",
+              (oursRtt.medianMs - rawRtt.medianMs) / rawRtt.medianMs * 100.0);
+  return 0;
+}

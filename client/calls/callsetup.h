@@ -1,0 +1,34 @@
+#pragma once
+// The state of a call being set up that the peer session's steps use, and those steps: host
+// or dial, the main window's set-up timer Timer1 and its time-out, the end of a search that
+// found no host. Main thread only, except the port-search stop flag.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+struct CallSetupState {
+  bool setupFlag = false;                   // a call is being asked for, rung, set up or run
+  std::atomic<bool> portSearchStop{false};  // stops the port search
+  std::int32_t currentPeer = 0;             // the other party's user number
+  QString remoteAddressText;                // where DialCall dials (dotted IPv4)
+  QString remotePortText;                   // and its port, in decimal
+
+  void Reset();
+};
+
+extern CallSetupState CallSetup;
+
+// The set-up timer's period while hosting or dialling, and otherwise.
+inline constexpr int kHostDialMs = 18000;
+inline constexpr int kSetupTimerMs = 30000;
+
+// The host and dial steps of a set-up.
+void HostCall();
+void DialCall();
+// Frees the UDP port the registration used, so that the peer session can bind it: the main
+// window's UDP socket moves to a port of the system's choosing (its data handler stays).
+void RecreateUdpSocket();
+// The set-up timer ran out (also run at once when hosting or dialling fails).
+void CallSetupTimedOut();
+// A host search ended without an answer.
+void PeerConnectFailed();

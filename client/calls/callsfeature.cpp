@@ -1,0 +1,46 @@
+// The call feature: its timer items, its places in the close, what it offers the others and
+// its process-wide state.
+#include "client/app/features.h"
+#include "client/calls/callcontrol.h"
+#include "client/calls/callsetup.h"
+#include "client/calls/peerhandover.h"
+#include "platform/win/messages.h"
+#include "client/calls/peersession.h"
+#include "client/mainwindow/mainwindow.h"
+
+namespace {
+
+class Calls : public CallControl {
+ public:
+  int PeerPlayerCount() override { return ::PeerPlayerCount(); }
+  void ClearCallSetupFlag() override { CallSetup.setupFlag = false; }
+};
+
+Calls calls;
+
+const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
+  // Item 3 (one shot): dials 200 ms after the strategy chose to.
+  host.timers.Add(3, [](QObject*) {
+    if (TntForm1) TntForm1->timerItem(3)->SetEnabled(false);
+    DialCall();
+  });
+  host.timers.Add(13, [](QObject*) { ConnectFoundHost(); });
+  host.life.Add(LifeStep::CloseRequestInCall, [] { PeerState.inCall = false; });
+  host.life.Add(LifeStep::CloseRequestPortSearch, [] { CallSetup.portSearchStop = true; });
+  host.life.Add(LifeStep::CloseRequestPeerSession, [] { ClosePeerSession(true); });
+  host.life.Add(LifeStep::ClosePeerSession, [] { ClosePeerSession(false); });
+  // The hang-up started at the close has finished before the program's last resources go.
+  host.life.Add(LifeStep::CloseMediaResources, [] { JoinHangUpThreads(); });
+  host.AddReset([] {
+    ResetPeerSession();
+    CallSetup.Reset();
+  });
+  host.SetRole<CallControl>(&calls);
+  // What the peer session's thread posts: the packets and the players' comings and goings.
+  for (unsigned msg : {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT,
+                       win::WM_PEER_AUDIO, win::WM_PEER_VIDEO, win::WM_PEER_CONTROL,
+                       win::WM_PEER_DATA})
+    host.messages.Set(msg, [](win::AppMessage& m) { HandlePeerMessage(m); });
+});
+
+}  // namespace

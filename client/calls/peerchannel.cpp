@@ -1,0 +1,174 @@
+#include "client/calls/peerchannel.h"
+
+#include "client/calls/peerpacket.h"
+
+std::atomic<bool> VideoWaitForKeyFrame{false};
+
+namespace peerchannel_detail {
+
+std::mutex injectorLock;
+RemoteMouseInjector injector;
+
+RemoteMouseInjector CurrentInjector() {
+  std::lock_guard lock(injectorLock);
+  return injector;
+}
+
+unsigned MessageOf(std::int32_t type) {
+  switch (type) {
+    case PeerAudioPacketType:
+      return win::WM_PEER_AUDIO;
+    case PeerVideoPacketType:
+      return win::WM_PEER_VIDEO;
+    case PeerCommandPacketType:
+      return win::WM_PEER_CONTROL;
+    default:
+      return win::WM_PEER_DATA;
+  }
+}
+
+}  // namespace peerchannel_detail
+
+void SetRemoteMouseInjector(RemoteMouseInjector injector) {
+  std::lock_guard lock(peerchannel_detail::injectorLock);
+  peerchannel_detail::injector = std::move(injector);
+}
+
+ReceivedPeerPacket::~ReceivedPeerPacket() {
+  if (channel && buffer) channel->Session().ReturnBuffer(buffer);
+}
+
+PeerPostTarget::PeerPostTarget(QObject* target) : shared_(std::make_shared<Shared>()) {
+  shared_->target = target;
+  if (!target) return;
+  std::weak_ptr<Shared> weak = shared_;
+  watch_ = QObject::connect(target, &QObject::destroyed, [weak] {
+    if (auto s = weak.lock()) {
+      std::lock_guard lock(s->mu);
+      s->target = nullptr;
+    }
+  });
+}
+
+PeerPostTarget::~PeerPostTarget() {
+  QObject::disconnect(watch_);
+}
+
+bool PeerPostTarget::Post(std::unique_ptr<win::AppMessage> message) {
+  std::lock_guard lock(shared_->mu);
+  return win::postAppMessage(shared_->target, std::move(message));
+}
+
+PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)
+    : generation_(generation), setup_(std::move(setup)), target_(setup_.target) {
+  peer::SessionOptions o;
+  // The application's identity {02AE835D-9179-485F-8343-901D327CE794}, in its byte order.
+  o.application = {0x5D, 0x83, 0xAE, 0x02, 0x79, 0x91, 0x5F, 0x48,
+                   0x83, 0x43, 0x90, 0x1D, 0x32, 0x7C, 0xE7, 0x94};
+  o.sessionName = QStringLiteral("Video Chat");
+  o.playerName = setup_.ownName;
+  o.expectedPeer = setup_.expectedPeer;
+  o.secret = setup_.secret;
+  o.connectTimeoutMs = setup_.connectTimeoutMs;
+  o.peerTimeoutMs = setup_.peerTimeoutMs;
+  session_ = std::make_unique<peer::Session>(*this, std::move(o));
+}
+
+PeerChannel::~PeerChannel() {
+  session_->Close();
+}
+
+std::optional<peer::HostAnswer> PeerChannel::KeptAnswer() const {
+  std::lock_guard lock(mu_);
+  return answer_;
+}
+
+void PeerChannel::ForgetAnswer() {
+  std::lock_guard lock(mu_);
+  answer_.reset();
+}
+
+bool PeerChannel::WaitConnectComplete(int ms) {
+  std::unique_lock lock(mu_);
+  if (!connectDone_.wait_for(lock, std::chrono::milliseconds(ms),
+                             [this] { return connectSignalled_; }))
+    return false;
+  connectSignalled_ = false;
+  return true;
+}
+
+bool PeerChannel::Post(unsigned msg, std::uintptr_t wParam,
+                       std::unique_ptr<ReceivedPeerPacket> packet) {
+  return target_.Post(std::make_unique<PeerPost>(msg, generation_, wParam, std::move(packet)));
+}
+
+void PeerChannel::ConnectComplete(peer::Result result) {
+  connectResult_ = result;
+  {
+    std::lock_guard lock(mu_);
+    connectSignalled_ = true;
+  }
+  connectDone_.notify_all();
+}
+
+void PeerChannel::HostFound(const peer::HostAnswer& answer) {
+  // Only the first answer is kept; the check and the keeping are one step under the lock.
+  std::lock_guard lock(mu_);
+  if (hostFound_.load()) return;
+  answer_ = answer;
+  hostFound_ = true;
+}
+
+void PeerChannel::HostSearchEnded(peer::AsyncHandle, peer::Result) {
+  // A channel runs one search. Without an answer the main thread ends the attempt; the timer
+  // item that polls for the answer is the main thread's to stop.
+  enumeration = 0;
+  if (!hostFound_.load()) Post(win::WM_PEER_CONNECT_FAILED);
+}
+
+void PeerChannel::PlayerCreated(const peer::PlayerInfo& player) {
+  contexts_.Add(player.id, player.name);
+  if (player.local)
+    localPlayer_ = player.id;
+  else
+    remotePlayer_ = player.id;
+  ++playerCount_;
+  Post(win::WM_PEER_PLAYERS);
+}
+
+void PeerChannel::PlayerDestroyed(peer::PlayerId player) {
+  contexts_.Remove(player);
+  --playerCount_;
+  Post(win::WM_PEER_PLAYERS);
+}
+
+bool PeerChannel::Received(const peer::ReceivedMessage& m) {
+  // Only the admitted remote player's packets count; the session lets no one else in, and
+  // this keeps it so should that ever change.
+  if (m.sender == 0 || m.sender != remotePlayer_.load()) return false;
+  const PeerPacketView v = ReadPeerPacket(m.data, m.size);
+  switch (v.verdict) {
+    case PeerPacketVerdict::Unknown:
+    case PeerPacketVerdict::Drop:
+      return false;
+    case PeerPacketVerdict::DropVideo:
+      VideoWaitForKeyFrame = true;
+      return false;
+    case PeerPacketVerdict::RemoteMouse:
+      if (auto inject = peerchannel_detail::CurrentInjector())
+        inject(v.mouse.message, v.mouse.x, v.mouse.y);
+      return false;
+    case PeerPacketVerdict::Post:
+      break;
+  }
+  // While the channel is being freed no packet starts on its way.
+  std::shared_ptr<PeerChannel> self = weak_from_this().lock();
+  if (!self) return false;
+  auto packet = std::make_unique<ReceivedPeerPacket>();
+  packet->channel = self;
+  packet->buffer = m.buffer;
+  packet->data = m.data;
+  packet->size = m.size;
+  if (Post(peerchannel_detail::MessageOf(v.type), m.sender, std::move(packet))) return true;
+  return false;
+}

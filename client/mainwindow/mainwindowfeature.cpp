@@ -1,0 +1,44 @@
+// The main window as a feature: its docking state at its place in the start-up and the
+// close, the queue of user-record requests that it sends, and its once-a-second
+// housekeeping.
+#include "client/app/features.h"
+#include "client/callwindow/callstatistics.h"
+#include "client/frames/serverframe.h"
+#include "client/mainwindow/housekeeping.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/connection.h"
+#include "client/session/session.h"
+
+namespace mainwindowfeature_cpp {
+
+HousekeepingSender& sender() {
+  static HousekeepingSender send;
+  return send;
+}
+
+const FeatureInstaller kInstaller("mainwindow", [](FeatureHost& host) {
+  host.life.Add(LifeStep::DockState, [] {
+    if (TntForm1) TntForm1->InitDockState();
+  });
+  host.life.Add(LifeStep::CloseMediaResources, [] {
+    if (TntForm1) TntForm1->Docking.FreeDockState();
+  });
+  host.SetRole<UserRecordRequests>(&UserRecordRequestQueue());
+  host.AddReset([] { UserRecordRequestQueue().Clear(); });
+});
+
+}  // namespace mainwindowfeature_cpp
+
+void SetHousekeepingSender(HousekeepingSender send) {
+  mainwindowfeature_cpp::sender() = std::move(send);
+}
+
+void TTntForm1::RxTimerEvent8Timer(QObject*) {
+  OnDemandForms().FreeHiddenForms();
+  Role<CallStatistics>::Get().ShowLastSecond();
+  if (Session.state.load() != SessionLoggedIn) return;  // the queue keeps its numbers
+  const HousekeepingSender& custom = mainwindowfeature_cpp::sender();
+  UserRecordRequestQueue().SendNext([&custom](const QByteArray& body) {
+    return custom ? custom(FrameUserInfo, body) : SendFrame(FrameUserInfo, body);
+  });
+}

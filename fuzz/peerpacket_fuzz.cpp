@@ -1,0 +1,110 @@
+// What a peer sends during a call: the call's packets (client/calls/peerpacket) and, below
+// them, the session's own datagrams, admission messages and chunks (platform/peer/wire).
+// Layout: [reader][bytes], the reader 0 packet, 1 search datagram, 2 admission message,
+// 3 chunks ([length byte][chunk] repeated).
+#include "client/calls/peerpacket.h"
+#include "fuzz/fuzzsupport.h"
+#include "platform/peer/assembly.h"
+#include "platform/peer/wire.h"
+
+namespace {
+
+void Packet(const char* d, std::size_t n) {
+  const PeerPacketView v = ReadPeerPacket(d, n);
+  if (v.verdict != PeerPacketVerdict::Post && v.verdict != PeerPacketVerdict::RemoteMouse) return;
+  // The payload lies within the bytes, and the builder gives back the packet's own bytes.
+  FUZZ_CHECK(v.n >= 0 && v.payload >= d && v.payload + v.n <= d + n);
+  QByteArray again;
+  switch (v.type) {
+    case PeerAudioPacketType:
+      again = BuildPeerAudioPacket(v.payload, v.n);
+      break;
+    case PeerVideoPacketType:
+      again = BuildPeerVideoPacket(v.mode, v.payload, v.n);
+      break;
+    case PeerCommandPacketType:
+      again = BuildPeerCommandPacket(v.payload, v.n);
+      break;
+    case PeerDataPacketType:
+      again = BuildPeerDataPacket(v.kind, v.payload, v.n);
+      break;
+    default:
+      FUZZ_CHECK(false);
+  }
+  // Builders refuse more than their senders' room, which a received packet may exceed.
+  if (!again.isEmpty()) FUZZ_CHECK(again == QByteArray(d, again.size()));
+  if (v.verdict == PeerPacketVerdict::RemoteMouse) FUZZ_CHECK(v.n >= kRemoteMouseCommandSize);
+}
+
+void Search(const std::uint8_t* d, std::size_t n) {
+  if (const auto q = peer::wire::ParseQuery(d, n)) {
+    const QByteArray b = peer::wire::BuildQuery(*q);
+    FUZZ_CHECK(b == QByteArray(reinterpret_cast<const char*>(d), static_cast<qsizetype>(n)));
+  }
+  if (const auto r = peer::wire::ParseReply(d, n)) {
+    const QByteArray b = peer::wire::BuildReply(*r);
+    FUZZ_CHECK(b == QByteArray(reinterpret_cast<const char*>(d), static_cast<qsizetype>(n)));
+  }
+}
+
+void Admission(const std::uint8_t* d, std::size_t n) {
+  const auto c = peer::wire::ParseControl(d, n);
+  if (!c) return;
+  QByteArray b;
+  switch (c->type) {
+    case peer::wire::ControlType::Hello:
+      b = peer::wire::BuildHello(c->hello);
+      break;
+    case peer::wire::ControlType::Challenge:
+      b = peer::wire::BuildChallenge(c->challenge);
+      break;
+    case peer::wire::ControlType::Proof:
+      b = peer::wire::BuildProof(c->proof);
+      break;
+    case peer::wire::ControlType::Accept:
+      b = peer::wire::BuildAccept();
+      break;
+    case peer::wire::ControlType::Refuse:
+      b = peer::wire::BuildRefuse(c->reason);
+      break;
+  }
+  FUZZ_CHECK(b == QByteArray(reinterpret_cast<const char*>(d), static_cast<qsizetype>(n)));
+}
+
+void Chunks(const std::uint8_t* d, std::size_t n) {
+  constexpr std::size_t kMax = 4096;
+  peer::MessageAssembly a(kMax);
+  std::size_t at = 0;
+  while (at < n) {
+    const std::size_t len = std::min<std::size_t>(d[at], n - at - 1);
+    const auto step = a.Add(d + at + 1, len);
+    if (step == peer::MessageAssembly::Step::Complete) {
+      const std::vector<char> m = a.Take();
+      FUZZ_CHECK(!m.empty() && m.size() <= kMax);
+    }
+    at += 1 + len;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t* d = data + 1;
+  const std::size_t n = size - 1;
+  switch (data[0] % 4) {
+    case 0:
+      Packet(reinterpret_cast<const char*>(d), n);
+      break;
+    case 1:
+      Search(d, n);
+      break;
+    case 2:
+      Admission(d, n);
+      break;
+    default:
+      Chunks(d, n);
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,28 @@
+#include "platform/peer/bufferstore.h"
+
+namespace peer {
+
+BufferHandle BufferStore::Put(std::vector<char>&& data) {
+  std::lock_guard lock(mu_);
+  const BufferHandle h = next_++;
+  kept_.emplace(h, std::move(data));
+  return h;
+}
+
+const std::vector<char>* BufferStore::Find(BufferHandle handle) const {
+  std::lock_guard lock(mu_);
+  const auto it = kept_.find(handle);
+  return it == kept_.end() ? nullptr : &it->second;
+}
+
+bool BufferStore::Return(BufferHandle handle) {
+  std::lock_guard lock(mu_);
+  return kept_.erase(handle) > 0;
+}
+
+std::size_t BufferStore::Outstanding() const {
+  std::lock_guard lock(mu_);
+  return kept_.size();
+}
+
+}  // namespace peer

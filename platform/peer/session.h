@@ -1,0 +1,83 @@
+#pragma once
+// A peer session of exactly two players over UDP (ENet): one side hosts on a given local
+// port, the other searches for that host from a given local port and connects to it. The
+// session then carries guaranteed, ordered messages at two priorities between the two.
+//
+// Admission: the host takes exactly one remote player, whose name must be the one it expects
+// (SessionOptions::expectedPeer) and who must prove it holds the same call secret; the
+// dialler checks the host the same way. Anyone else is refused, and nothing from them
+// reaches the handler.
+//
+// Threads: the session runs its own service thread, which makes every call of the handler.
+// The methods may be called from any thread except that service thread (Close() and the
+// destructor excepted). No handler call follows the return of Close().
+//
+// The protocol is our own; it does not talk to any other program's peer sessions.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "platform/peer/handler.h"
+#include "platform/peer/types.h"
+
+namespace peer {
+
+struct SessionOptions {
+  ApplicationId application{};
+  QString sessionName = QStringLiteral("Video Chat");
+  QString playerName;           // the own player's name
+  QString expectedPeer;         // the only name a remote player may have
+  QByteArray secret;            // the call's secret, which both sides hold
+  int connectTimeoutMs = 5000;  // Connect() ends within this time
+  int peerTimeoutMs = 10000;    // a remote player that stops answering is destroyed after this
+  std::size_t maxMessageSize = 4 * 1024 * 1024;
+};
+
+class SessionCore;
+
+class Session {
+ public:
+  // The retry interval a host search uses when it is given 0.
+  static constexpr int kDefaultRetryIntervalMs = 500;
+
+  Session(Handler& handler, SessionOptions options);
+  ~Session();  // closes
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Names the own player; before Host() or FindHost() only.
+  void SetPlayerName(const QString& name);
+  QString PlayerName(PlayerId player) const;
+
+  // Hosts on `localPort` (0: any free port, see LocalPort()). kErrAddressing when the port is
+  // taken. The local player is created at once.
+  Result Host(std::uint16_t localPort);
+  // Searches for a host at `address` (dotted IPv4) and `port` from `localPort`: `attempts`
+  // queries `retryIntervalMs` apart (0: the default); the search ends one interval after
+  // the last. Returns kPending and the search's handle.
+  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort, int attempts,
+                  int retryIntervalMs, AsyncHandle* handle);
+  // Connects to a host that answered the search; ConnectComplete() follows. kPending.
+  Result Connect(const HostAnswer& answer);
+
+  // Queues a copy of `data` for `player` (the remote player only: never to oneself).
+  Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
+  QueueInfo SendQueue(PlayerId player, Priority priority) const;
+  void ReturnBuffer(BufferHandle buffer);
+  std::size_t KeptBuffers() const;
+
+  // Ends the search and a pending connect (0: every operation, with the sends not yet begun).
+  Result CancelAsyncOperation(AsyncHandle handle);
+  // Leaves the session: the players are destroyed (remote first), the service thread ends.
+  // Idempotent. Buffers still kept stay valid until returned or the session is destroyed.
+  void Close();
+
+  std::uint16_t LocalPort() const;
+  PlayerId LocalPlayer() const;
+  PlayerId RemotePlayer() const;  // 0 until admitted
+
+ private:
+  std::shared_ptr<SessionCore> core_;
+};
+
+}  // namespace peer

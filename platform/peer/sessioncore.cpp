@@ -1,0 +1,452 @@
+#include "platform/peer/sessioncore.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QtEndian>
+#include <algorithm>
+
+#include "platform/peer/admission.h"
+
+namespace peer {
+
+namespace core_detail {
+
+// ENet's callbacks carry no user pointer; each service thread serves one session.
+thread_local SessionCore* tlsCore = nullptr;
+
+// Chunk bytes handed to ENet and not yet acknowledged. Enough to keep a fast link busy, and
+// small enough that a high-priority message waits behind little of a long transfer.
+constexpr std::size_t kBudget = 96 * 1024;
+// Host: the remote player, and room to tell others that the session is full.
+constexpr std::size_t kHostPeers = 4;
+constexpr std::size_t kDiallerPeers = 2;
+constexpr std::size_t kMaxEnetPacket = wire::kChunkPayload + 64;
+constexpr int kIdleWaitMs = 50;
+constexpr int kBusyWaitMs = 5;
+// Events handled in one turn before the requests and the sends get their turn.
+constexpr int kEventsPerTurn = 512;
+
+void InitEnet() {
+  static std::once_flag once;
+  std::call_once(once, [] { enet_initialize(); });
+}
+
+QByteArray Utf8Name(const QString& name) {
+  return name.toUtf8().left(wire::kMaxNameBytes);
+}
+
+ENetAddress ToEnet(const Endpoint& e) {
+  ENetAddress a;
+  a.host = qToBigEndian(e.ipv4);
+  a.port = e.port;
+  return a;
+}
+
+}  // namespace core_detail
+
+using core_detail::tlsCore;
+
+QString Endpoint::toString() const {
+  return QStringLiteral("%1.%2.%3.%4:%5")
+      .arg(ipv4 >> 24)
+      .arg((ipv4 >> 16) & 0xFF)
+      .arg((ipv4 >> 8) & 0xFF)
+      .arg(ipv4 & 0xFF)
+      .arg(port);
+}
+
+SessionCore::SessionCore(Handler& handler, SessionOptions options)
+    : handler_(handler), options_(std::move(options)) {
+  core_detail::InitEnet();
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+SessionCore::~SessionCore() {
+  Close();
+  if (thread_.joinable()) thread_.join();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void SessionCore::SetPlayerName(const QString& name) {
+  std::lock_guard lock(mu_);
+  if (!started_) options_.playerName = name;
+}
+
+QString SessionCore::PlayerName(PlayerId player) const {
+  std::lock_guard lock(mu_);
+  if (player != 0 && player == localId_.load()) return options_.playerName;
+  if (player != 0 && player == remoteId_.load()) return remoteName_;
+  return {};
+}
+
+Result SessionCore::Host(std::uint16_t localPort) {
+  return Start(Role::Host, localPort, core_detail::kHostPeers);
+}
+
+Result SessionCore::FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort,
+                             int attempts, int retryIntervalMs, AsyncHandle* handle) {
+  if (attempts < 1 || retryIntervalMs < 0 || port == 0) return kErrInvalidParam;
+  Search s;
+  if (enet_address_set_host_ip(&s.target, address.toLatin1().constData()) != 0)
+    return kErrAddressing;
+  s.target.port = port;
+  s.attemptsLeft = attempts;
+  s.intervalMs = retryIntervalMs > 0 ? retryIntervalMs : Session::kDefaultRetryIntervalMs;
+  s.nonce = admission::RandomPlayerId();
+  s.next = Clock::now();
+  {
+    std::lock_guard lock(mu_);
+    s.handle = nextHandle_++;
+  }
+  const Result r = Start(Role::Dialler, localPort, core_detail::kDiallerPeers, s);
+  if (r < 0) return r;
+  if (handle) *handle = s.handle;
+  return kPending;
+}
+
+Result SessionCore::Start(Role role, std::uint16_t localPort, std::size_t peers,
+                          std::optional<Search> search) {
+  std::lock_guard lock(mu_);
+  if (started_ || closed_) return kErrNotReady;
+  if (wakeFd_ < 0) return kErrNotReady;
+  ENetAddress address;
+  address.host = ENET_HOST_ANY;
+  address.port = localPort;
+  host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
+  if (!host_) return kErrAddressing;
+  host_->intercept = &SessionCore::InterceptDatagram;
+  host_->maximumPacketSize = core_detail::kMaxEnetPacket;
+  host_->maximumWaitingData = 2 * options_.maxMessageSize;
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  localPort_ = bound.port;
+  localId_ = admission::RandomPlayerId();
+  role_ = role;
+  search_ = search;
+  started_ = true;
+  thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+  serviceThread_ = thread_.get_id();
+  return kOk;
+}
+
+Result SessionCore::Connect(const HostAnswer& answer) {
+  std::lock_guard lock(mu_);
+  if (!started_ || closed_ || role_ != Role::Dialler) return kErrNotReady;
+  if (remoteId_.load() != 0 || requests_.connect || connecting_) return kErrNotReady;
+  requests_.connect = answer;
+  connecting_ = true;
+  Wake();
+  return kPending;
+}
+
+Result SessionCore::SendTo(PlayerId player, const char* data, std::size_t size, Priority priority) {
+  if (!data || size == 0 || size > options_.maxMessageSize) return kErrInvalidParam;
+  if (player == 0 || player == localId_.load()) return kErrInvalidParam;
+  if (player != remoteId_.load() || stop_.load()) return kErrNoConnection;
+  queue_.Push(priority, data, size);
+  Wake();
+  return kOk;
+}
+
+QueueInfo SessionCore::SendQueueOf(PlayerId player, Priority priority) const {
+  if (player == 0 || player != remoteId_.load()) return {};
+  return queue_.Info(priority);
+}
+
+Result SessionCore::Cancel(AsyncHandle handle) {
+  std::lock_guard lock(mu_);
+  if (!started_ || closed_) return kErrNotReady;
+  if (handle == 0)
+    requests_.cancelAll = true;
+  else
+    requests_.cancel.push_back(handle);
+  Wake();
+  return kOk;
+}
+
+void SessionCore::Close() {
+  std::unique_lock lock(mu_);
+  if (closed_) return;
+  closed_ = true;
+  if (!started_) return;
+  if (std::this_thread::get_id() == serviceThread_) {
+    // From inside a handler call: the thread ends after it, without calling the handler again,
+    // and frees the session itself if this was the last reference.
+    abandoned_ = true;
+    stop_ = true;
+    thread_.detach();
+    return;
+  }
+  lock.unlock();
+  stop_ = true;
+  Wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SessionCore::Wake() {
+  const std::uint64_t one = 1;
+  if (wakeFd_ >= 0) (void)::write(wakeFd_, &one, sizeof one);
+}
+
+void SessionCore::Run() {
+  tlsCore = this;
+  if (role_ == Role::Host) {
+    localAnnounced_ = true;
+    const PlayerInfo local{localId_.load(), true, PlayerName(localId_.load())};
+    Notify([&] { handler_.PlayerCreated(local); });
+  }
+  while (!stop_.load()) {
+    ServiceOnce();
+    if (stop_.load()) break;
+    WaitForWork();
+  }
+  TearDown();
+  tlsCore = nullptr;
+}
+
+void SessionCore::ServiceOnce() {
+  ENetEvent e;
+  for (int i = 0; i < core_detail::kEventsPerTurn && !stop_.load(); ++i) {
+    if (enet_host_service(host_, &e, 0) <= 0) break;
+    OnEvent(e);
+  }
+  if (stop_.load()) return;
+  TakeRequests();
+  RunTimers(Clock::now());
+  Feed();
+  enet_host_flush(host_);
+}
+
+bool SessionCore::Busy() const {
+  if (handed_ > 0 || !queue_.Empty() || search_ || dialling_) return true;
+  return std::any_of(links_.begin(), links_.end(),
+                     [](const auto& l) { return l->state != Link::State::Admitted; });
+}
+
+void SessionCore::WaitForWork() {
+  pollfd fds[2] = {{host_->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  ::poll(fds, 2, Busy() ? core_detail::kBusyWaitMs : core_detail::kIdleWaitMs);
+  if (fds[1].revents & POLLIN) {
+    std::uint64_t count;
+    (void)::read(wakeFd_, &count, sizeof count);
+  }
+}
+
+void SessionCore::TakeRequests() {
+  Requests r;
+  {
+    std::lock_guard lock(mu_);
+    r = std::move(requests_);
+    requests_ = Requests();
+  }
+  if (r.connect) StartConnect(*r.connect);
+  if (r.cancelAll) {
+    if (search_) EndSearch(kErrCancelled);
+    if (dialling_) EndConnect(kErrCancelled);
+    queue_.DropWaiting();
+  }
+  for (AsyncHandle h : r.cancel)
+    if (search_ && search_->handle == h) EndSearch(kErrCancelled);
+}
+
+void SessionCore::RunTimers(Clock::time_point now) {
+  if (search_) {
+    Search& s = *search_;
+    if (s.attemptsLeft > 0 && now >= s.next) {
+      const QByteArray q = wire::BuildQuery({options_.application, s.nonce});
+      ENetBuffer b;
+      b.data = const_cast<char*>(q.constData());
+      b.dataLength = static_cast<std::size_t>(q.size());
+      enet_socket_send(host_->socket, &s.target, &b, 1);
+      --s.attemptsLeft;
+      s.next = now + std::chrono::milliseconds(s.intervalMs);
+      s.end = s.next;
+    } else if (s.attemptsLeft == 0 && now >= s.end) {
+      EndSearch(kErrTimedOut);
+    }
+  }
+  // Links that did not finish their admission in time, and refused ones that do not leave.
+  std::vector<Link*> late;
+  for (const auto& l : links_)
+    if (l->state != Link::State::Admitted && now >= l->deadline) late.push_back(l.get());
+  for (Link* l : late) {
+    const bool wasDialling = l == dialling_;
+    enet_peer_reset(l->peer);
+    DropLink(l);
+    if (wasDialling) EndConnect(kErrTimedOut);
+  }
+}
+
+void SessionCore::Feed() {
+  if (!remote_) {
+    if (!queue_.Empty()) queue_.Clear();
+    return;
+  }
+  while (handed_ < core_detail::kBudget) {
+    auto chunk = queue_.Take();
+    if (!chunk) break;
+    const std::size_t size = chunk->size;
+    ENetPacket* p = enet_packet_create(chunk->bytes.get(), size,
+                                       ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_NO_ALLOCATE);
+    if (!p) {
+      queue_.Acknowledged(chunk->priority,
+                          size - wire::ChunkHeaderSize(chunk->bytes[0] & wire::kChunkFirst),
+                          chunk->last);
+      continue;
+    }
+    chunk->bytes.release();  // PacketFreed frees it
+    p->freeCallback = &SessionCore::PacketFreed;
+    p->userData = this;
+    handed_ += size;
+    const int channel = wire::kChannelOf[static_cast<int>(chunk->priority)];
+    if (enet_peer_send(remote_->peer, static_cast<enet_uint8>(channel), p) < 0)
+      enet_packet_destroy(p);
+  }
+}
+
+void SessionCore::PacketFreed(ENetPacket* packet) {
+  auto* core = static_cast<SessionCore*>(packet->userData);
+  const std::uint8_t flags = packet->data[0];
+  const bool first = flags & wire::kChunkFirst;
+  const std::size_t payload = packet->dataLength - wire::ChunkHeaderSize(first);
+  core->queue_.Acknowledged((flags & wire::kChunkHigh) ? Priority::High : Priority::Normal, payload,
+                            flags & wire::kChunkLast);
+  core->handed_ -= packet->dataLength;
+  delete[] packet->data;
+  packet->data = nullptr;
+}
+
+int SessionCore::InterceptDatagram(ENetHost* host, ENetEvent*) {
+  SessionCore* core = tlsCore;
+  if (!core || core->host_ != host) return 0;
+  return core->OnDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1
+                                                                                               : 0;
+}
+
+bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || data[0] != 0xFF || data[1] != 0xFF) return false;
+  if (role_ == Role::Host) {
+    const auto q = wire::ParseQuery(data, size);
+    if (q && q->application == options_.application) {
+      const QByteArray reply = wire::BuildReply(
+          {options_.application, q->nonce, core_detail::Utf8Name(options_.sessionName)});
+      ENetBuffer b;
+      b.data = const_cast<char*>(reply.constData());
+      b.dataLength = static_cast<std::size_t>(reply.size());
+      enet_socket_send(host_->socket, &from, &b, 1);
+    }
+    return true;
+  }
+  const auto r = wire::ParseReply(data, size);
+  // Only the host that was asked, with the nonce of this search, answers it.
+  if (!r || !search_ || r->nonce != search_->nonce || r->application != options_.application ||
+      from.host != search_->target.host || from.port != search_->target.port)
+    return true;
+  HostAnswer answer;
+  answer.host = Endpoint{qFromBigEndian(from.host), from.port};
+  answer.localPort = localPort_.load();
+  answer.sessionName = QString::fromUtf8(r->sessionName);
+  const AsyncHandle handle = search_->handle;
+  search_.reset();
+  Notify([&] { handler_.HostFound(answer); });
+  Notify([&] { handler_.HostSearchEnded(handle, kOk); });
+  return true;
+}
+
+void SessionCore::EndSearch(Result result) {
+  const AsyncHandle handle = search_->handle;
+  search_.reset();
+  Notify([&] { handler_.HostSearchEnded(handle, result); });
+}
+
+void SessionCore::StartConnect(const HostAnswer& answer) {
+  const ENetAddress a = core_detail::ToEnet(answer.host);
+  ENetPeer* peer = enet_host_connect(host_, &a, wire::kChannelCount, 0);
+  if (!peer) {
+    EndConnect(kErrNoConnection);
+    return;
+  }
+  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
+  auto link = std::make_unique<Link>();
+  link->peer = peer;
+  link->state = Link::State::Connecting;
+  link->ownNonce = admission::RandomNonce();
+  link->deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
+  peer->data = link.get();
+  dialling_ = link.get();
+  links_.push_back(std::move(link));
+}
+
+void SessionCore::EndConnect(Result result) {
+  if (dialling_ && result != kOk) {
+    enet_peer_disconnect_now(dialling_->peer, 0);
+    DropLink(dialling_);
+  }
+  dialling_ = nullptr;
+  {
+    std::lock_guard lock(mu_);
+    connecting_ = false;
+  }
+  Notify([&] { handler_.ConnectComplete(result); });
+}
+
+SessionCore::Link* SessionCore::LinkOf(ENetPeer* peer) const {
+  return peer ? static_cast<Link*>(peer->data) : nullptr;
+}
+
+void SessionCore::DropLink(Link* link) {
+  if (!link) return;
+  if (link->peer) link->peer->data = nullptr;
+  if (link == remote_) remote_ = nullptr;
+  if (link == dialling_) dialling_ = nullptr;
+  links_.erase(std::remove_if(links_.begin(), links_.end(),
+                              [link](const auto& l) { return l.get() == link; }),
+               links_.end());
+}
+
+void SessionCore::OnEvent(const ENetEvent& e) {
+  switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      OnConnected(e.peer);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      OnDisconnected(e.peer);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      if (Link* l = LinkOf(e.peer)) {
+        if (e.channelID == wire::kControlChannel)
+          OnControl(*l, e.packet->data, e.packet->dataLength);
+        else
+          OnData(*l, e.channelID, e.packet->data, e.packet->dataLength);
+      }
+      enet_packet_destroy(e.packet);
+      break;
+    default:
+      break;
+  }
+}
+
+void SessionCore::TearDown() {
+  if (search_) EndSearch(kErrCancelled);
+  if (dialling_) EndConnect(kErrCancelled);
+  if (remote_) {
+    const PlayerId id = remote_->player;
+    enet_peer_disconnect_now(remote_->peer, 0);
+    DropLink(remote_);
+    remoteId_ = 0;
+    Notify([&] { handler_.PlayerDestroyed(id); });
+  }
+  for (const auto& l : links_) {
+    enet_peer_disconnect_now(l->peer, 0);
+    l->peer->data = nullptr;
+  }
+  links_.clear();
+  queue_.Clear();
+  if (localAnnounced_) Notify([&] { handler_.PlayerDestroyed(localId_.load()); });
+  enet_host_destroy(host_);
+  host_ = nullptr;
+}
+
+}  // namespace peer

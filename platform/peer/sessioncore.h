@@ -1,0 +1,161 @@
+#pragma once
+// The working part of a peer session: the ENet host, its service thread and everything that
+// thread owns. Session holds it by a shared pointer, and so does the thread while it runs, so
+// that a session given up from inside a handler call is freed only when its thread ends.
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/peer/assembly.h"
+#include "platform/peer/bufferstore.h"
+#include "platform/peer/handler.h"
+#include "platform/peer/sendqueue.h"
+#include "platform/peer/session.h"
+#include "platform/peer/wire.h"
+
+namespace peer {
+
+class SessionCore : public std::enable_shared_from_this<SessionCore> {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SessionCore(Handler& handler, SessionOptions options);
+  ~SessionCore();
+
+  void SetPlayerName(const QString& name);
+  QString PlayerName(PlayerId player) const;
+  Result Host(std::uint16_t localPort);
+  Result FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort, int attempts,
+                  int retryIntervalMs, AsyncHandle* handle);
+  Result Connect(const HostAnswer& answer);
+  Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
+  QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
+  void ReturnBuffer(BufferHandle buffer) { buffers_.Return(buffer); }
+  std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
+  Result Cancel(AsyncHandle handle);
+  void Close();
+  std::uint16_t LocalPort() const { return localPort_.load(); }
+  PlayerId LocalPlayer() const { return localId_.load(); }
+  PlayerId RemotePlayer() const { return remoteId_.load(); }
+
+  // ENet's callbacks, which carry no user pointer of their own.
+  static int InterceptDatagram(ENetHost* host, ENetEvent* event);
+  static void PacketFreed(ENetPacket* packet);
+
+ private:
+  enum class Role { None, Host, Dialler };
+  // One ENet connection and how far its admission has come.
+  struct Link {
+    enum class State {
+      Connecting,
+      AwaitHello,
+      AwaitChallenge,
+      AwaitProof,
+      AwaitAccept,
+      Admitted,
+      Leaving
+    };
+    ENetPeer* peer = nullptr;
+    State state = State::Connecting;
+    wire::Nonce ownNonce{};
+    wire::Nonce theirNonce{};
+    PlayerId player = 0;
+    QByteArray name;
+    Clock::time_point deadline;
+    std::vector<std::unique_ptr<MessageAssembly>> channels;  // by priority
+  };
+  struct Search {
+    AsyncHandle handle = 0;
+    ENetAddress target{};
+    int attemptsLeft = 0;
+    int intervalMs = 0;
+    std::uint32_t nonce = 0;
+    Clock::time_point next;
+    Clock::time_point end;
+  };
+  // What other threads ask of the service thread.
+  struct Requests {
+    std::optional<HostAnswer> connect;
+    std::vector<AsyncHandle> cancel;
+    bool cancelAll = false;
+  };
+
+  Result Start(Role role, std::uint16_t localPort, std::size_t peers,
+               std::optional<Search> search = std::nullopt);
+  void Wake();
+  void Run();
+  void ServiceOnce();
+  void TakeRequests();
+  void RunTimers(Clock::time_point now);
+  void Feed();
+  void WaitForWork();
+  void TearDown();
+
+  void OnEvent(const ENetEvent& e);
+  void OnConnected(ENetPeer* peer);
+  void OnDisconnected(ENetPeer* peer);
+  void OnControl(Link& link, const std::uint8_t* data, std::size_t size);
+  void OnHello(Link& link, const wire::Hello& hello);
+  void OnChallenge(Link& link, const wire::Challenge& challenge);
+  void OnProof(Link& link, const wire::Proof& proof);
+  void OnAccept(Link& link);
+  void OnData(Link& link, int channel, const std::uint8_t* data, std::size_t size);
+  bool OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
+  void StartConnect(const HostAnswer& answer);
+  void Refuse(Link& link, wire::RefuseReason reason);
+  void SendControl(ENetPeer* peer, const QByteArray& message);
+  void EndConnect(Result result);
+  void EndSearch(Result result);
+  void DropLink(Link* link);
+  Link* LinkOf(ENetPeer* peer) const;
+  bool Busy() const;
+
+  // Runs a handler call unless the session was given up from inside one.
+  template <class F>
+  void Notify(F&& f) {
+    if (!abandoned_.load()) f();
+  }
+
+  Handler& handler_;
+  SessionOptions options_;
+  const std::thread::id owner_ = std::this_thread::get_id();
+
+  mutable std::mutex mu_;  // the names, the requests and the start and end
+  Requests requests_;
+  QString remoteName_;
+  Role role_ = Role::None;
+  bool started_ = false;
+  bool closed_ = false;
+  bool connecting_ = false;  // a Connect() has not ended yet
+  AsyncHandle nextHandle_ = 1;
+  std::thread thread_;
+  std::thread::id serviceThread_;
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> abandoned_{false};
+  std::atomic<std::uint16_t> localPort_{0};
+  std::atomic<PlayerId> localId_{0};
+  std::atomic<PlayerId> remoteId_{0};
+  int wakeFd_ = -1;
+
+  SendQueue queue_;
+  BufferStore buffers_;
+
+  // The service thread's own.
+  ENetHost* host_ = nullptr;
+  std::vector<std::unique_ptr<Link>> links_;
+  Link* remote_ = nullptr;  // the admitted remote player's link
+  Link* dialling_ = nullptr;
+  bool admittedOnce_ = false;
+  bool localAnnounced_ = false;
+  std::optional<Search> search_;
+  std::size_t handed_ = 0;  // chunk bytes given to ENet and not yet freed by it
+};
+
+}  // namespace peer

@@ -1,0 +1,128 @@
+#include "platform/vcl/x11desktop.h"
+
+#include <xcb/xcb.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vcl {
+
+namespace x11desktop_cpp {
+
+const QScreen* screenOf(const QWidget* window) {
+  if (window && window->screen()) return window->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  xcb_atom_t a = XCB_ATOM_NONE;
+  if (r) a = r->atom;
+  free(r);
+  return a;
+}
+
+// The CARD32 values of a root window property; empty when it is missing.
+std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t root, const char* name) {
+  std::vector<uint32_t> values;
+  const xcb_atom_t a = atom(c, name);
+  if (a == XCB_ATOM_NONE) return values;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, a, XCB_ATOM_CARDINAL, 0, 1024), nullptr);
+  if (r && r->format == 32 && r->type == XCB_ATOM_CARDINAL) {
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    values.assign(data, data + xcb_get_property_value_length(r) / 4);
+  }
+  free(r);
+  return values;
+}
+
+}  // namespace x11desktop_cpp
+
+using namespace x11desktop_cpp;
+
+xcb_connection_t* QtX11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+std::optional<QRect> NetWorkArea(xcb_connection_t* c) {
+  if (!c || xcb_connection_has_error(c)) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return std::nullopt;
+  const std::vector<uint32_t> desktop = cardinals(c, screen->root, "_NET_CURRENT_DESKTOP");
+  const std::vector<uint32_t> areas = cardinals(c, screen->root, "_NET_WORKAREA");
+  const size_t index = desktop.empty() ? 0 : desktop[0];
+  // Four values (x, y, width, height) for each virtual desktop.
+  if (areas.size() < (index + 1) * 4) return std::nullopt;
+  const uint32_t* a = &areas[index * 4];
+  const QRect r(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
+                static_cast<int>(a[3]));
+  if (r.isEmpty()) return std::nullopt;
+  return r;
+}
+
+QRect X11Desktop::ScreenRect(const QWidget* window) const {
+  const QScreen* s = screenOf(window);
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect X11Desktop::WorkArea(const QWidget* window) const {
+  const QScreen* s = screenOf(window);
+  if (!s) return QRect(0, 0, 1024, 768);
+  const QRect available = s->availableGeometry();
+  // Qt's answer stands when it already takes panels off; otherwise the window manager's
+  // work area on this screen, when it published one.
+  if (available != s->geometry()) return available;
+  if (const std::optional<QRect> net = NetWorkArea(QtX11Connection())) {
+    const QRect onScreen = net->intersected(s->geometry());
+    if (!onScreen.isEmpty()) return onScreen;
+  }
+  return available;
+}
+
+QPoint X11Desktop::CursorPos() const {
+  return QCursor::pos();
+}
+
+QRect X11Desktop::WindowRect(const QWidget* window) const {
+  return window ? window->geometry() : QRect();
+}
+
+void X11Desktop::SetWindowRect(QWidget* window, const QRect& rect) {
+  if (window) window->setGeometry(rect);
+}
+
+void X11Desktop::Raise(QWidget* window) {
+  if (window) window->raise();
+}
+
+void X11Desktop::SetTopmost(QWidget* window, bool on) {
+  if (!window) return;
+  // A shown window keeps its place: the native window takes the hint as it is (a change of
+  // the widget's flags would hide it).
+  if (QWindow* native = window->windowHandle()) {
+    native->setFlag(Qt::WindowStaysOnTopHint, on);
+    window->overrideWindowFlags(native->flags());
+  } else {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  }
+}
+
+void X11Desktop::Pause(int ms) {
+  // The moves so far go to the X server now: the event loop, which would send them, does
+  // not run during the pause.
+  if (xcb_connection_t* c = QtX11Connection()) xcb_flush(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace vcl

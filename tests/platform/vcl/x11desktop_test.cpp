@@ -1,0 +1,86 @@
+// The work area as a window manager publishes it on the X server (_NET_WORKAREA), read from
+// the X server that xvfb-run provides; skipped without one.
+#include "platform/vcl/x11desktop.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/vcl/fakedesktop.h"
+
+namespace x11desktop_test {
+
+class NetWorkAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) GTEST_SKIP() << "the X server cannot be reached";
+    root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    workArea = atom("_NET_WORKAREA");
+    currentDesktop = atom("_NET_CURRENT_DESKTOP");
+  }
+  void TearDown() override {
+    if (!c) return;
+    if (root) {
+      xcb_delete_property(c, root, workArea);
+      xcb_delete_property(c, root, currentDesktop);
+      xcb_flush(c);
+    }
+    xcb_disconnect(c);
+  }
+  xcb_atom_t atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+  }
+  void set(xcb_atom_t property, const std::vector<uint32_t>& values) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, property, XCB_ATOM_CARDINAL, 32,
+                        static_cast<uint32_t>(values.size()), values.data());
+    xcb_aux_sync();
+  }
+  void xcb_aux_sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = 0;
+  xcb_atom_t workArea = 0, currentDesktop = 0;
+};
+
+TEST_F(NetWorkAreaTest, TheCurrentDesktopsAreaIsRead) {
+  xcb_delete_property(c, root, workArea);
+  xcb_delete_property(c, root, currentDesktop);
+  xcb_aux_sync();
+  EXPECT_FALSE(vcl::NetWorkArea(c).has_value());  // no window manager said anything
+
+  set(workArea, {0, 0, 1280, 984});
+  EXPECT_EQ(vcl::NetWorkArea(c), QRect(0, 0, 1280, 984));
+  // One area per virtual desktop; the current one counts.
+  set(workArea, {0, 0, 1280, 984, 0, 30, 1280, 994});
+  set(currentDesktop, {1});
+  EXPECT_EQ(vcl::NetWorkArea(c), QRect(0, 30, 1280, 994));
+  // A current desktop without an area of its own, or an empty area: none.
+  set(currentDesktop, {2});
+  EXPECT_FALSE(vcl::NetWorkArea(c).has_value());
+  set(currentDesktop, {0});
+  set(workArea, {0, 0, 0, 0});
+  EXPECT_FALSE(vcl::NetWorkArea(c).has_value());
+  EXPECT_FALSE(vcl::NetWorkArea(nullptr).has_value());
+}
+
+TEST(Desktop, AFakeIsSetForItsScopeOnly) {
+  vcl::Desktop* before = &vcl::desktop();
+  {
+    vcl::ScopedDesktop scoped(
+        std::make_unique<vcl::FakeDesktop>(QRect(0, 0, 640, 480), QRect(0, 0, 640, 440)));
+    EXPECT_EQ(vcl::desktop().WorkArea(nullptr), QRect(0, 0, 640, 440));
+    EXPECT_NE(&vcl::desktop(), before);
+  }
+  EXPECT_EQ(&vcl::desktop(), before);
+}
+
+}  // namespace x11desktop_test
