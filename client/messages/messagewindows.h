@@ -4,11 +4,16 @@
 // Until they do, nothing is shown and the queue only fills.
 #include <cstdint>
 
+#include <QString>
+
 class MessageWindows {
  public:
   virtual ~MessageWindows() = default;
   // The oldest pending system message in its window (or the system-message history).
   virtual void OpenMessageCentre() {}
+  // The contact's send window: made (no owner) when none is open for it, else the open one
+  // unchanged (number, nickname, portrait, text and lock kept); shown with its editor focused.
+  virtual void OpenChatWindow(std::int32_t number, const QString& nickname, int portrait) {}
   // The contact's oldest unread message in its message view.
   virtual void ShowQueuedMessage(std::int32_t number) {}
   // Another message of the contact was queued: a view open for it offers "next".
