@@ -298,6 +298,21 @@ def seeds():
         "malformed": me + b"M\xfe\x2e" + b"x" * 100,
         "split-login": me[:7],
     }
+
+    # membuf: [max frame byte][count, readPos, writePos: i32 each][ring]
+    def ring_frame(payload):
+        return i32(len(payload)) + payload
+    two = ring_frame(b"abcdefgh") + ring_frame(b"xyz")
+    wrapped = ring_frame(b"0123456789")
+    out["membuf"] = {
+        "two-frames": b"\x10" + i32(len(two)) + i32(0) + i32(len(two)) + two + b"\0" * 9,
+        # 15 bytes of ring: the frame starts 2 bytes before the end, its length wraps
+        "wrapped-length": b"\x10" + i32(len(wrapped)) + i32(13) + i32(11) +
+                          wrapped[2:] + b"\0" + wrapped[:2],
+        "bad-length": b"\x10" + i32(20) + i32(0) + i32(20) + i32(-7) + b"\0" * 16,
+        "header-out-of-range": b"\x10" + i32(999999) + i32(-3) + i32(70000) + b"\0" * 32,
+        "too-long": b"\x00" + i32(40) + i32(0) + i32(40) + ring_frame(b"q" * 36),
+    }
     return out
 
 
