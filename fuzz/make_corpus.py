@@ -313,6 +313,19 @@ def seeds():
         "header-out-of-range": b"\x10" + i32(999999) + i32(-3) + i32(70000) + b"\0" * 32,
         "too-long": b"\x00" + i32(40) + i32(0) + i32(40) + ring_frame(b"q" * 36),
     }
+
+    # videoreceiver: video packets as [index][length, u16][packet] frames
+    def video(mode, key, payload, custom=b""):
+        return user(0, i32(3) + i32(len(payload)) + payload +
+                    bytes([(mode << 1) | (0 if key else 1)]) + custom)
+    out["videoreceiver"] = {
+        "key-then-delta": video(2, True, b"\x10" * 50) + video(2, False, b"\x11" * 30),
+        "mode-change": video(4, False, b"d" * 20) + video(4, True, b"k" * 20),
+        "custom": video(5, True, b"c" * 10, u16(400) + u16(300)) +
+                  video(5, True, b"c" * 10, u16(200) + u16(100)),
+        "hostile": video(6, True, b"x") + video(5, True, b"y", u16(0)) +
+                   user(0, i32(3) + i32(-5) + b"zz") + video(2, True, b""),
+    }
     return out
 
 
