@@ -2,9 +2,8 @@
 // What the message windows do for the queue of unread messages and the server's frames
 // (Role<MessageWindows>): the message centre, the message view and the send window fill it.
 // Until they do, nothing is shown and the queue only fills.
-#include <cstdint>
-
 #include <QString>
+#include <cstdint>
 
 class MessageWindows {
  public:

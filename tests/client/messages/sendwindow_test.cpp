@@ -8,6 +8,7 @@
 
 #include "chatfixture.h"
 #include "client/frames/serverframe.h"
+#include "client/l10n/language.h"
 #include "client/messages/chatwindows.h"
 #include "client/messages/emoticonpalette.h"
 #include "client/messages/packedmessage.h"
@@ -269,6 +270,30 @@ TEST_F(SendWindowTest, LinksInTheEditorsOpenOnlyAsWebAddresses) {
     emit w->Editor->linkClicked(QString::fromLatin1(link));
   EXPECT_EQ(opened->opened, (QStringList{"http://www.example.com", "https://example.org/a"}));
   setUrlOpener(std::move(old));
+}
+
+TEST_F(SendWindowTest, BothWindowsTakeTheirTextsFromTheLanguageTable) {
+  LanguageTable = {{"TntForm14.Caption", "Send Message"},
+                   {"TntForm14.TntSpeedButton1", "Send"},
+                   {"TntForm14.TntButton1", "Chat History"},
+                   {"TntForm14.TntGroupBox1", "To"},
+                   {"TntForm14.TntMenuItem5", "Delete Record"},
+                   {"TntForm16.Caption", "View Message"},
+                   {"TntForm16.TntButton4", "Next"},
+                   {"TntForm16.TntMenuItem2", "Copy Record"},
+                   {"TntForm16.TntStaticText2", "not a caption"}};
+  TTntForm14* w = openSendWindow();
+  TTntForm16* v = ViewWindows().Open(kFriend);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Send Message"));
+  EXPECT_EQ(w->TntSpeedButton1->text(), QStringLiteral("Send"));
+  EXPECT_EQ(w->TntButton1->text(), QStringLiteral("Chat History"));
+  EXPECT_EQ(w->TntGroupBox1->title(), QStringLiteral("To"));
+  EXPECT_EQ(w->TntMenuItem5->text(), QStringLiteral("Delete Record"));
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("View Message"));
+  EXPECT_EQ(v->TntButton4->text(), QStringLiteral("Next"));
+  EXPECT_EQ(v->TntMenuItem2->text(), QStringLiteral("Copy Record"));
+  EXPECT_TRUE(v->TntStaticText2->text().isEmpty());
+  LanguageTable.clear();
 }
 
 }  // namespace sendwindow_test
