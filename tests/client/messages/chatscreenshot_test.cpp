@@ -74,6 +74,24 @@ TEST_F(ChatScreenshotTest, ASendWindowWithAStyledTextAndTheViewThatShowsIt) {
     EXPECT_TRUE(image.save(out.filePath(QString::fromLatin1(name)))) << name;
   }
   EXPECT_EQ(v->Editor->ObjectValues(), (QList<int>{1, 13}));
+
+  // The history below it: headings red, paragraphs blue, 16 pixels a line.
+  addRow(kFriend, *body, db::ToTDateTime(QDateTime::currentDateTime()));
+  addRow(kFriend, textBody(QStringLiteral("an answer")), 45000.5, true);
+  v->TntButton2Click();
+  QTest::qWait(200);
+  const QImage history = v->grab().toImage();
+  EXPECT_TRUE(history.save(out.filePath(QStringLiteral("viewwindow-history.png"))));
+  const QRect list = v->LV1->geometry();
+  int red = 0, blue = 0;
+  for (int y = list.top(); y < list.bottom(); ++y)
+    for (int x = list.left(); x < list.right(); ++x) {
+      const QColor c = history.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(blue, 20);
 }
 
 }  // namespace chatscreenshot_test

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "chatfixture.h"
+#include "client/app/role.h"
+#include "client/contacts/contactcommands.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/messages/chatwindows.h"
@@ -120,6 +122,26 @@ TEST_F(ViewWindowTest, ReplyOpensTheSendWindowAndClosesTheView) {
   EXPECT_EQ(SendWindows().Find(kFriend), w);
   EXPECT_EQ(w->TntStaticText2->text(), QStringLiteral("Bob"));
   EXPECT_EQ(w->Editor->Text(), QStringLiteral("draft"));
+}
+
+class Commands : public ContactCommands {
+ public:
+  QStringList calls;
+  void SetCurrentContact(std::int32_t number) override {
+    calls << QString("current %1").arg(number);
+  }
+  void ShowContactProfile() override { calls << "profile"; }
+};
+
+TEST_F(ViewWindowTest, ADoubleClickOnThePortraitOpensTheContactsProfile) {
+  Commands commands;
+  Role<ContactCommands>::Set(&commands);
+  TTntForm14* w = openSendWindow(kFriend);
+  QTest::mouseDClick(w->Image1, Qt::LeftButton);
+  TTntForm16* v = ViewWindows().Open(30005);
+  QTest::mouseDClick(v->Image1, Qt::LeftButton);
+  EXPECT_EQ(commands.calls, (QStringList{"current 10002", "profile", "current 30005", "profile"}));
+  Role<ContactCommands>::Reset();
 }
 
 TEST_F(ViewWindowTest, APortraitNumberOutsideTheListDrawsTheEmptyField) {
