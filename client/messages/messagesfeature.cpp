@@ -1,9 +1,14 @@
 // The message feature: the queue of unread messages as the other features see it
-// (Role<PendingMessages>), and its state back to a fresh start with the client's.
+// (Role<PendingMessages>), the send windows and message views (Role<MessageWindows>), the
+// Alt keys of pending messages on timer item 10, and its state back to a fresh start with
+// the client's.
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/frames/systemmessages.h"
+#include "client/messages/chatwindows.h"
+#include "client/messages/emoticonpalette.h"
 #include "client/messages/emoticonset.h"
+#include "client/messages/hotkeys.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
@@ -38,9 +43,16 @@ Pending pending;
 
 const FeatureInstaller kMessages("messages", [](FeatureHost& host) {
   host.SetRole<PendingMessages>(&pending);
+  host.SetRole<MessageWindows>(&MessageWindowsImpl());
+  MessageHotKeys().Install();
+  host.timers.Add(
+      10, [](QObject*) { MessageHotKeys().Tick(); }, Item10::HotKeys);
   host.AddReset([] {
     UnreadMessages().Clear();
     FreeAllPerContactWindows();
+    MessageHotKeys().Clear();
+    if (TntForm15) TntForm15->deleteLater();
+    TntForm15 = nullptr;
     Emoticons().Clear();
   });
 });

@@ -1,10 +1,9 @@
 #pragma once
 // What the message windows do for the queue of unread messages and the server's frames
-// (Role<MessageWindows>): the message centre, the message view and the send window fill it.
-// Until they do, nothing is shown and the queue only fills.
-#include <cstdint>
-
+// (Role<MessageWindows>): the send window and the message view fill it (chatwindows.h); the
+// system-message centre is not built yet, so opening it does nothing for now.
 #include <QString>
+#include <cstdint>
 
 class MessageWindows {
  public:

@@ -9,8 +9,12 @@ PerContactForm::PerContactForm(const QString& designName)
     : TTntForm(designName, nullptr, Qt::Window) {}
 
 void PerContactForm::closeEvent(QCloseEvent* e) {
-  hide();
   e->accept();
+  Close();
+}
+
+void PerContactForm::Close() {
+  hide();
   if (!CanClose() || freeRequested_) return;
   freeRequested_ = true;
   if (onClosed) onClosed(this);

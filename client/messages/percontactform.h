@@ -24,6 +24,10 @@ class PerContactForm : public vcl::TTntForm {
   // Whether the window has been closed and its free asked for.
   bool FreeRequested() const { return freeRequested_; }
 
+  // Closes the window as its close button does, also while it is hidden (a hidden window
+  // gets no close event from the windowing system).
+  void Close();
+
   // Set by the map that holds the window: told of the close before the free is asked for.
   std::function<void(PerContactForm*)> onClosed;
 

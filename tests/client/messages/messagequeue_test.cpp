@@ -69,6 +69,7 @@ TEST_F(PendingRoleTest, WhatIsPendingOpensSystemMessagesFirstThenTheLowestSender
   UnreadMessages().Add(10009, Message("x", 1));
   UnreadMessages().Add(10004, Message("y", 2));
   // Without the message windows there is nothing to open.
+  Role<MessageWindows>::Reset();
   EXPECT_FALSE(Pending().ShowPending());
   Windows w;
   Role<MessageWindows>::Set(&w);

@@ -1,0 +1,25 @@
+#pragma once
+// The message windows behind Role<MessageWindows>: the send windows and the message views,
+// one per contact each, and what the contact list's buttons and header counts do when a
+// queued message is shown.
+#include "client/messages/messagewindows.h"
+#include "client/messages/percontactwindows.h"
+#include "client/messages/sendwindow.h"
+#include "client/messages/viewwindow.h"
+
+class ChatWindows : public MessageWindows {
+ public:
+  void OpenChatWindow(std::int32_t number, const QString& nickname, int portrait) override;
+  // A queued message of a sender that has no button (any more) opens all the same, with the
+  // number as its nickname and the first portrait; no header count changes then. Nothing
+  // happens when the contact has no queued message.
+  void ShowQueuedMessage(std::int32_t number) override;
+  void MoreQueued(std::int32_t number) override;
+  void MessageAcknowledged(std::int32_t number) override;
+};
+
+// The program's windows of the two kinds.
+PerContactWindows<TTntForm14>& SendWindows();
+PerContactWindows<TTntForm16>& ViewWindows();
+// The program's message windows (what the feature sets as the role).
+ChatWindows& MessageWindowsImpl();

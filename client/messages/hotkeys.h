@@ -1,0 +1,48 @@
+#pragma once
+// The program-wide Alt keys of pending messages, read from the key state of the user
+// interface on every tick of timer item 10. An application event filter keeps that state
+// (which of Alt, M, keypad minus and 9 are down); leaving the application forgets it, since
+// the releases then go elsewhere. A combination acts once per press: on the first tick that
+// finds it down after one that did not.
+#include <QObject>
+#include <functional>
+
+class HotKeyTracker : public QObject {
+  Q_OBJECT
+ public:
+  struct Actions {
+    std::function<void()> messages;     // Alt+M, Alt with the keypad minus
+    std::function<void()> stopSharing;  // Alt+9
+  };
+
+  explicit HotKeyTracker(Actions actions);
+
+  // Watches the application's input (once; nothing without an application).
+  void Install();
+  // One tick of timer item 10.
+  void Tick();
+  // Every key up.
+  void Clear();
+
+  bool AltDown() const { return alt_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  Actions actions_;
+  bool installed_ = false;
+  bool alt_ = false;
+  bool m_ = false;
+  bool keypadMinus_ = false;
+  bool nine_ = false;
+  bool messagesBefore_ = false;  // the combinations as the last tick found them
+  bool sharingBefore_ = false;
+};
+
+// The program's tracker: Alt+M opens the message centre while system messages are pending,
+// else the lowest sender's unread message; Alt+9 runs StopScreenSharingHotKey.
+HotKeyTracker& MessageHotKeys();
+// Alt+9 while the own screen is shared with the peer stops the sharing. This build has no
+// screen sharing yet, so the key does nothing.
+void StopScreenSharingHotKey();
