@@ -1,13 +1,18 @@
 // The contact groups as a feature: the handlers of the contact frames, what the session asks
-// of the groups (Role<ContactLists>), and their state back to empty with the client's.
+// of the groups (Role<ContactLists>), the commands of the contact list and its user interface
+// on the contact bar (timer items 7 and 9), and their state back to empty with the client's.
 #include "client/app/features.h"
+#include "client/contacts/addrequestsender.h"
 #include "client/contacts/authframes.h"
+#include "client/contacts/contactbarcontrols.h"
+#include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactloader.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
+#include "client/contacts/profilewindows.h"
 #include "client/store/userrecord.h"
 
 namespace {
@@ -19,6 +24,12 @@ struct ContactFeature {
   ContactFrames frames{model, store, moves};
   AuthFrames auth{model, moves};
   ContactLoader loader{model, store};
+  AddRequestSender requests{model};
+  ContactCommandSet commands{model, requests};
+  ProfileWindows profiles{model, store, [this](std::int32_t n) { commands.RequestProfile(n); }};
+  ContactBarControls controls{model, store, commands};
+
+  ContactFeature() { commands.SetProfileWindows(&profiles); }
 };
 
 ContactFeature& Feature() {
@@ -31,9 +42,21 @@ const FeatureInstaller kContacts("contacts", [](FeatureHost& host) {
   f.frames.Install(host.frames);
   f.auth.Install(host.frames);
   host.SetRole<ContactLists>(&f.loader);
+  host.SetRole<AddRequests>(&f.requests);
+  host.SetRole<ContactCommands>(&f.commands);
+  host.SetRole<ContactSelection>(&f.commands);
+  host.SetRole<ContactWindows>(&f.profiles);
+  host.SetRole<ContactBarUi>(&f.controls);
+  host.timers.Add(7, [](QObject*) { Feature().controls.Flasher().RxTimerEvent7Timer(); });
+  host.timers.Add(9, [](QObject*) { Feature().controls.Events().RxTimerEvent9Timer(); });
   host.AddReset([] {
-    Feature().model.Reset();
-    ReceivedProfile() = UserRecord();
+    ContactFeature& f = Feature();
+    f.model.Reset();
+    ReceivedProfile() = UserRecord::Blank();
+    f.profiles.Clear();
+    f.commands.SetCurrent({});
+    f.commands.SetClickedContact(0);
+    f.controls.Reset();
   });
 });
 

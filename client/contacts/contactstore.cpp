@@ -206,3 +206,16 @@ bool ContactStore::Option(std::int32_t own, const char* field) {
   t.Refresh();
   return t.Locate({QStringLiteral("ID")}, {own}) && t.FieldByName(QLatin1String(field)).AsBoolean();
 }
+
+bool ContactStore::SetOption(std::int32_t own, const char* field, bool on) {
+  db::Table* t = EditUserRow(own);
+  if (!t) return false;
+  t->FieldByName(QLatin1String(field)).SetAsBoolean(on);
+  return Post(*t);
+}
+
+QByteArray ContactStore::RecordBlob(ContactGroup g, std::int32_t own, std::int32_t contact) {
+  db::Table* t = Owned(g, own);
+  if (!t || !Locate(*t, g, contact)) return {};
+  return t->FieldByName(QLatin1String(FieldsOf(g).record)).AsBytes();
+}

@@ -51,6 +51,9 @@ class ContactStore {
   bool BumpStamp(std::int32_t own, Stamp s);
   // A yes/no option of the account's row ("smallButton"); false when there is no row.
   bool Option(std::int32_t own, const char* field);
+  bool SetOption(std::int32_t own, const char* field, bool on);
+  // The record field of the row as stored, whatever its length; empty when there is none.
+  QByteArray RecordBlob(ContactGroup g, std::int32_t own, std::int32_t contact);
 
  private:
   // The group's table, showing only the account's rows; null when it is not open.

@@ -22,6 +22,7 @@
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
 #include "client/contacts/contactbarsetup.h"
+#include "client/contacts/contactbarui.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactlists.h"
 #include "client/contacts/outlookbar.h"
@@ -65,12 +66,16 @@ TTntForm1::TTntForm1(QWidget* parent)
   FormCreate();
   InstallMessageHook();
   Role<ContactLists>::Get().ShowIn(ContactBar.get());
+  Role<ContactBarUi>::Get().Attach({this, mxOutlookBar1, ContactBar.get(), QvSpeedButton2,
+                                    QvSpeedButton1, CoolTrayIcon1, &ImageList1, &ImageList7,
+                                    timerItem(9), [this] { return CycleIcons(); }});
 }
 
 TTntForm1::~TTntForm1() {
   if (!closed_) FormClose();
   if (hookId_ != 0)
     if (auto* app = vcl::Application::instance()) app->removeHook(hookId_);
+  Role<ContactBarUi>::Get().Detach();
   Role<ContactLists>::Get().ShowIn(nullptr);
 }
 
