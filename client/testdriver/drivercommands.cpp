@@ -258,6 +258,18 @@ Reply Property(const QJsonObject& c) {
   return Reply::Value(Json(v));
 }
 
+// A property written as a user's choice would set it (a colour box's index, a check box's
+// state); the setter's signals run as they would for the user.
+Reply SetProperty(const QJsonObject& c) {
+  Reply r;
+  QObject* o = Target(c, &r);
+  if (!o) return r;
+  const QByteArray name = c["name"].toString().toLatin1();
+  if (!o->setProperty(name.constData(), c["value"].toVariant()))
+    return Reply::Error(QStringLiteral("cannot set ") + QString::fromLatin1(name));
+  return Reply::Value(Json(o->property(name.constData())));
+}
+
 Reply Text(const QJsonObject& c) {
   Reply r;
   QObject* o = Target(c, &r);
@@ -352,6 +364,7 @@ Reply DriverCommands::Run(const QJsonObject& c) {
   if (cmd == "set_text") return SetText(c);
   if (cmd == "trigger") return Trigger(c);
   if (cmd == "property") return Property(c);
+  if (cmd == "set_property") return SetProperty(c);
   if (cmd == "text") return Text(c);
   if (cmd == "styled") return Styled(c);
   if (cmd == "grab") return Grab(c);

@@ -12,6 +12,7 @@
 //   {"cmd":"key","path":P,"key":"Return","modifiers":["ctrl"]}
 //   {"cmd":"trigger","path":P}                     a QAction by objectName
 //   {"cmd":"property","path":P,"name":N}           one property's value
+//   {"cmd":"set_property","path":P,"name":N,"value":V}
 //   {"cmd":"text","path":P}                        the plain text of a text control or label
 //   {"cmd":"styled","path":P}                      a rich edit's text, objects and runs
 //   {"cmd":"grab","path":P,"file":F}               the widget as a PNG file
