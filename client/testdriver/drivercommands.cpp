@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "client/messages/percontactform.h"
+#include "client/session/connection.h"
 #include "client/store/databasemodule.h"
 #include "client/testdriver/tablereader.h"
 #include "client/testdriver/widgetpath.h"
@@ -340,6 +341,18 @@ Reply Sql(const QJsonObject& c) {
   return Reply::Value(rows);
 }
 
+// A frame to the server through the client's own connection, for the steps whose window is
+// not built yet: the test sends what the window would send, and the client's own handling of
+// the answers does the rest. Only while logged in, as for every frame the windows send.
+Reply Frame(const QJsonObject& c) {
+  const int code = c["code"].toInt(-1);
+  const QByteArray body = QByteArray::fromHex(c["body_hex"].toString().toLatin1());
+  if (code < 0 || code > 255) return Reply::Error(QStringLiteral("a frame code is 0 to 255"));
+  if (!SendFrame(static_cast<std::uint8_t>(code), body))
+    return Reply::Error(QStringLiteral("the connection did not take the frame"));
+  return Reply::Value(true);
+}
+
 }  // namespace drivercommands
 
 bool DriverCommands::Reads(const QString& cmd) {
@@ -369,6 +382,7 @@ Reply DriverCommands::Run(const QJsonObject& c) {
   if (cmd == "styled") return Styled(c);
   if (cmd == "grab") return Grab(c);
   if (cmd == "sql") return Sql(c);
+  if (cmd == "send_frame") return Frame(c);
   return Reply::Error(QStringLiteral("unknown command '%1'").arg(cmd));
 }
 

@@ -17,6 +17,9 @@
 //   {"cmd":"styled","path":P}                      a rich edit's text, objects and runs
 //   {"cmd":"grab","path":P,"file":F}               the widget as a PNG file
 //   {"cmd":"sql","sql":S,"tables":[...],"params":[...]}   rows of the client's own tables
+//   {"cmd":"send_frame","code":C,"body_hex":H}     a frame to the server on the client's own
+//                                                  connection, where a window that would send
+//                                                  it is not built yet
 //
 // Input and menu commands check their target, answer, and then act from the event loop: what
 // they start may open a modal window, whose nested loop must not run inside the driver's
