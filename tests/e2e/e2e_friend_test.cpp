@@ -82,11 +82,18 @@ TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheFramesOfTheMissingWindows) {
   ExpectFriends();
 }
 
-TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheWindows) {
-  for (const char* form : {"TntForm9", "TntForm6", "TntForm8"})
-    if (!BuiltForm(form))
-      GTEST_SKIP() << "authorisation window not built (T" << form
-                   << "): the search results add B, A writes the request, B accepts it";
+// The same through the windows: the search results add B, A writes the request, B accepts
+// it. Skips, before any process starts, until those windows are built.
+class E2eFriendWindows : public E2eFriend {
+ protected:
+  std::string NotYetBuilt() const override {
+    for (const char* form : {"TntForm9", "TntForm6", "TntForm8"})
+      if (!BuiltForm(form)) return std::string("authorisation window not built (T") + form + ")";
+    return {};
+  }
+};
+
+TEST_F(E2eFriendWindows, AAddsBAndBAcceptsThroughTheWindows) {
   // The windows have landed: drive the search results, the request writer and the incoming
   // request here, and check ExpectFriends() as the test above does.
   GTEST_SKIP() << "the authorisation windows exist; their steps are to be written against them";

@@ -40,6 +40,7 @@ void E2eTest::SetUp() {
 #if !TOLBRIN_E2E_DRIVER
   GTEST_SKIP() << "tolbi is built without the test driver (CMake option TOLBRIN_TEST_DRIVER)";
 #endif
+  if (const std::string why = NotYetBuilt(); !why.empty()) GTEST_SKIP() << why;
   if (UnderX() && qEnvironmentVariableIsEmpty("DISPLAY"))
     GTEST_SKIP() << "no X server for the screenshots (run under xvfb-run)";
   const QString accounts = dir_.write("accounts.json", e2efixture::Accounts(StartAsFriends()));

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <memory>
+#include <string>
 
 #include "clientprocess.h"
 #include "standin/standinprocess.h"
@@ -31,6 +32,9 @@ class E2eTest : public ::testing::Test {
   virtual bool StartAsFriends() const { return true; }
   // Whether the clients run on the X server of $DISPLAY (the screenshot tests).
   virtual bool UnderX() const { return false; }
+  // Why the test cannot run yet (a window it drives is not built), or empty: it then skips
+  // before any process starts.
+  virtual std::string NotYetBuilt() const { return {}; }
 
   ClientProcess& A() { return *a_; }
   ClientProcess& B() { return *b_; }
