@@ -203,7 +203,8 @@ Reply Input(const QJsonObject& c, const QString& cmd) {
   } else {  // key
     const QKeySequence seq = QKeySequence::fromString(c["key"].toString());
     Qt::KeyboardModifiers mods = Qt::NoModifier;
-    if (seq.isEmpty() || !Modifiers(c["modifiers"].toArray(), &mods))
+    if (seq.isEmpty() || seq[0].key() == Qt::Key_unknown ||
+        !Modifiers(c["modifiers"].toArray(), &mods))
       return Reply::Error(QStringLiteral("bad key or modifiers"));
     const QKeyCombination k = seq[0];
     mods |= k.keyboardModifiers();
@@ -303,13 +304,21 @@ Reply Styled(const QJsonObject& c) {
       const QTextCharFormat fmt = f.charFormat();
       QJsonObject run{{"text", f.text()}};
       if (fmt.isImageFormat()) run["image"] = true;
+      // What a fragment does not set itself it has from the control's default format.
+      const richedit::CharFormat d = e->DefaultFormat();
       const QStringList families = fmt.fontFamilies().toStringList();
-      run["face"] = families.isEmpty() ? fmt.font().family() : families.first();
-      run["points"] = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : fmt.font().pointSizeF();
-      run["bold"] = fmt.fontWeight() >= QFont::Bold;
-      run["italic"] = fmt.fontItalic();
-      run["underline"] = fmt.fontUnderline();
-      run["colour"] = fmt.foreground().color().name();
+      run["face"] = families.isEmpty() ? d.face : families.first();
+      run["points"] = fmt.hasProperty(QTextFormat::FontPointSize) ? fmt.fontPointSize() : d.points;
+      run["bold"] =
+          fmt.hasProperty(QTextFormat::FontWeight) ? fmt.fontWeight() >= QFont::Bold : d.bold;
+      run["italic"] = fmt.hasProperty(QTextFormat::FontItalic) ? fmt.fontItalic() : d.italic;
+      run["underline"] = fmt.hasProperty(QTextFormat::TextUnderlineStyle) ||
+                                 fmt.hasProperty(QTextFormat::FontUnderline)
+                             ? fmt.fontUnderline()
+                             : d.underline;
+      run["colour"] =
+          (fmt.hasProperty(QTextFormat::ForegroundBrush) ? fmt.foreground().color() : d.colour)
+              .name();
       runs.append(run);
     }
   }
