@@ -1,0 +1,43 @@
+#pragma once
+// One real tolbi process for an end-to-end test: a program folder of its own (tolbi, its
+// library, data and empty tables copied from the build's stage), a private home, registry and
+// runtime folder (so that two of them on one machine are two users' programs), the server's
+// ports, and the test driver on a socket in a 0700 folder. It is killed when this ends.
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+#include "driverclient.h"
+
+class ClientProcess {
+ public:
+  struct Options {
+    QString root;  // an empty folder for this client
+    quint16 tcpPort = 0;
+    quint16 udpPort = 0;
+    bool underX = false;  // QT_QPA_PLATFORM=xcb on $DISPLAY instead of offscreen
+  };
+
+  explicit ClientProcess(Options options);
+  ~ClientProcess();
+
+  // Makes the folders, starts tolbi and connects to its driver; false with `error` set.
+  bool Start(QString* error);
+  void Kill();
+  bool Running() const;
+  // The end of what the program wrote so far (for failure messages).
+  QString Output() const;
+
+  QJsonObject Call(const QJsonObject& command, int timeoutMs = 10000) {
+    return driver_.Call(command, timeoutMs);
+  }
+  const QString& Root() const { return options_.root; }
+
+ private:
+  bool MakeProgramFolder(QString* error) const;
+
+  Options options_;
+  std::unique_ptr<QProcess> proc_;
+  DriverClient driver_;
+};

@@ -1,0 +1,141 @@
+#include "e2efixture.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace e2efixture {
+
+// The seeded accounts' password digests: SHA-1 over "tolbrin1" / "tolbrin2" in UTF-16LE.
+constexpr char kDigestA[] = "3902c4bf1d1d7240319df2a28431fb334015035e";
+constexpr char kDigestB[] = "b146228e0e22f2176dc76b1de47c85b111723eb3";
+
+QByteArray Accounts(bool friends) {
+  QJsonObject a{{"number", 10001},    {"passwordDigest", kDigestA},
+                {"nickname", "小明"}, {"province", "上海市"},
+                {"sex", 1},           {"age", 30},
+                {"portrait", 3},      {"authMode", 0}};
+  QJsonObject b{{"number", 10002},    {"passwordDigest", kDigestB},
+                {"nickname", "小红"}, {"province", "北京市"},
+                {"sex", 0},           {"age", 28},
+                {"portrait", 7},      {"authMode", 1}};
+  if (friends) {
+    a["friends"] = QJsonArray{10002};
+    b["friends"] = QJsonArray{10001};
+  }
+  return QJsonDocument(QJsonObject{{"nextNumber", 10003}, {"accounts", QJsonArray{a, b}}}).toJson();
+}
+
+QString Compact(const QJsonValue& v) {
+  return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace e2efixture
+
+QJsonObject Cmd(const char* cmd, QJsonObject fields) {
+  fields["cmd"] = QString::fromLatin1(cmd);
+  return fields;
+}
+
+void E2eTest::SetUp() {
+#if !TOLBRIN_E2E_DRIVER
+  GTEST_SKIP() << "tolbi is built without the test driver (CMake option TOLBRIN_TEST_DRIVER)";
+#endif
+  if (const std::string why = NotYetBuilt(); !why.empty()) GTEST_SKIP() << why;
+  if (UnderX() && qEnvironmentVariableIsEmpty("DISPLAY"))
+    GTEST_SKIP() << "no X server for the screenshots (run under xvfb-run)";
+  const QString accounts = dir_.write("accounts.json", e2efixture::Accounts(StartAsFriends()));
+  server_ = std::make_unique<StandinProcess>(QStringList{"--accounts", accounts});
+  ASSERT_TRUE(server_->ok()) << "the stand-in server did not start";
+  a_ = StartClient("a");
+  ASSERT_TRUE(a_);
+  b_ = StartClient("b");
+  ASSERT_TRUE(b_);
+}
+
+std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
+  ClientProcess::Options o;
+  o.root = dir_.file(name);
+  o.tcpPort = server_->tcpPort();
+  o.udpPort = server_->udpPort();
+  o.underX = UnderX();
+  auto c = std::make_unique<ClientProcess>(o);
+  QString error;
+  if (!c->Start(&error)) {
+    ADD_FAILURE() << "client " << name.toStdString() << ": " << error.toStdString();
+    return nullptr;
+  }
+  return c;
+}
+
+void E2eTest::TearDown() {
+  for (ClientProcess* c : {a_.get(), b_.get()}) {
+    if (!c) continue;
+    if (HasFailure())
+      std::fprintf(stderr, "--- client output (%s):\n%s\n", c->Root().toUtf8().constData(),
+                   c->Output().toUtf8().constData());
+    c->Kill();
+  }
+  if (server_) server_->stop();
+}
+
+bool E2eTest::BuiltForm(const char* name) {
+  const QStringList forms = QStringLiteral(TOLBRIN_E2E_FORMS).split(',', Qt::SkipEmptyParts);
+  return forms.contains(QString::fromLatin1(name));
+}
+
+QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {
+  const QJsonObject answer = c.Call(command);
+  if (!answer["ok"].toBool()) {
+    ADD_FAILURE() << e2efixture::Compact(command).toStdString() << ": "
+                  << answer["error"].toString().toStdString();
+    return QJsonValue(QJsonValue::Null);
+  }
+  return answer["value"];
+}
+
+::testing::AssertionResult E2eTest::WaitFor(ClientProcess& c, const QJsonObject& probe,
+                                            const QString& field, const QJsonValue& equals,
+                                            int timeoutMs) {
+  QJsonObject wait = Cmd("wait", {{"probe", probe}, {"timeout_ms", timeoutMs}, {"equals", equals}});
+  if (!field.isEmpty()) wait["field"] = field;
+  const QJsonObject answer = c.Call(wait, timeoutMs + 5000);
+  if (answer["ok"].toBool()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << e2efixture::Compact(probe).toStdString() << " never gave "
+                                       << e2efixture::Compact(equals).toStdString() << ": "
+                                       << answer["error"].toString().toStdString();
+}
+
+::testing::AssertionResult E2eTest::WaitShown(ClientProcess& c, const QString& path, bool shown,
+                                              int timeoutMs) {
+  return WaitFor(c, Cmd("find", {{"path", path}}), "visible", shown, timeoutMs);
+}
+
+::testing::AssertionResult E2eTest::LogIn(ClientProcess& c, int number, const QString& password) {
+  if (auto r = WaitShown(c, "TntForm11", true, kLoginMs); !r) return r;
+  const QString account = QString::number(number);
+  for (const QJsonObject& step :
+       {Cmd("type_text", {{"path", "TntForm11/TntComboBox1/QLineEdit"}, {"text", account}}),
+        Cmd("set_text", {{"path", "TntForm11/TntEdit1"}, {"text", password}}),
+        Cmd("click", {{"path", "TntForm11/TntButton1"}})}) {
+    const QJsonObject answer = c.Call(step);
+    if (!answer["ok"].toBool())
+      return ::testing::AssertionFailure() << "login: " << answer["error"].toString().toStdString();
+  }
+  if (auto r = WaitShown(c, "TntForm1", true, kLoginMs); !r) return r;
+  // The status panel shows the own number once the server has let the account in.
+  return WaitFor(c, Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {}, account, kLoginMs);
+}
+
+QString E2eTest::ContactButton(int number, const char* header) {
+  return QStringLiteral("TntForm1/%1/TOutlookButton[toolTip=%2]")
+      .arg(QString::fromLatin1(header))
+      .arg(number);
+}
+
+QJsonArray E2eTest::Rows(ClientProcess& c, const QString& sql, const QStringList& tables,
+                         const QJsonArray& params) {
+  return Value(c, Cmd("sql", {{"sql", sql},
+                              {"tables", QJsonArray::fromStringList(tables)},
+                              {"params", params}}))
+      .toArray();
+}

@@ -1,0 +1,23 @@
+# The end-to-end tests run tolbi and the stand-in server from the stage, so both (and the
+# stage's tables) are built first; the stand-in's process wrapper is shared with its tests.
+add_dependencies(${TOLBRIN_TEST_TARGET} tolbi standin stage_database stage_data)
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/standin/standinprocess.cpp)
+if(TOLBRIN_TEST_DRIVER)
+  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=1)
+else()
+  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=0)
+endif()
+# The window classes defined in the client's sources ("TntForm14,TntForm16,..."): a scenario
+# whose window is not among them skips until it lands. A new header re-runs this step.
+set(_e2e_forms "")
+file(GLOB_RECURSE _e2e_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/client/*.h)
+foreach(_h IN LISTS _e2e_headers)
+  file(STRINGS ${_h} _defs REGEX "^class T[A-Za-z]*Form[0-9]+( final)? *: *public")
+  foreach(_d IN LISTS _defs)
+    string(REGEX REPLACE "^class T([A-Za-z]*Form[0-9]+).*" "\\1" _f "${_d}")
+    list(APPEND _e2e_forms ${_f})
+  endforeach()
+endforeach()
+list(JOIN _e2e_forms "," _e2e_forms_text)
+target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
+set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
