@@ -61,15 +61,17 @@ void TTntForm14::MakeControls() {
   TntGroupBox1->setGeometry(0, 0, 393, 49);
   TntLabel1 =
       vcl::named(new QLabel(QString::fromUtf8("号码"), TntGroupBox1), "TntLabel1", "TElLabel");
-  TntLabel1->setGeometry(16, 18, 38, 20);
+  TntLabel1->setGeometry(0, 18, 54, 20);
   TntStaticText1 = vcl::named(new QLabel(TntGroupBox1), "TntStaticText1", "TTntStaticText");
   TntStaticText1->setGeometry(56, 18, 89, 20);
   TntLabel2 =
       vcl::named(new QLabel(QString::fromUtf8("昵称"), TntGroupBox1), "TntLabel2", "TElLabel");
-  TntLabel2->setGeometry(168, 18, 38, 20);
+  TntLabel2->setGeometry(146, 18, 60, 20);
   TntStaticText2 = vcl::named(new QLabel(TntGroupBox1), "TntStaticText2", "TTntStaticText");
   TntStaticText2->setGeometry(208, 18, 105, 20);
   for (QLabel* l : {TntStaticText1, TntStaticText2}) l->setTextFormat(Qt::PlainText);
+  // Right-aligned against their values, so a longer translation grows to the left.
+  for (QLabel* l : {TntLabel1, TntLabel2}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Panel1 = new QFrame(TntGroupBox1);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setGeometry(354, 8, 36, 36);

@@ -13,6 +13,8 @@ namespace viewwindow {
 QLabel* Caption(QWidget* parent, const char* name, const char* text, QRect at) {
   auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TElLabel");
   l->setGeometry(at);
+  // Right-aligned against its value, so a longer translation grows to the left.
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return l;
 }
 
@@ -44,14 +46,14 @@ void TTntForm16::MakeControls() {
   TntGroupBox1 =
       vcl::named(new QGroupBox(QString::fromUtf8("来自"), this), "TntGroupBox1", "TElGroupBox");
   TntGroupBox1->setGeometry(0, 0, 393, 56);
-  TntLabel1 = Caption(TntGroupBox1, "TntLabel1", "号码", QRect(8, 14, 40, 18));
-  TntStaticText1 = Value(TntGroupBox1, "TntStaticText1", QRect(50, 14, 89, 18));
-  TntLabel2 = Caption(TntGroupBox1, "TntLabel2", "昵称", QRect(150, 14, 40, 18));
-  TntStaticText2 = Value(TntGroupBox1, "TntStaticText2", QRect(192, 14, 150, 18));
-  TntLabel3 = Caption(TntGroupBox1, "TntLabel3", "日期", QRect(8, 34, 40, 18));
-  TntStaticText3 = Value(TntGroupBox1, "TntStaticText3", QRect(50, 34, 89, 18));
-  TntLabel4 = Caption(TntGroupBox1, "TntLabel4", "时间", QRect(150, 34, 40, 18));
-  TntStaticText4 = Value(TntGroupBox1, "TntStaticText4", QRect(192, 34, 150, 18));
+  TntLabel1 = Caption(TntGroupBox1, "TntLabel1", "号码", QRect(0, 14, 56, 18));
+  TntStaticText1 = Value(TntGroupBox1, "TntStaticText1", QRect(58, 14, 89, 18));
+  TntLabel2 = Caption(TntGroupBox1, "TntLabel2", "昵称", QRect(148, 14, 60, 18));
+  TntStaticText2 = Value(TntGroupBox1, "TntStaticText2", QRect(210, 14, 140, 18));
+  TntLabel3 = Caption(TntGroupBox1, "TntLabel3", "日期", QRect(0, 34, 56, 18));
+  TntStaticText3 = Value(TntGroupBox1, "TntStaticText3", QRect(58, 34, 89, 18));
+  TntLabel4 = Caption(TntGroupBox1, "TntLabel4", "时间", QRect(148, 34, 60, 18));
+  TntStaticText4 = Value(TntGroupBox1, "TntStaticText4", QRect(210, 34, 140, 18));
   Panel1 = new QFrame(TntGroupBox1);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setGeometry(354, 12, 36, 36);

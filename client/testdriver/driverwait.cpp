@@ -47,7 +47,8 @@ void DriverWait::Poll() {
     timer_.stop();
     Answer a = std::move(answer_);
     answer_ = nullptr;
-    a(r);
+    // A wait for a read to fail succeeds with the failure's text as its value.
+    a(r.ok ? r : Reply::Value(r.error));
     deleteLater();
     return;
   }

@@ -78,6 +78,15 @@ TEST_F(E2eMessage, OnTheBlackListAfterTheEchoBsMessagesAreDropped) {
                                   {"params", QJsonArray{kA}}}),
                       {}, QJsonArray{QJsonArray{kB}}));
 
+  // The black list's button first shows the number, then the nickname once the record that
+  // its first paint asked for arrives: wait for that, so only a flash could change it later.
+  // The group is not open, so nothing has painted the button yet; a grab paints it as
+  // opening the group would.
+  Value(A(), Cmd("grab", {{"path", ContactButton(kB, "Header3")}, {"file", File("first-paint.png")}}));
+  ASSERT_TRUE(WaitFor(A(),
+                      Cmd("property", {{"path", ContactButton(kB, "Header3")}, {"name", "Caption"}}),
+                      {}, QStringLiteral("小红")));
+
   // B, who still has A among its friends, writes to A; A drops it.
   ASSERT_TRUE(OpenSendWindow(B(), kA));
   WriteStyled(B(), kA, QStringLiteral("还在吗?"), {});
