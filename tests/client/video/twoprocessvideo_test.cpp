@@ -84,9 +84,20 @@ QString ScreenshotFolder() {
   return out;
 }
 
+// The X keyboard library copies atom names with strndup out of reply buffers that hold no
+// terminating NUL; AddressSanitizer's strict string checks read on to find one and report an
+// overflow in that library. The processes that open the display run without those checks.
+void WithoutStrictStringChecks() {
+  QByteArray options = qgetenv("ASAN_OPTIONS");
+  if (options.isEmpty()) return;
+  options.replace("strict_string_checks=1", "strict_string_checks=0");
+  qputenv("ASAN_OPTIONS", options);
+}
+
 TEST(TwoProcessVideo, TheSentCameraPictureShowsInTheOtherProcesssVideoWindow) {
   if (qEnvironmentVariableIsEmpty("DISPLAY"))
     GTEST_SKIP() << "no X server (DISPLAY is not set): run under xvfb-run";
+  WithoutStrictStringChecks();
   const QString picture =
       QDir(ScreenshotFolder()).filePath(QStringLiteral("video-two-process.png"));
   QFile::remove(picture);
