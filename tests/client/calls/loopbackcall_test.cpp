@@ -35,6 +35,11 @@ class LoopbackCall : public ConnectionFixture {
     selectAccount(kCaller);
     StartLogin(true, PresenceOnline, DigestOf("tolbrin1"), false);
     ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
+    // Selecting an account without automatic login arms item 0, which opens the login dialog
+    // modally; this fixture logs in without the dialog, so the item is switched off as the
+    // dialog's own opening would have done. Ticking the pool by hand would otherwise block in
+    // the dialog's event loop.
+    TntForm1->timerItem(0)->SetEnabled(false);
     ASSERT_TRUE(callee.connectTo(server->tcpPort()));
     ASSERT_EQ(callee.login(kCallee, "tolbrin2"), 'O');
   }
@@ -82,8 +87,7 @@ TEST_F(LoopbackCall, ARefusalEndsTheSetUpWithItsNotice) {
   EXPECT_FALSE(PeerState.sessionOpen.load());
 }
 
-// Hangs in its set-up on this machine; being looked into.
-TEST_F(LoopbackCall, DISABLED_AnAcceptedCallEndsInAConnectedPeerSession) {
+TEST_F(LoopbackCall, AnAcceptedCallEndsInAConnectedPeerSession) {
   QUdpSocket reg;
   ASSERT_TRUE(reg.bind(QHostAddress::Any, 0, QUdpSocket::DontShareAddress));
   ASSERT_TRUE(RegisterCallee(reg));
