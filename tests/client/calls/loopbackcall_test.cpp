@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QThread>
 #include <QUdpSocket>
+#include <QtEndian>
 
 #include "callstestutil.h"
 #include "client/app/role.h"
@@ -15,11 +16,13 @@
 #include "client/calls/callsignal.h"
 #include "client/calls/peersession.h"
 #include "client/calls/udpidentity.h"
+#include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/session/sessionfixture.h"
 #include "client/ui/notices.h"
+#include "platform/net/udpsocket.h"
 #include "standin/rawclient.h"
 
 namespace loopbackcall_test {
@@ -121,6 +124,46 @@ TEST_F(LoopbackCall, AnAcceptedCallEndsInAConnectedPeerSession) {
   EXPECT_TRUE(Role<CallControl>::Get().CallSetupFlag());
   EXPECT_FALSE(Role<CallControl>::Get().CallRequestPending());
   host.Session().Close();
+}
+
+// Another program holds the account's fixed video port. The registration tells the server the
+// port the socket really got and warns, but the learnt local port keeps the video port, which
+// is what the peer session of a set-up binds: that bind fails, and the set-up ends at once with
+// its time-out notice rather than after the set-up timer, on the hosting and on the dialling
+// side alike.
+TEST_F(LoopbackCall, ATakenVideoPortIsLearntAsItIsAndASetUpOnItEndsAtOnce) {
+  QUdpSocket other;
+  ASSERT_TRUE(other.bind(QHostAddress::Any, 0, QUdpSocket::DontShareAddress));
+  Registration.videoPort = other.localPort();
+  SendUdpRegistrationChecked(true);
+  const quint16 real = TntForm1->NMUDP1->localPort();
+  EXPECT_NE(real, Registration.videoPort);
+  EXPECT_EQ(Registration.learntLocalPort, Registration.videoPort);
+  EXPECT_EQ(noticeLines(), QList<int>{83});
+  ASSERT_TRUE(driveUntil([&] { return udpSeen(kCaller).privatePort == real; }));
+
+  PeerAddressBlock peer;  // the other party on loopback, reachable
+  peer.publicIP = peer.privateIP =
+      qToBigEndian(QHostAddress(QHostAddress::LocalHost).toIPv4Address());
+  peer.privatePort = peer.publicPort = 40000;
+  Registration.peerBlock = peer;
+  for (const bool hostSide : {true, false}) {
+    SCOPED_TRACE(hostSide ? "hosting" : "dialling");
+    for (TTntForm22* n : OpenNotices()) delete n;
+    Role<CallControl>::Get().SetCurrentPeer(kCallee, QStringLiteral("tolbrin2"));
+    Role<CallControl>::Get().SetCallSetupFlag();
+    Role<CallControl>::Get().ConnectToPeer(hostSide);
+    EXPECT_EQ(LastCallStrategy().step, hostSide ? CallStep::Host : CallStep::Dial);
+    if (!hostSide) {
+      // Item 3 dials two ticks later.
+      TntForm1->LMDTimerPool1->Timer1Timer();
+      TntForm1->LMDTimerPool1->Timer1Timer();
+    }
+    // The session's hang-up ends on its own thread and reports back through the event queue.
+    EXPECT_TRUE(driveUntil([&] { return !Role<CallControl>::Get().CallSetupFlag(); }));
+    EXPECT_LT(PeerState.lastResult.load(), 0);
+    EXPECT_EQ(noticeTexts(), QStringList{"L18"});
+  }
 }
 
 TEST_F(LoopbackCall, ATimeOutEndsTheSetUpAndALateAcceptanceStartsNothing) {
