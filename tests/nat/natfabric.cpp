@@ -176,14 +176,12 @@ void Party::Step(long long now) {
       foundAt = now;
       remote = d.from;
     }
-  if (item5Due_ >= 0 && now >= item5Due_) punch_.Item5();
+  if (Item5Due()) punch_.Item5();
   if (item16_ && now % 100 == 0) {
     punch_.Item16();
-    if ((hosted || dialled) && readyAt < 0) readyAt = now;
+    if (Ready() && readyAt < 0) readyAt = now;
   }
-  if (timer1Due_ >= 0 && now >= timer1Due_) {
-    timedOut = true;
-    timer1Due_ = -1;
+  if (SetupTimerRanOut()) {
     if (search_) search_->Stop();
     punch_.End();
   }

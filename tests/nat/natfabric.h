@@ -21,6 +21,7 @@
 
 #include "client/calls/findport.h"
 #include "client/calls/holepunch.h"
+#include "punchtimers.h"
 
 namespace natsim {
 
@@ -85,7 +86,7 @@ class Lockstep : public SearchClock {
   std::multiset<long long> wakes_;
 };
 
-class Party : public PunchSide {
+class Party : public PunchTimers {
  public:
   Party(Fabric& fabric, Lockstep& clock, int nat, Endpoint inside, char tokenByte);
   ~Party() override;
@@ -100,22 +101,12 @@ class Party : public PunchSide {
   // PunchSide.
   void SendProbes(std::uint32_t ip, std::uint16_t port, int count) override;
   void EnlargeSocketBuffers(int) override {}
-  void ArmItem5(int ms) override { item5Due_ = now_ + ms; }
-  void StopItem5() override { item5Due_ = -1; }
   void SetItem16(bool on) override { item16_ = on; }
-  void StartSetupTimer(int ms) override { timer1Due_ = now_ + ms; }
-  void StopSetupTimer() override { timer1Due_ = -1; }
   void StartPortSearch(std::uint16_t base) override;
-  void Trace(const QString&) override {}
-  void ConfirmStep(const QString&, const QString&) override {}
-  void SetRemote(const QString&, std::uint16_t) override {}
-  void Host() override { hosted = true; }
-  void Dial() override { dialled = true; }
 
   Fabric& fabric;
   const int nat;
   const Endpoint inside;
-  bool hosted = false, dialled = false, timedOut = false;
   long long foundAt = -1;
   Endpoint remote;         // where the other party's probe came from
   long long readyAt = -1;  // when it hosted or dialled
@@ -128,7 +119,8 @@ class Party : public PunchSide {
   TestSettings tuning_;
   std::unique_ptr<FindPort> search_;
   QObject context_;
-  long long now_ = 0, item5Due_ = -1, timer1Due_ = -1;
+  long long Now() const override { return now_; }
+  long long now_ = 0;
   bool item16_ = false;
 };
 
