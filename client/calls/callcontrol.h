@@ -33,6 +33,8 @@ class CallControl {
   virtual void ResetCallStrategy() {}
   // Sends the answer to a call (FrameCallSignal: 'y', 'n' or 'b') to `peer`.
   virtual void SendCallReply(std::int32_t peer, char subCode) {}
+  // Asks for a call to `contact` (the contact menu's and the search windows' video item).
+  virtual void StartVideoCall(std::int32_t contact, const QString& nickname) {}
   // Connects the peer session with the current peer's address block, as the callee (host
   // side) or as the caller.
   virtual void ConnectToPeer(bool hostSide) {}

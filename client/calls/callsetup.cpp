@@ -1,5 +1,6 @@
 #include "client/calls/callsetup.h"
 
+#include "client/calls/callsignal.h"
 #include "client/calls/peersession.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -14,11 +15,7 @@
 CallSetupState CallSetup;
 
 void CallSetupState::Reset() {
-  setupFlag = false;
-  portSearchStop = false;
-  currentPeer = 0;
-  remoteAddressText.clear();
-  remotePortText.clear();
+  *this = CallSetupState{};
 }
 
 namespace callsetup_detail {
@@ -58,7 +55,9 @@ bool Tracing() {
 
 // The set-up is over on this side: the timer back to its rest period, the search stopped.
 void EndSetupTimers() {
-  CallSetup.portSearchStop = true;
+  StopPortSearch();
+  Punch().End();
+  CallSetup.requestPending = false;
   if (!TntForm1) return;
   TntForm1->Timer1->stop();
   TntForm1->timerItem(16)->SetEnabled(false);
@@ -68,6 +67,8 @@ void EndSetupTimers() {
 }  // namespace callsetup_detail
 
 void RecreateUdpSocket() {
+  // The search thread sends on this socket: it ends before the socket changes.
+  StopPortSearch();
   if (!TntForm1 || !TntForm1->NMUDP1) return;
   // Binding anew closes the old socket first, and its port is free when bind returns.
   TntForm1->NMUDP1->bind(0);

@@ -3,15 +3,18 @@
 // or dial, the main window's set-up timer Timer1 and its time-out, the end of a search that
 // found no host. Main thread only, except the port-search stop flag.
 #include <QString>
-#include <atomic>
 #include <cstdint>
 
 struct CallSetupState {
-  bool setupFlag = false;                   // a call is being asked for, rung, set up or run
-  std::atomic<bool> portSearchStop{false};  // stops the port search
-  std::int32_t currentPeer = 0;             // the other party's user number
-  QString remoteAddressText;                // where DialCall dials (dotted IPv4)
-  QString remotePortText;                   // and its port, in decimal
+  bool setupFlag = false;            // a call is being asked for, rung, set up or run
+  std::int32_t currentPeer = 0;      // the other party's user number
+  QString nickname;                  // the other party's, at most 9 characters
+  bool requestPending = false;       // the own request is out and no answer was acted on
+  int strategyScore = 0;             // 0 to 3, see ChooseCallStrategy
+  bool hostSide = false;             // this side is the callee
+  std::uint16_t predictionBase = 0;  // the first port the port search probes
+  QString remoteAddressText;         // where probes go and DialCall dials (dotted IPv4)
+  QString remotePortText;            // and its port, in decimal
 
   void Reset();
 };
@@ -21,6 +24,8 @@ extern CallSetupState CallSetup;
 // The set-up timer's period while hosting or dialling, and otherwise.
 inline constexpr int kHostDialMs = 18000;
 inline constexpr int kSetupTimerMs = 30000;
+// Longest nickname kept for the other party.
+inline constexpr int kPeerNicknameChars = 9;
 
 // The host and dial steps of a set-up.
 void HostCall();

@@ -3,20 +3,15 @@
 #include "client/app/features.h"
 #include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
+#include "client/calls/callsignal.h"
 #include "client/calls/peerhandover.h"
-#include "platform/win/messages.h"
 #include "client/calls/peersession.h"
 #include "client/mainwindow/mainwindow.h"
+#include "platform/win/messages.h"
 
 namespace {
 
-class Calls : public CallControl {
- public:
-  int PeerPlayerCount() override { return ::PeerPlayerCount(); }
-  void ClearCallSetupFlag() override { CallSetup.setupFlag = false; }
-};
-
-Calls calls;
+CallSignalling calls;
 
 const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
   // Item 3 (one shot): dials 200 ms after the strategy chose to.
@@ -25,21 +20,30 @@ const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
     DialCall();
   });
   host.timers.Add(13, [](QObject*) { ConnectFoundHost(); });
+  // Item 5 (one shot): from the private to the public address, and the port search.
+  host.timers.Add(5, [](QObject*) { Punch().Item5(); });
+  // Item 16: keep-alive probes once the other party is found, then host or dial.
+  host.timers.Add(16, [](QObject*) { Punch().Item16(); });
   host.life.Add(LifeStep::CloseRequestInCall, [] { PeerState.inCall = false; });
-  host.life.Add(LifeStep::CloseRequestPortSearch, [] { CallSetup.portSearchStop = true; });
+  host.life.Add(LifeStep::CloseRequestPortSearch, [] { StopPortSearch(); });
   host.life.Add(LifeStep::CloseRequestPeerSession, [] { ClosePeerSession(true); });
-  host.life.Add(LifeStep::ClosePeerSession, [] { ClosePeerSession(false); });
+  host.life.Add(LifeStep::ClosePeerSession, [] {
+    // The search thread sends on the UDP socket, which goes with the main window.
+    StopPortSearch();
+    ClosePeerSession(false);
+  });
   // The hang-up started at the close has finished before the program's last resources go.
   host.life.Add(LifeStep::CloseMediaResources, [] { JoinHangUpThreads(); });
   host.AddReset([] {
+    ResetCallSignalling();
     ResetPeerSession();
     CallSetup.Reset();
   });
   host.SetRole<CallControl>(&calls);
   // What the peer session's thread posts: the packets and the players' comings and goings.
-  for (unsigned msg : {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT,
-                       win::WM_PEER_AUDIO, win::WM_PEER_VIDEO, win::WM_PEER_CONTROL,
-                       win::WM_PEER_DATA})
+  for (unsigned msg :
+       {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT, win::WM_PEER_AUDIO,
+        win::WM_PEER_VIDEO, win::WM_PEER_CONTROL, win::WM_PEER_DATA})
     host.messages.Set(msg, [](win::AppMessage& m) { HandlePeerMessage(m); });
 });
 
