@@ -10,7 +10,9 @@ SkinHandle FakeThemeEngine::LoadSkin(const QString& path) {
   return h;
 }
 
-void FakeThemeEngine::UnloadSkin(SkinHandle skin) { loaded_.erase(skin); }
+void FakeThemeEngine::UnloadSkin(SkinHandle skin) {
+  loaded_.erase(skin);
+}
 
 QStringList FakeThemeEngine::ColorSchemes(SkinHandle skin) {
   const auto it = loaded_.find(skin);

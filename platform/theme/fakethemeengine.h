@@ -17,11 +17,14 @@ class FakeThemeEngine : public ThemeEngine {
   void UnloadSkin(SkinHandle skin) override;
   QStringList ColorSchemes(SkinHandle skin) override;
   bool ActivateScheme(SkinHandle skin, const QString& scheme) override;
-  void Deactivate() override { active.clear(); ++deactivations; }
+  void Deactivate() override {
+    active.clear();
+    ++deactivations;
+  }
 
   int Loaded() const { return static_cast<int>(loaded_.size()); }
-  QString active;       // the scheme on the program; empty for none
-  int loads = 0;        // LoadSkin calls that gave a handle
+  QString active;  // the scheme on the program; empty for none
+  int loads = 0;   // LoadSkin calls that gave a handle
   int deactivations = 0;
 
  private:

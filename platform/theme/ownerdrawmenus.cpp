@@ -133,6 +133,8 @@ void SetMenuPainter(QMenu* menu, MenuPainter* painter) {
                       QVariant::fromValue(static_cast<void*>(painter)));
 }
 
-int DefaultPaintedMenuItems() { return ownerdrawmenus_cpp::defaultPainted; }
+int DefaultPaintedMenuItems() {
+  return ownerdrawmenus_cpp::defaultPainted;
+}
 
 }  // namespace theme

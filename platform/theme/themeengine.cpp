@@ -66,6 +66,8 @@ ThemeEngine& Engine() {
   return chosen ? *chosen : program;
 }
 
-void SetThemeEngine(ThemeEngine* engine) { chosen = engine; }
+void SetThemeEngine(ThemeEngine* engine) {
+  chosen = engine;
+}
 
 }  // namespace theme

@@ -63,14 +63,16 @@ TEST(SkinFile, RefusesWhatIsNoSkin) {
 }
 
 TEST(SkinFile, SkipsBadLinesAndBoundsNames) {
-  const QByteArray text = "[skin]\n"
-                          "[scheme]\n"
-                          "Button=not a colour\n"
-                          "NoSuchRole=#ffffff\n"
-                          "just words\n"
-                          "Window=#123456\n"
-                          "[scheme]\n"
-                          "name=" + QByteArray(200, 'x') + "\n";
+  const QByteArray text =
+      "[skin]\n"
+      "[scheme]\n"
+      "Button=not a colour\n"
+      "NoSuchRole=#ffffff\n"
+      "just words\n"
+      "Window=#123456\n"
+      "[scheme]\n"
+      "name=" +
+      QByteArray(200, 'x') + "\n";
   const auto skin = SkinFile::Parse(text);
   ASSERT_TRUE(skin);
   ASSERT_EQ(skin->Schemes().size(), 2u);

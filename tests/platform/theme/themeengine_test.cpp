@@ -7,7 +7,9 @@
 
 namespace {
 
-QString SourceFile(const char* rel) { return QStringLiteral(TOLBRIN_SOURCE_DIR) + rel; }
+QString SourceFile(const char* rel) {
+  return QStringLiteral(TOLBRIN_SOURCE_DIR) + rel;
+}
 
 TEST(SkinEngine, PutsASchemeOnTheProgramAndTakesItOff) {
   theme::SkinEngine engine;
