@@ -183,7 +183,7 @@ class RealSkinsTest : public ::testing::Test {
 };
 
 TEST_F(RealSkinsTest, SkinAndSchemeChangeTheMainWindowsColoursAndAreStored) {
-  const QColor blue("#c9daf3"), silver("#d3d4db"), graphite("#70767e"), night("#2e3440");
+  const QColor blue("#c9daf3"), silver("#d3d4db"), graphite("#b0b5bc"), steel("#a9b7cf");
   EXPECT_EQ(Pixels(blue), 0);
   Choose("BlueChrome.msstyles");
   EXPECT_GT(Pixels(blue), 100);
@@ -196,14 +196,14 @@ TEST_F(RealSkinsTest, SkinAndSchemeChangeTheMainWindowsColoursAndAreStored) {
   Choose("skins/Graphite.msstyles");
   EXPECT_GT(Pixels(graphite), 100);
   w->Color1->actions()[1]->trigger();
-  EXPECT_GT(Pixels(night), 100);
+  EXPECT_GT(Pixels(steel), 100);
   const QByteArray ini = dir.read("private.ini");
   EXPECT_TRUE(ini.contains("theme=1"));
   EXPECT_TRUE(ini.contains("Graphite.msstyles"));
   EXPECT_TRUE(ini.contains("ColorScheme=1"));
 
   w->N52Click();
-  EXPECT_EQ(Pixels(night), 0);
+  EXPECT_EQ(Pixels(steel), 0);
   EXPECT_TRUE(dir.read("private.ini").contains("theme=0"));
 }
 

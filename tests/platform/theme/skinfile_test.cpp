@@ -88,7 +88,7 @@ TEST(SkinFile, ShippedSkinsLoad) {
     QStringList schemes;
   } skins[] = {
       {"/data/BlueChrome.msstyles", {"Normal Blue", "Silver", "Olive Green"}},
-      {"/data/skins/Graphite.msstyles", {"Graphite", "Night"}},
+      {"/data/skins/Graphite.msstyles", {"Graphite", "Steel Blue"}},
   };
   for (const auto& s : skins) {
     const auto skin = SkinFile::Read(QStringLiteral(TOLBRIN_SOURCE_DIR) + s.path);

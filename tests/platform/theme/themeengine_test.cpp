@@ -18,17 +18,17 @@ TEST(SkinEngine, PutsASchemeOnTheProgramAndTakesItOff) {
   const theme::SkinHandle graphite = engine.LoadSkin(SourceFile("/data/skins/Graphite.msstyles"));
   ASSERT_NE(blue, 0u);
   ASSERT_NE(graphite, 0u);
-  EXPECT_EQ(engine.ColorSchemes(graphite), (QStringList{"Graphite", "Night"}));
+  EXPECT_EQ(engine.ColorSchemes(graphite), (QStringList{"Graphite", "Steel Blue"}));
 
   ASSERT_TRUE(engine.ActivateScheme(blue, "Silver"));
   EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#d3d4db"));
   EXPECT_TRUE(qApp->styleSheet().contains("#d3d4db"));
   // Another skin's scheme replaces it whole; unknown names change nothing.
-  ASSERT_TRUE(engine.ActivateScheme(graphite, "Night"));
-  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#2e3440"));
+  ASSERT_TRUE(engine.ActivateScheme(graphite, "Steel Blue"));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#a9b7cf"));
   EXPECT_FALSE(engine.ActivateScheme(graphite, "Silver"));
-  EXPECT_FALSE(engine.ActivateScheme(999, "Night"));
-  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#2e3440"));
+  EXPECT_FALSE(engine.ActivateScheme(999, "Steel Blue"));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor("#a9b7cf"));
 
   // Unloading the active skin gives the program its own look back.
   engine.UnloadSkin(graphite);
