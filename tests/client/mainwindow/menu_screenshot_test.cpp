@@ -19,6 +19,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
+#include "samplefriends.h"
 #include "support/tempdir.h"
 
 namespace menu_screenshot_test {
@@ -58,17 +59,7 @@ class MenuScreenshotTest : public ::testing::Test {
     w = new TTntForm1;
     w->LMDTimerPool1->setMyEnabled(false);
     w->ElPanel2->setText(QStringLiteral("10001"));
-    const char* names[] = {"Alice", "Bob", "陈静"};
-    for (int i = 0; i < 3; ++i) {
-      Contact c;
-      c.number = 10002 + i;
-      c.caption = QString::fromUtf8(names[i]);
-      c.imageIndex = i;
-      c.online = i < 2;
-      c.list = i < 2 ? PortraitList::Online : PortraitList::Offline;
-      w->ContactBar->ContactAdded(ContactGroup::Friends, c);
-    }
-    w->mxOutlookBar1->SetActiveHeader(w->Header1);
+    AddSampleFriends(w, 3);
     w->move(200, 60);
     w->show();
   }
