@@ -109,6 +109,17 @@ def seeds():
         "gbk": b"[a]\r\nname=\xd6\xd0\xce\xc4\r\nodd=\x81\r\n",
     }
 
+    # skinfile: the skin file itself
+    def data_file(rel):
+        with open(os.path.join(ROOT, "data", rel), "rb") as f:
+            return f.read()
+    out["skinfile"] = {
+        "bluechrome": data_file("BlueChrome.msstyles"),
+        "graphite": data_file(os.path.join("skins", "Graphite.msstyles")),
+        "minimal": b"[skin]\n[scheme]\nButton=#102030\n",
+        "tokens": b"[skin]\nname=t\n[scheme]\nname=a\nHighlight=red\n[style]\nQLabel{color:@Highlight;x:@Nope}\n",
+    }
+
     # registry: the text of one root
     out["registry"] = {
         "values": ("; Tolbrin registry: HKEY_CURRENT_USER\n\n[]\n\n[Software\\Tolbrin]\n"

@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/app/appstate.h"
 #include "client/store/databasemodule.h"
@@ -198,7 +199,9 @@ void SessionReplies::LoggedIn(const FrameView& f) {
   if (user) {
     bool created = false;
     EditAccountRow(*user, own, true, &created);
-    user->FieldByName(QStringLiteral("record")).SetAsBytes(LoginAccount.record.bytes());
+    const bool remember = !created && user->FieldByName(QStringLiteral("autoLogin")).AsBoolean();
+    user->FieldByName(QStringLiteral("record"))
+        .SetAsBytes(StoredAccountRecord(LoginAccount.record, remember));
     if (recordTaken)
       user->FieldByName(QStringLiteral("InfoStamp")).SetAsInteger(LoginAccount.InfoStamp);
     if (created) {
@@ -269,7 +272,9 @@ void SessionReplies::Password(const FrameView& f) {
   }
   LoginAccount.record.setPasswordDigest(Session.lastDigest);
   if (db::Table* t = UserTable(); t && EditAccountRow(*t, OwnUserNumber(), false)) {
-    t->FieldByName(QStringLiteral("record")).SetAsBytes(LoginAccount.record.bytes());
+    const bool remember = t->FieldByName(QStringLiteral("autoLogin")).AsBoolean();
+    t->FieldByName(QStringLiteral("record"))
+        .SetAsBytes(StoredAccountRecord(LoginAccount.record, remember));
     PostRow(*t);
   }
   actions_->ShowNoticeLine(56);
@@ -338,7 +343,7 @@ void SessionReplies::Register(const FrameView& f) {
     t->FieldByName(QStringLiteral("autoLogin")).SetAsBoolean(false);
     t->FieldByName(QStringLiteral("hideLogin")).SetAsBoolean(false);
     // The record as it stands; the first login stores it again with its number set.
-    t->FieldByName(QStringLiteral("record")).SetAsBytes(LoginAccount.record.bytes());
+    t->FieldByName(QStringLiteral("record")).SetAsBytes(StoredAccountRecord(LoginAccount.record, false));
     PostRow(*t);
   }
   LoginAccount.record.profile().setUserID(number);

@@ -29,6 +29,7 @@
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
 #include "client/session/pingwatchdog.h"
+#include "client/mainwindow/menupainter.h"
 #include "client/mainwindow/portraits.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
@@ -99,6 +100,7 @@ void TTntForm1::BuildComponents() {
   Memo1 = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
   Memo1->hide();
   CoolTrayIcon1 = vcl::named(new vcl::TrayIcon(this), "CoolTrayIcon1", "TCoolTrayIcon");
+  BuildMainMenu();
   // The session's components connect to the socket and the tray icon, so they come last.
   BuildSessionComponents();
 
@@ -106,18 +108,21 @@ void TTntForm1::BuildComponents() {
   connect(ElGraphicButton2, &QToolButton::clicked, this, &TTntForm1::ElGraphicButton2Click);
   connect(ElToolButton1, &QToolButton::clicked, this, &TTntForm1::ElToolButton1Click);
   connect(ElToolButton2, &QToolButton::clicked, this, &TTntForm1::ElToolButton2Click);
-  // The menu opens on the release of the left button.
+  // The main and the status menu open on the release of the left button.
   class MouseUp : public QObject {
    public:
-    explicit MouseUp(TTntForm1* w) : QObject(w), w_(w) {}
+    MouseUp(TTntForm1* w, void (TTntForm1::*handler)(Qt::MouseButton))
+        : QObject(w), w_(w), handler_(handler) {}
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() == QEvent::MouseButtonRelease)
-        w_->SpeedButton5MouseUp(static_cast<QMouseEvent*>(e)->button());
+        (w_->*handler_)(static_cast<QMouseEvent*>(e)->button());
       return false;
     }
     TTntForm1* w_;
+    void (TTntForm1::*handler_)(Qt::MouseButton);
   };
-  SpeedButton5->installEventFilter(new MouseUp(this));
+  SpeedButton5->installEventFilter(new MouseUp(this, &TTntForm1::SpeedButton5MouseUp));
+  QvSpeedButton3->installEventFilter(new MouseUp(this, &TTntForm1::QvSpeedButton3MouseUp));
 }
 
 // The tray icon's pictures: four steps of the connecting animation and the offline picture

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client/mainwindow/docking.h"
+#include "client/mainwindow/skins.h"
 
 #include "client/store/settings.h"
 #include "client/store/systemini.h"
@@ -34,6 +35,7 @@ class TOutlookButton;
 class ContactBarView;
 class DebugWordRecognizer;
 class TQvPanel;
+class MainMenuFirstLevel;
 namespace vcl {
 class TrayIcon;
 }
@@ -131,6 +133,30 @@ class TTntForm1 : public vcl::TTntForm {
   void English1Click();
   void Korean1Click() {}
   void Japanese1Click() {}
+  // The main menu (mainmenu.cpp): every command of TntPopupMenu1.
+  void N46Click();  // online upgrade
+  void N4Click();   // change of user (accountswitch.cpp)
+  void N5Click();   // registration wizard (accountswitch.cpp)
+  void N7Click();   // own profile
+  void N8Click();   // system settings
+  void N13Click();  // choose a skin
+  void N52Click();  // remove the skin
+  void Color1Click(QAction* sender);
+  void N51Click();  // device wizard
+  void N37Click();  // call window
+  void N47Click();  // the web pages of the help menu
+  void N48Click();
+  void N49Click();
+  void N50Click();  // about
+  void N12Click();  // exit
+  void SpeedButton1Click();  // the chat site
+  void SpeedButton2Click();  // the home page
+  void QvSpeedButton3MouseUp(Qt::MouseButton button);  // the status menu
+  // Color1 from the scheme names, the one at `index` activated.
+  void BuildColorSchemeMenu(const QStringList& names, int index);
+  // Whether the account may not be left now: a question box, the wizard or the login
+  // dialog is open, a login waits for its answer, or a call is up or being set up.
+  bool AccountSwitchRefused() const;
   void ApplicationEvents1Idle() {}
   void ApplicationEvents1Activate() {}
 
@@ -212,7 +238,24 @@ class TTntForm1 : public vcl::TTntForm {
   QToolButton* QvSpeedButton1 = nullptr;
   QToolButton* QvSpeedButton2 = nullptr;
   QToolButton* QvSpeedButton3 = nullptr;
-  QMenu* TntPopupMenu1 = nullptr;
+  QMenu* TntPopupMenu1 = nullptr;  // the main menu, also the tray icon's
+  QMenu* Language1 = nullptr;
+  QAction* ChineseSimplified1 = nullptr;
+  QAction* ChineseTraditional1 = nullptr;
+  QAction* English1 = nullptr;
+  QAction* Korean1 = nullptr;
+  QAction* Japanese1 = nullptr;
+  QAction *N45 = nullptr, *N46 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr;
+  QAction *N6 = nullptr, *N7 = nullptr, *N8 = nullptr, *N13 = nullptr, *N52 = nullptr;
+  QMenu* Color1 = nullptr;  // the skin's colour schemes
+  QAction *N51 = nullptr, *N37 = nullptr, *N9 = nullptr;
+  QMenu* N10 = nullptr;  // help
+  QAction *N47 = nullptr, *N48 = nullptr, *N49 = nullptr, *N50 = nullptr;
+  QAction *N11 = nullptr, *N12 = nullptr;
+  vcl::TImageList ImageList4{QSize(16, 16)};  // the main menu's pictures
+  vcl::TImageList ImageList8{QSize(16, 16)};  // the languages' flags
+  MainWindowSkins Skins;                      // the skin, its schemes and ElStringPool1
+  std::unique_ptr<MainMenuFirstLevel> FirstLevelPainter;
   QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
   vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
@@ -245,6 +288,10 @@ class TTntForm1 : public vcl::TTntForm {
 
  private:
   void BuildComponents();
+  void BuildMainMenu();
+  // The socket closed, the session reset, the options back to their defaults and no account
+  // loaded (change of user and registration wizard).
+  void LeaveAccount();
   void BuildFrame();
   void InstallMessageHook();
   void FullScreenKeys(const QKeyEvent& key);

@@ -1,11 +1,13 @@
 // The main window as a feature: its docking state at its place in the start-up and the
 // close, the queue of user-record requests that it sends, and its once-a-second
 // housekeeping.
+#include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/callwindow/callstatistics.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/mainwindow/sessionreset.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 
@@ -22,6 +24,13 @@ const FeatureInstaller kInstaller("mainwindow", [](FeatureHost& host) {
   });
   host.life.Add(LifeStep::CloseMediaResources, [] {
     if (TntForm1) TntForm1->Docking.FreeDockState();
+  });
+  host.life.Add(LifeStep::Skin, [] {
+    if (TntForm1) TntForm1->Skins.LoadAtStart(XpOrLater, Win9xClassic);
+  });
+  host.life.Add(LifeStep::CloseSessionReset, [] { ResetSession(); });
+  host.life.Add(LifeStep::UnloadSkin, [] {
+    if (TntForm1) TntForm1->Skins.Unload();
   });
   host.SetRole<UserRecordRequests>(&UserRecordRequestQueue());
   host.AddReset([] { UserRecordRequestQueue().Clear(); });

@@ -1,6 +1,10 @@
 #include "client/session/accountoptions.h"
 
+#include "client/app/appstate.h"
 #include "client/session/session.h"
+#include "client/store/databasemodule.h"
+#include "client/store/loginrecord.h"
+#include "client/video/videostate.h"
 #include "client/calls/udpregistration.h"
 
 AccountOptions CurrentOptions;
@@ -14,6 +18,27 @@ void ResetOptions() {
   CurrentOptions = AccountOptions();
   Registration.videoPort = 0;
   Session.sysMsgStamp = kStamp1980;
+  // The call's size and devices of the account that is left.
+  Video.senderMode = VideoSize320x240;
+  Video.vDevice = Video.aInDevice = Video.aOutDevice = 0;
+}
+
+QByteArray StoredAccountRecord(const LoginRecord& record, bool rememberPassword) {
+  if (rememberPassword) return record.bytes();
+  LoginRecord kept = record;
+  kept.setPasswordDigest(QByteArray(LoginRecord::kDigestSize, '\0'));
+  return kept.bytes();
+}
+
+void ForgetPasswordUnlessRemembered(std::int32_t account) {
+  db::Table* user = Form37 ? &Form37->DBISAMTable1 : nullptr;
+  const bool found = user && user->Active() && user->Locate({QStringLiteral("ID")}, {account});
+  if (found && user->FieldByName("autoLogin").AsBoolean()) return;
+  LoginAccount.record.setPasswordDigest(QByteArray(LoginRecord::kDigestSize, '\0'));
+  if (!found) return;
+  user->Edit();
+  user->FieldByName("record").SetAsBytes(LoginAccount.record.bytes());
+  user->Post();
 }
 
 int ClampDeviceIndex(int index, int count) {

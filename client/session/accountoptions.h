@@ -1,7 +1,10 @@
 #pragma once
 // The options of the account in use, loaded with its row of table `user` when the account is
 // selected in the login dialog. (The fixed video port lives with the UDP registration state.)
+#include <QByteArray>
 #include <cstdint>
+
+class LoginRecord;
 
 struct AccountOptions {
   bool noSound = false;
@@ -22,3 +25,11 @@ void ResetOptions();
 // A stored device index against the number of devices there are: lowered to count - 1 when
 // above it, raised from -1 to 0 when devices exist.
 int ClampDeviceIndex(int index, int count);
+
+// The account's record as its row in table `user` keeps it: the password digest, which logs
+// in as the password does, only while the account remembers its password; otherwise the
+// digest's bytes are zero.
+QByteArray StoredAccountRecord(const LoginRecord& record, bool rememberPassword);
+// The account in use is left: unless its row remembers the password, the digest goes from
+// memory and from the row.
+void ForgetPasswordUnlessRemembered(std::int32_t account);

@@ -1,4 +1,5 @@
 #include "client/session/connection.h"
+#include "client/session/accountoptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -287,8 +288,11 @@ void LoadContactLists() {
     db::Table& user = Form37->DBISAMTable1;
     if (user.Active() && user.Locate({QStringLiteral("ID")}, {OwnUserNumber()})) {
       user.Edit();
-      user.FieldByName("autoLogin").SetAsBoolean(TntForm11->TntCheckBox1->isChecked());
+      const bool remember = TntForm11->TntCheckBox1->isChecked();
+      user.FieldByName("autoLogin").SetAsBoolean(remember);
       user.FieldByName("hideLogin").SetAsBoolean(TntForm11->TntCheckBox2->isChecked());
+      // The digest logs in like the password: the row keeps it only while it is remembered.
+      user.FieldByName("record").SetAsBytes(StoredAccountRecord(LoginAccount.record, remember));
       user.Post();
     }
   }

@@ -112,7 +112,10 @@ TEST_F(ServerReaderTest, LoginStoresTheOwnRecordAndPurgesOldMessages) {
   const auto stored = LoginRecord::fromBytes(userField(n, "record").toByteArray());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->profile().nickname(), QString::fromUtf8("小刚"));
-  EXPECT_EQ(stored->passwordDigest(), passwordDigest("pw1"));
+  // The password is not remembered: its digest, which logs in like it, is kept in memory for
+  // this session only.
+  EXPECT_EQ(stored->passwordDigest(), QByteArray(20, '\0'));
+  EXPECT_EQ(LoginAccount.record.passwordDigest(), passwordDigest("pw1"));
   // The row of a first login says "never synchronised" until the friend list that follows
   // the login reply brings the server's stamp.
   EXPECT_TRUE(waitUntil([&] { return userField(n, "FriendStamp").toInt() == 0; }));
@@ -265,6 +268,7 @@ TEST_F(ServerReaderTest, PasswordAndProfileRepliesOfTheServer) {
   ASSERT_TRUE(waitUntil([&] { return actions.has("Notice 55"); }));
   EXPECT_EQ(LoginAccount.record.passwordDigest(), passwordDigest("old"));
   AccountRequests.passwordChange = true;
+  rememberPassword(n, true);  // the row keeps the new digest only while it is remembered
   ASSERT_TRUE(sendFrame(FramePassword, passwordDigest("old") + passwordDigest("new")));
   ASSERT_TRUE(waitUntil([&] { return actions.has("Notice 56"); }));
   EXPECT_EQ(LoginRecord::fromBytes(userField(n, "record").toByteArray())->passwordDigest(),

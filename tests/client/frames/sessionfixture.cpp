@@ -70,6 +70,15 @@ void SessionFixture::addUserRow(int number, int infoStamp) {
   ASSERT_TRUE(u.Locate({"ID"}, {number}));
 }
 
+void SessionFixture::rememberPassword(int number, bool on) {
+  db::Table& u = db->DBISAMTable1;
+  u.Refresh();
+  ASSERT_TRUE(u.Locate({"ID"}, {number}));
+  u.Edit();
+  u.FieldByName("autoLogin").SetAsBoolean(on);
+  ASSERT_TRUE(u.Post());
+}
+
 QVariant SessionFixture::userField(int number, const QString& field) {
   db::Table t(&db->DBISAMSession1, "user");
   if (!t.Open() || !t.Locate({"ID"}, {number})) return {};

@@ -19,6 +19,8 @@ class SessionFixture : public ::testing::Test {
   QList<QPair<int, int>> messages();
   // Moves the user table's cursor to `number`'s row, creating it.
   void addUserRow(int number, int infoStamp = 0);
+  // The row of `number` remembers its password (autoLogin) or not.
+  void rememberPassword(int number, bool on);
   // Reads a field of the row of `number` in table `user`.
   QVariant userField(int number, const QString& field);
 

@@ -124,6 +124,7 @@ TEST_F(SessionRepliesTest, RowWritesGoToTheOwnRowWhereverTheCursorStands) {
   EXPECT_TRUE(userField(55555, "sysMsgStamp").isNull() ||
               userField(55555, "sysMsgStamp").toDouble() == 0);
 
+  rememberPassword(kOwn, true);  // the row keeps the digest only while it is remembered
   ASSERT_TRUE(db->DBISAMTable1.Locate({"ID"}, {55555}));
   AccountRequests.passwordChange = true;
   Session.lastDigest = QByteArray(20, '\x77');

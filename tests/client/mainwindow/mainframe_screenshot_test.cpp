@@ -13,6 +13,7 @@
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/mainwindow/mainwindow.h"
+#include "samplefriends.h"
 #include "client/store/programfolder.h"
 #include "platform/vcl/desktop.h"
 #include "platform/win/fakeregistry.h"
@@ -27,17 +28,7 @@ TEST(MainFrameScreenshot, DockedRightWithItsFrameColours) {
   auto* w = new TTntForm1;
   w->LMDTimerPool1->setMyEnabled(false);
   w->ElPanel2->setText(QStringLiteral("10001"));
-  const char* names[] = {"Alice", "Bob", "陈静", "10004"};
-  for (int i = 0; i < 4; ++i) {
-    Contact c;
-    c.number = 10002 + i;
-    c.caption = QString::fromUtf8(names[i]);
-    c.imageIndex = i;
-    c.online = i < 2;
-    c.list = i < 2 ? PortraitList::Online : PortraitList::Offline;
-    w->ContactBar->ContactAdded(ContactGroup::Friends, c);
-  }
-  w->mxOutlookBar1->SetActiveHeader(w->Header1);
+  AddSampleFriends(w, 4);
   w->InitDockState();
   DockState* dock = w->GetDockState();
   dock->docked = 1;
