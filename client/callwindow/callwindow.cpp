@@ -1,11 +1,293 @@
 #include "client/callwindow/callwindow.h"
 
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include "client/app/appstate.h"
+#include "client/app/role.h"
+#include "client/calls/callsetup.h"
+#include "client/calls/peersession.h"
+#include "client/callwindow/calltools.h"
+#include "client/callwindow/captureresolution.h"
+#include "client/callwindow/fullscreenvideo.h"
+#include "client/callwindow/localvideomenu.h"
+#include "client/messages/messagewindows.h"
+#include "client/messages/pendingmessages.h"
+#include "client/video/videoplayer.h"
+#include "client/video/videostate.h"
 
 QPointer<TTntForm25> TntForm25;
 
+namespace callwindow_cpp {
+
+QLabel* panelText(QWidget* parent, const char* name, const char* cls, QRect place,
+                  const char* text = "") {
+  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, cls);
+  l->setGeometry(place);
+  return l;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, QPoint at, const char* hint) {
+  auto* b = vcl::named(new QToolButton(parent), name, "TTntSpeedButton");
+  b->setGeometry(QRect(at, QSize(23, 22)));
+  b->setToolTip(QString::fromUtf8(hint));
+  b->setAutoRaise(true);
+  return b;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const char* caption) {
+  auto* a = vcl::named(menu->addAction(QString::fromUtf8(caption)), name, "TTntMenuItem");
+  return a;
+}
+
+}  // namespace callwindow_cpp
+
+using namespace callwindow_cpp;
+
 TTntForm25::TTntForm25(QWidget* parent) : TTntForm(QStringLiteral("TntForm25"), parent) {
-  TrackBar1 = vcl::named(new QSlider(Qt::Vertical, this), "TrackBar1", "TTrackBar");
-  TrackBar2 = vcl::named(new QSlider(Qt::Vertical, this), "TrackBar2", "TTrackBar");
-  resize(640, 480);
+  setWindowTitle(QString::fromUtf8("音频视频"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(497, 273);
+  createVideo();
+  createControls();
+  createButtons();
+  createMenus();
+  TntFormCreate();
+}
+
+void TTntForm25::createVideo() {
+  // Plain (not native) widgets: the player and the capture preview paint into them, and they
+  // move between this window and the full-screen window without losing what they show.
+  auto panel = [this](const char* name, QRect place) {
+    auto* p = vcl::named(new QWidget(this), name, "TQvPanel");
+    p->setAttribute(Qt::WA_NativeWindow, false);
+    p->setAutoFillBackground(true);
+    QPalette black = p->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    p->setPalette(black);
+    p->setGeometry(place);
+    return p;
+  };
+  LocalVideo = panel("LocalVideo", kLocalVideoPlace);
+  RemoteVideo = panel("RemoteVideo", kRemoteVideoPlace);
+  RemoteVideo->hide();  // until the first key frame
+}
+
+void TTntForm25::createControls() {
+  ElCheckBox1 =
+      vcl::named(new QCheckBox(QString::fromUtf8("发送语音"), this), "ElCheckBox1", "TElCheckBox");
+  ElCheckBox1->setGeometry(48, 145, 90, 16);
+  ElCheckBox1->setChecked(true);
+  ElCheckBox2 =
+      vcl::named(new QCheckBox(QString::fromUtf8("发送视频"), this), "ElCheckBox2", "TElCheckBox");
+  ElCheckBox2->setGeometry(48, 161, 90, 16);
+  ElCheckBox2->setChecked(true);
+  // The capture thread reads the box's state without touching the widget.
+  connect(ElCheckBox2, &QCheckBox::toggled, this, [](bool on) { Video.sendVideoChecked = on; });
+  Image3 = panelText(this, "Image3", "TImage", QRect(4, 148, 16, 16));
+  Image3->hide();
+  Image4 = panelText(this, "Image4", "TImage", QRect(401, 239, 16, 16));
+  Image4->hide();
+
+  auto bar = [this](const char* name, QRect place, Qt::Orientation o, int max, const char* cls) {
+    auto* s = vcl::named(new QSlider(o, this), name, cls);
+    s->setGeometry(place);
+    s->setRange(0, max);
+    return s;
+  };
+  TrackBar1 = bar("TrackBar1", QRect(3, 166, 18, 67), Qt::Vertical, 65535, "TTrackBar");
+  TrackBar2 = bar("TrackBar2", QRect(25, 166, 18, 67), Qt::Vertical, 65535, "TTrackBar");
+  TrackBar1->setEnabled(false);
+  TrackBar2->setEnabled(false);
+  janTracker1 = bar("janTracker1", QRect(78, 242, 92, 22), Qt::Horizontal, 2800, "TjanTracker");
+  panelText(this, "DelayLabel", "TTntLabel", QRect(78, 228, 92, 14), "声音延迟");
+  connect(janTracker1, &QSlider::valueChanged, this, &TTntForm25::janTracker1ChangedValue);
+
+  panelText(this, "SendLabel", "TTntLabel", QRect(48, 184, 48, 14), "发送");
+  panelText(this, "ReceiveLabel", "TTntLabel", QRect(97, 184, 48, 14), "接收");
+  panelText(this, "BpsLabel", "TTntLabel", QRect(146, 200, 28, 16), "BPS");
+  panelText(this, "FpsLabel", "TTntLabel", QRect(146, 216, 28, 16), "FPS");
+  auto figure = [this](const char* name, QRect place, const char* hint) {
+    QLabel* l = panelText(this, name, "TTntStaticText", place, "0");
+    l->setToolTip(QString::fromUtf8(hint));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+  };
+  TntStaticText1 = figure("TntStaticText1", QRect(48, 200, 48, 16), "每秒发送比特数");
+  TntStaticText2 = figure("TntStaticText2", QRect(97, 200, 48, 16), "每秒接收比特数");
+  TntStaticText3 = figure("TntStaticText3", QRect(48, 216, 48, 16), "每秒发送视频帧数");
+  TntStaticText4 = figure("TntStaticText4", QRect(97, 216, 48, 16), "每秒接收视频帧数");
+
+  ElLabel1 = panelText(this, "ElLabel1", "TElLabel", QRect(208, 255, 129, 16));
+  ElLabel2 = panelText(this, "ElLabel2", "TElLabel", QRect(208, 240, 129, 16), "320 x 240");
+  Label1 = panelText(this, "Label1", "TTntLabel", QRect(410, 248, 40, 14), "ALT+9");
+
+  Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(50);
+  connect(Timer1, &QTimer::timeout, this, &TTntForm25::Timer1Timer);
+}
+
+void TTntForm25::createButtons() {
+  TntSpeedButton1 = speedButton(this, "TntSpeedButton1", {340, 244}, "收发消息");
+  TntSpeedButton2 = speedButton(this, "TntSpeedButton2", {364, 244}, "传送文件");
+  TntSpeedButton3 = speedButton(this, "TntSpeedButton3", {388, 244}, "远程辅助");
+  TntSpeedButton4 = speedButton(this, "TntSpeedButton4", {436, 244}, "共享白板");
+  TntSpeedButton4->hide();
+  TntSpeedButton5 = speedButton(this, "TntSpeedButton5", {139, 146}, "本地视频");
+  TntSpeedButton5->resize(38, 21);
+  TntSpeedButton6 = speedButton(this, "TntSpeedButton6", {472, 242}, "远端视频");
+  TntSpeedButton7 = speedButton(this, "TntSpeedButton7", {177, 244}, "结束视频聊天");
+  connect(TntSpeedButton1, &QToolButton::clicked, this, &TTntForm25::TntSpedButton1Click);
+  connect(TntSpeedButton2, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton2Click);
+  connect(TntSpeedButton3, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton3Click);
+  connect(TntSpeedButton4, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton4Click);
+  connect(TntSpeedButton7, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton7Click);
+  // The arrow of the local-video button opens the size menu; the button itself and the
+  // remote-video button open their menus on the release of the left button.
+  TntSpeedButton5->installEventFilter(this);
+  TntSpeedButton6->installEventFilter(this);
+}
+
+void TTntForm25::createMenus() {
+  PopupMenu1 = vcl::named(new QMenu(this), "PopupMenu1", "TPopupMenu");
+  N1 = menuItem(PopupMenu1, "N1", "切换全屏方式   CTRL+R");
+  N1->setEnabled(false);  // until the first key frame
+  N2 = menuItem(PopupMenu1, "N2", "视频设置");
+  N2->setVisible(false);
+  connect(N1, &QAction::triggered, this, &TTntForm25::N1Click);
+  connect(N2, &QAction::triggered, this, &TTntForm25::N2Click);
+
+  TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
+  N160x1201 = menuItem(TntPopupMenu1, "N160x1201", "160x120");
+  N176x1441 = menuItem(TntPopupMenu1, "N176x1441", "176x144");
+  N320x2401 = menuItem(TntPopupMenu1, "N320x2401", "320x240");
+  N352x2881 = menuItem(TntPopupMenu1, "N352x2881", "352x288");
+  N640x4801 = menuItem(TntPopupMenu1, "N640x4801", "640x480");
+  // One size is checked at a time, and choosing the checked one keeps it checked.
+  auto* sizes = new QActionGroup(TntPopupMenu1);
+  sizes->setExclusive(true);
+  for (int mode = 0; mode < kCaptureSizes; ++mode) {
+    QAction* item = SizeItem(mode);
+    item->setCheckable(true);
+    sizes->addAction(item);
+    connect(item, &QAction::triggered, this, [mode] { SetCaptureResolution(mode); });
+  }
+  N320x2401->setChecked(true);
+}
+
+QAction* TTntForm25::SizeItem(int mode) const {
+  switch (mode) {
+    case 0:
+      return N160x1201;
+    case 1:
+      return N176x1441;
+    case 2:
+      return N320x2401;
+    case 3:
+      return N352x2881;
+    case 4:
+      return N640x4801;
+    default:
+      return nullptr;
+  }
+}
+
+void TTntForm25::TntFormCreate() {
+  // Both menus are measured and drawn by the program's menu painter, which every menu of the
+  // program has unless it is given its own: nothing to set here.
+  janTracker1->setValue(0);
+}
+
+void TTntForm25::closeEvent(QCloseEvent* event) {
+  Role<CallTools>::Get().CloseTransferWindows();
+  if (PeerPlayerCount() > 0 && !Quitting) ClosePeerSession(false);
+  // The call's end (the players going) hides the window and puts the media away.
+  event->accept();
+}
+
+void TTntForm25::showEvent(QShowEvent* event) {
+  if (PeerPlayerCount() >= 2)
+    ElLabel1->setText(QStringLiteral("%1 %2").arg(CallSetup.currentPeer).arg(CallSetup.nickname));
+  TTntForm::showEvent(event);
+}
+
+void TTntForm25::TntSpeedButton7Click() {
+  if (PeerPlayerCount() > 0) close();
+}
+
+void TTntForm25::TntSpedButton1Click() {
+  if (PeerPlayerCount() < 2) return;
+  const std::int32_t peer = CallSetup.currentPeer;
+  if (Role<PendingMessages>::Get().QueuedCount(peer) > 0)
+    Role<MessageWindows>::Get().ShowQueuedMessage(peer);
+  else
+    Role<MessageWindows>::Get().OpenChatWindow(peer, CallSetup.nickname, 0);
+}
+
+void TTntForm25::TntSpeedButton2Click() {
+  Role<CallTools>::Get().OfferFile();
+}
+
+void TTntForm25::TntSpeedButton3Click() {
+  Role<CallTools>::Get().RemoteControl();
+}
+
+void TTntForm25::TntSpeedButton5MouseUp(Qt::MouseButton button, QPoint at) {
+  if (button != Qt::LeftButton) return;
+  if (QMenu* menu = LocalVideoMenu()) menu->popup(TntSpeedButton5->mapToGlobal(at));
+}
+
+void TTntForm25::TntSpeedButton5ArrowClick() {
+  TntPopupMenu1->popup(QCursor::pos());
+}
+
+void TTntForm25::TntSpeedButton6MouseUp(Qt::MouseButton button, QPoint at) {
+  if (button != Qt::LeftButton) return;
+  PopupMenu1->popup(TntSpeedButton6->mapToGlobal(at));
+}
+
+void TTntForm25::N1Click() {
+  Role<FullScreenVideo>::Get().ToggleRemoteFullScreen();
+}
+
+void TTntForm25::N2Click() {
+  videoPlayer().PropertyPage();
+}
+
+void TTntForm25::janTracker1ChangedValue(int position) {
+  Timer1->setInterval(position > 0 ? position : 50);
+  Role<CallTools>::Get().AudioDelayChanged(position);
+}
+
+void TTntForm25::Timer1Timer() {
+  Role<CallTools>::Get().PlaybackTimer();
+}
+
+bool TTntForm25::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (watched == TntSpeedButton6) TntSpeedButton6MouseUp(e->button(), e->position().toPoint());
+    if (watched == TntSpeedButton5) {
+      // The arrow is the strip at the button's right edge.
+      const bool arrow = e->position().x() >= TntSpeedButton5->width() - 12;
+      if (arrow && e->button() == Qt::LeftButton)
+        TntSpeedButton5ArrowClick();
+      else
+        TntSpeedButton5MouseUp(e->button(), e->position().toPoint());
+      return true;
+    }
+  }
+  return TTntForm::eventFilter(watched, event);
 }
