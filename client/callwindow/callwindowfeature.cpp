@@ -1,16 +1,30 @@
 // The call window as a feature: the full-screen switch behind the application's keys and the
-// call window's menus, and the full-screen window emptied at a reset.
+// call window's menus, the device wizard among the windows made on demand and closed with the
+// account, and the full-screen window emptied at a reset.
 #include "client/app/features.h"
+#include "client/callwindow/devicewizard.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/mainwindow/housekeeping.h"
+#include "client/mainwindow/sessionreset.h"
 
 namespace callwindowfeature_cpp {
 
 const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
   host.SetRole<FullScreenVideo>(&TheFullScreenSwitch());
+  // Both lists belong to the program, not to the host: added once, whatever reinstalls.
+  static const bool added = [] {
+    OnDemandForms().Add(&TntForm36);
+    ResetWork().Add(ResetStep::CloseWindows, [] {
+      if (TntForm36) TntForm36->close();
+    });
+    return true;
+  }();
+  (void)added;
   host.AddReset([] {
     TheFullScreenSwitch().LeaveFullScreen();
     TheFullScreenSwitch().SetResizers(nullptr, nullptr);
+    delete TntForm36.data();
   });
 });
 
