@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command with a PulseAudio daemon of its own: no system or user daemon is touched.
+# The daemon keeps its runtime files in a folder of this run, answers on a socket there
+# (PULSE_SERVER) and offers a null sink "tolbrin_speakers" and a source "tolbrin_mic" that
+# hears what the sink plays (a remap of its monitor). It stops when the command ends.
+# Without pulseaudio the command runs alone, and the sound tests skip.
+set -uo pipefail
+if ! command -v pulseaudio >/dev/null; then
+  echo "with-sound: pulseaudio is not installed; sound tests will skip" >&2
+  exec "$@"
+fi
+dir=$(mktemp -d "${TMPDIR:-/tmp}/tolbrin-sound.XXXXXX")
+export PULSE_RUNTIME_PATH="$dir/run" PULSE_STATE_PATH="$dir/state" PULSE_COOKIE="$dir/cookie"
+mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+chmod 700 "$dir" "$PULSE_RUNTIME_PATH"
+pulseaudio --daemonize=no --system=no -n --use-pid-file=no --exit-idle-time=-1 \
+  --disallow-exit --disable-shm=yes --log-target=file:"$dir/daemon.log" \
+  -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+  -L "module-null-sink sink_name=tolbrin_speakers rate=8000 channels=1 sink_properties=device.description=tolbrin_speakers" \
+  -L "module-remap-source source_name=tolbrin_mic master=tolbrin_speakers.monitor channels=1 source_properties=device.description=tolbrin_mic" \
+  >/dev/null 2>&1 &
+daemon=$!
+export PULSE_SERVER="unix:$dir/native"
+for _ in $(seq 50); do
+  [ -S "$dir/native" ] && pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "with-sound: the sound daemon did not start (see $dir/daemon.log); sound tests will skip" >&2
+  unset PULSE_SERVER
+fi
+status=0
+"$@" || status=$?
+kill "$daemon" 2>/dev/null
+wait "$daemon" 2>/dev/null
+rm -rf "$dir"
+exit $status
