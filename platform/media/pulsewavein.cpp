@@ -75,9 +75,9 @@ void PulseWaveIn::Open() {
   const auto devices = client->Devices(true);
   if (device_ < 0 || device_ >= static_cast<int>(devices.size()))
     throw WaveError(WaveError::Allocated, "no such sound input");
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, kWaveSampleRate, 1};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, kWaveSampleRate, 1};
   PulseClient::Lock l(*client);
-  pa_stream* s = pa_stream_new(client->context(), "call input", &spec, nullptr);
+  pa_stream* s = pa_stream_new(client->context(), "call input", &format, nullptr);
   if (!s) throw WaveError(WaveError::FormatUnsupported, "the input cannot take this format");
   core_->client = client;
   core_->gathered.clear();

@@ -98,9 +98,9 @@ void PulseWaveOut::Open() {
   const auto devices = client->Devices(false);
   if (device_ < 0 || device_ >= static_cast<int>(devices.size()))
     throw WaveError(WaveError::Allocated, "no such sound output");
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, kWaveSampleRate, 1};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, kWaveSampleRate, 1};
   PulseClient::Lock l(*client);
-  pa_stream* s = pa_stream_new(client->context(), "call output", &spec, nullptr);
+  pa_stream* s = pa_stream_new(client->context(), "call output", &format, nullptr);
   if (!s) throw WaveError(WaveError::FormatUnsupported, "the output cannot take this format");
   core_->client = client;
   core_->written = 0;

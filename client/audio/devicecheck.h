@@ -1,0 +1,23 @@
+#pragma once
+// The device check: the devices are counted again, the account's device indexes kept within
+// what exists, and the server told when the presence of a microphone or a camera changed.
+// Run at the login, with every keep-alive and from the main menu's device wizard item.
+#include <QByteArray>
+#include <QString>
+
+// The body of the device frame (FrameDevices): bit 0 a sound input, bit 1 a camera.
+QByteArray FrameDeviceState(bool audioInput, bool video);
+
+// Without a loaded account nothing happens. With `showWizard` the device wizard shows the
+// chosen devices' names.
+void CheckMediaDevices(bool showWizard);
+// Sends the device frame with the present flags, only while logged in.
+void SendDevices();
+
+// What the device wizard shows (Role<DeviceWizard>); the call window feature fills it.
+class DeviceWizard {
+ public:
+  virtual ~DeviceWizard() = default;
+  // The names at the chosen indexes, an empty text where there is none.
+  virtual void Show(const QString& video, const QString& audioIn, const QString& audioOut) {}
+};
