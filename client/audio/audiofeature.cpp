@@ -47,6 +47,7 @@ const FeatureInstaller kAudio("audio", [](FeatureHost& host) {
     TheAudioReceiver().EndCall();
     TheAudioSender().Reset();
     TheAudioSender().SetTransport(PeerAudioTransport());
+    SetDeviceFrameSender(nullptr);
   });
 });
 

@@ -23,6 +23,8 @@ QString nameAt(const QStringList& names, int index) {
   return index >= 0 && index < names.size() ? names[index] : QString();
 }
 
+std::function<bool(std::uint8_t, const QByteArray&)> sender;
+
 }  // namespace devicecheck_cpp
 
 QByteArray FrameDeviceState(bool audioInput, bool video) {
@@ -31,7 +33,15 @@ QByteArray FrameDeviceState(bool audioInput, bool video) {
 
 void SendDevices() {
   if (Session.state.load() != SessionLoggedIn) return;
-  SendFrame(FrameDevices, FrameDeviceState(AudioInputPresent, VideoDevicePresent));
+  const QByteArray body = FrameDeviceState(AudioInputPresent, VideoDevicePresent);
+  if (devicecheck_cpp::sender)
+    devicecheck_cpp::sender(FrameDevices, body);
+  else
+    SendFrame(FrameDevices, body);
+}
+
+void SetDeviceFrameSender(std::function<bool(std::uint8_t, const QByteArray&)> send) {
+  devicecheck_cpp::sender = std::move(send);
 }
 
 void CheckMediaDevices(bool showWizard) {

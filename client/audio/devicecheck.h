@@ -4,6 +4,8 @@
 // Run at the login, with every keep-alive and from the main menu's device wizard item.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 // The body of the device frame (FrameDevices): bit 0 a sound input, bit 1 a camera.
 QByteArray FrameDeviceState(bool audioInput, bool video);
@@ -11,8 +13,11 @@ QByteArray FrameDeviceState(bool audioInput, bool video);
 // Without a loaded account nothing happens. With `showWizard` the device wizard shows the
 // chosen devices' names.
 void CheckMediaDevices(bool showWizard);
-// Sends the device frame with the present flags, only while logged in.
+// Sends the device frame with the present flags, only while logged in (a failed send closes
+// the server connection).
 void SendDevices();
+// Where the device frame goes: the server connection's SendFrame unless a test puts its own.
+void SetDeviceFrameSender(std::function<bool(std::uint8_t code, const QByteArray& body)> send);
 
 // What the device wizard shows (Role<DeviceWizard>); the call window feature fills it.
 class DeviceWizard {

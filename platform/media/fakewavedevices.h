@@ -106,6 +106,7 @@ class FakeSoundSystem : public SoundSystem {
   FakeWaveIn* waveIn = nullptr;
   FakeWaveOut* waveOut = nullptr;
   QList<FakeMixer*> mixers;
+  bool mixersHaveVolume = true;  // for the mixers made from now on
 
   FakeSoundSystem() { Prepare(); }
   void Prepare() {
@@ -128,6 +129,7 @@ class FakeSoundSystem : public SoundSystem {
   }
   std::unique_ptr<Mixer> NewMixer() override {
     auto m = std::make_unique<FakeMixer>();
+    m->hasVolume = mixersHaveVolume;
     mixers.append(m.get());
     return m;
   }
