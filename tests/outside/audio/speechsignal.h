@@ -77,6 +77,31 @@ inline double BestCorrelation(const std::vector<std::int16_t>& a,
   return best;
 }
 
+// For each `segment`-sample piece of `a` (from `from` on), its best correlation anywhere in
+// `b` within lags 0..maxLag of where it lies in `a`: what a path with gaps between its
+// blocks (each shifting what follows) keeps of the signal.
+inline std::vector<double> SegmentCorrelations(const std::vector<std::int16_t>& a,
+                                               const std::vector<std::int16_t>& b, int segment,
+                                               int maxLag, int from = 0) {
+  std::vector<double> out;
+  for (int start = from; start + segment <= static_cast<int>(a.size()); start += segment) {
+    const std::vector<std::int16_t> piece(a.begin() + start, a.begin() + start + segment);
+    double best = -1;
+    for (int lag = start; lag <= start + maxLag && lag + segment <= static_cast<int>(b.size()); ++lag) {
+      double ab = 0, aa = 0, bb = 0;
+      for (int i = 0; i < segment; ++i) {
+        const double x = piece[i], y = b[lag + i];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+      }
+      if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+    }
+    out.push_back(best);
+  }
+  return out;
+}
+
 // Samples as the little-endian bytes the sound devices carry, and back.
 inline std::vector<std::uint8_t> ToBytes(const std::vector<std::int16_t>& s) {
   std::vector<std::uint8_t> b(s.size() * 2);

@@ -1,0 +1,116 @@
+// A call's speech end to end through the test run's sound daemon: a file spoken into one
+// side's microphone (played into the line the microphone hears) is captured, detected, coded
+// and sent as speech packets, decoded by the other side after its start-up delay and played
+// at its speakers, whose monitor is recorded; the recording holds the file's signal. Skips
+// without the daemon.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "client/app/features.h"
+#include "client/audio/audioreceiver.h"
+#include "client/audio/audiosender.h"
+#include "client/audio/audiotransport.h"
+#include "client/audio/speechpacket.h"
+#include "client/calls/peerhandover.h"
+#include "client/calls/peerpacket.h"
+#include "outside/audio/audio.h"
+#include "platform/media/pulsesound.h"
+#include "tests/outside/audio/speechsignal.h"
+
+namespace speechloop_test {
+
+// The peer channel between the two sides: each packet as the wire carries it.
+struct Loop : AudioTransport {
+  int packets = 0;
+  bool Ready() override { return true; }
+  std::optional<std::size_t> QueuedHighPriority() override { return 0; }
+  bool Send(const char* frames, std::int16_t n) override {
+    const QByteArray p = BuildPeerAudioPacket(frames, n);
+    SpeechPacketReceived({2, p.constData(), static_cast<std::size_t>(p.size())});
+    ++packets;
+    return true;
+  }
+};
+
+int DeviceIndex(const QStringList& names, const char* name) {
+  return static_cast<int>(names.indexOf(QString::fromLatin1(name)));
+}
+
+TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
+  if (!media::SoundServerReachable())
+    GTEST_SKIP() << "no PulseAudio server: run the tests through scripts/test.sh (or "
+                    "scripts/with-sound.sh), which starts one for the run";
+  ResetClientState();
+  InitDecoder();
+  InitEncoder();
+  media::PulseSoundSystem sound;
+  const QStringList inputs = sound.Inputs(), outputs = sound.Outputs();
+  const int line = DeviceIndex(outputs, "tolbrin_line"), lineIn = DeviceIndex(inputs, "tolbrin_line_in");
+  const int speakers = DeviceIndex(outputs, "tolbrin_speakers"), mic = DeviceIndex(inputs, "tolbrin_mic");
+  if (line < 0 || lineIn < 0 || speakers < 0 || mic < 0)
+    GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
+
+  // Side B: the receiver and its speakers.
+  auto speakersOut = sound.NewWaveOut();
+  speakersOut->SetDevice(speakers);
+  AudioReceiver& rx = TheAudioReceiver();
+  speakersOut->SetOnDone([&rx] { rx.ACMWaveOut1Done(); });
+  ASSERT_NO_THROW(speakersOut->Open());
+  rx.SetOutput(speakersOut.get());
+  rx.StartCall();
+
+  // Side A: its microphone hears the line, and the sender's packets go to B.
+  Loop loop;
+  AudioSender sender(loop);
+  auto microphone = sound.NewWaveIn();
+  microphone->SetDevice(lineIn);
+  microphone->SetOnData([&](const std::uint8_t* d, int n) { sender.ACMWaveIN1Data(d, n); });
+
+  // The recording of B's speakers.
+  std::vector<std::int16_t> heard;
+  auto recorder = sound.NewWaveIn();
+  recorder->SetDevice(mic);
+  recorder->SetOnData([&](const std::uint8_t* d, int n) {
+    const auto s = speechsignal::ToSamples(d, n);
+    heard.insert(heard.end(), s.begin(), s.end());
+  });
+  ASSERT_NO_THROW(recorder->Open());
+  ASSERT_NO_THROW(microphone->Open());
+
+  // The file: 1.5 s of vowel sweep, spoken into the line.
+  const auto speech = speechsignal::VowelSweep(12000);
+  const auto bytes = speechsignal::ToBytes(speech);
+  auto lineOut = sound.NewWaveOut();
+  lineOut->SetDevice(line);
+  ASSERT_NO_THROW(lineOut->Open());
+  ASSERT_TRUE(lineOut->PlayBack(bytes.data(), static_cast<int>(bytes.size())));
+
+  // Until the speech has gone through and another second of the recording followed it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return loop.packets > 0; }, 10000));
+  const std::size_t enough = heard.size() + 8000 * 4;
+  QTest::qWaitFor([&] { return heard.size() >= enough; }, 15000);
+  microphone->Close();
+  recorder->Close();
+  lineOut->Close();
+  speakersOut->Close();
+  rx.SetOutput(nullptr);
+  rx.EndCall();
+
+  // Each 100 ms of the sweep is found in the recording, as alike as the codec leaves it. The
+  // blocks of the path may have gaps between them (each is played as it comes), so every
+  // piece is looked for on its own, anywhere after where it was spoken.
+  ASSERT_GT(heard.size(), speech.size());
+  const int maxLag = static_cast<int>(heard.size() - speech.size());
+  auto found = speechsignal::SegmentCorrelations(speech, heard, 800, maxLag, 800);
+  ASSERT_FALSE(found.empty());
+  std::sort(found.begin(), found.end());
+  const double median = found[found.size() / 2];
+  EXPECT_GT(median, 0.7) << "worst " << found.front() << ", best " << found.back();
+  EXPECT_GT(loop.packets, 0);
+  ResetClientState();
+}
+
+}  // namespace speechloop_test
