@@ -84,10 +84,10 @@ void PulseWaveIn::Open() {
   ++core_->session;
   pa_stream_set_state_callback(s, pulsewavein_cpp::streamState, core_.get());
   pa_stream_set_read_callback(s, pulsewavein_cpp::readable, core_.get());
-  // Small fragments: a block is handed over as soon as its last 20 ms arrived.
+  // Small fragments: a block is handed over as soon as its last 10 ms arrived.
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.fragsize = 320;
+  attr.fragsize = 160;
   if (pa_stream_connect_record(s, devices[device_].name.c_str(), &attr,
                                PA_STREAM_ADJUST_LATENCY) < 0) {
     pa_stream_unref(s);

@@ -16,6 +16,9 @@ struct PulseWaveOut::Core : std::enable_shared_from_this<PulseWaveOut::Core> {
   // Under the loop's lock: where each queued block ends in the stream, in bytes written.
   std::int64_t written = 0;
   std::deque<std::int64_t> ends;
+  // The timing query under way, if any: cancelled at Close, so that its answer never
+  // reaches a closed stream or a freed core.
+  pa_operation* timing = nullptr;
 };
 
 namespace pulsewaveout_cpp {
@@ -26,6 +29,7 @@ void streamState(pa_stream*, void* user) {
 
 // Reports every block the server has read past (all of them when the stream ran dry).
 void reportPlayed(PulseWaveOut::Core* core, bool all) {
+  if (!core->stream) return;
   std::int64_t played = 0;
   if (!all) {
     const pa_timing_info* t = pa_stream_get_timing_info(core->stream);
@@ -50,14 +54,16 @@ void reportPlayed(PulseWaveOut::Core* core, bool all) {
 }
 
 void timingUpdated(pa_stream*, int success, void* user) {
-  if (success) reportPlayed(static_cast<PulseWaveOut::Core*>(user), false);
+  auto* core = static_cast<PulseWaveOut::Core*>(user);
+  if (core->timing) pa_operation_unref(core->timing);
+  core->timing = nullptr;
+  if (success) reportPlayed(core, false);
 }
 
 void writable(pa_stream* s, std::size_t, void* user) {
   auto* core = static_cast<PulseWaveOut::Core*>(user);
-  if (!core->ends.empty())
-    if (pa_operation* op = pa_stream_update_timing_info(s, timingUpdated, core))
-      pa_operation_unref(op);
+  if (!core->ends.empty() && !core->timing)
+    core->timing = pa_stream_update_timing_info(s, timingUpdated, core);
 }
 
 void latencyUpdated(pa_stream*, void* user) {
@@ -114,7 +120,7 @@ void PulseWaveOut::Open() {
   // chunk, and the server's own buffer stays short.
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = 1600;  // 50 ms
+  attr.tlength = 800;  // 50 ms
   attr.prebuf = 160;
   attr.minreq = static_cast<std::uint32_t>(-1);
   const auto flags = static_cast<pa_stream_flags_t>(
@@ -143,6 +149,11 @@ void PulseWaveOut::Close() {
   if (!s) return;
   PulseClient::Lock l(*core_->client);
   pulsewaveout_cpp::unhook(s);
+  if (core_->timing) {
+    pa_operation_cancel(core_->timing);
+    pa_operation_unref(core_->timing);
+    core_->timing = nullptr;
+  }
   pa_stream_disconnect(s);
   pa_stream_unref(s);
   core_->stream = nullptr;

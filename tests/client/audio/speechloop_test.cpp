@@ -18,22 +18,12 @@
 #include "client/calls/peerpacket.h"
 #include "outside/audio/audio.h"
 #include "platform/media/pulsesound.h"
+#include "tests/client/audio/looptransport.h"
 #include "tests/outside/audio/speechsignal.h"
 
 namespace speechloop_test {
 
-// The peer channel between the two sides: each packet as the wire carries it.
-struct Loop : AudioTransport {
-  int packets = 0;
-  bool Ready() override { return true; }
-  std::optional<std::size_t> QueuedHighPriority() override { return 0; }
-  bool Send(const char* frames, std::int16_t n) override {
-    const QByteArray p = BuildPeerAudioPacket(frames, n);
-    SpeechPacketReceived({2, p.constData(), static_cast<std::size_t>(p.size())});
-    ++packets;
-    return true;
-  }
-};
+using looptransport::Loop;
 
 int DeviceIndex(const QStringList& names, const char* name) {
   return static_cast<int>(names.indexOf(QString::fromLatin1(name)));
