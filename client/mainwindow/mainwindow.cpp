@@ -37,6 +37,7 @@
 #include "client/social/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
+#include "client/ui/debugword.h"
 #include "platform/net/serversocket.h"
 #include "platform/net/udpsocket.h"
 #include "platform/vcl/application.h"

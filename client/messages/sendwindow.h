@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 #include "client/messages/conversationform.h"

@@ -1,0 +1,125 @@
+// One client of a video call, for the two-process video test: the client's own call code on
+// a peer session over loopback.
+//
+//   videopeer show <picture.png>   hosts the call without a camera, shows the partner's video
+//                                  on the X display and, once frames arrive, saves what the
+//                                  screen shows of the video window to <picture.png> again and
+//                                  again, printing "shot <frames received>" after each;
+//   videopeer send <port>          dials the host on <port> and sends the synthetic camera.
+//
+// The host prints "port <n>" once it listens. Both serve until their standard input ends
+// (at most 60 s).
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/app/features.h"
+#include "client/calls/peerhandover.h"
+#include "client/calls/peersession.h"
+#include "client/video/mediadevicelist.h"
+#include "client/video/videopanels.h"
+#include "client/video/videoreceiver.h"
+#include "client/video/videostate.h"
+
+namespace videopeer_cpp {
+
+// Stands in for the main window: the session's posts go through the client's hand-over.
+class Window : public QObject {
+ protected:
+  bool event(QEvent* e) override {
+    if (!win::AppMessage::isAppMessage(e)) return QObject::event(e);
+    HandlePeerMessage(*static_cast<win::AppMessage*>(e));
+    return true;
+  }
+};
+
+int framesReceived() {
+  std::lock_guard lock(Video.statsLock);
+  return static_cast<int>(Video.stats.framesReceived);
+}
+
+// What the screen shows where the video window is, written whole or not at all.
+void saveShot(const QString& path) {
+  QWidget* w = TheVideoReceiver().VideoWindow();
+  if (!w || !w->isVisible()) return;
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  const QPixmap shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height());
+  const QString part = path + QStringLiteral(".part.png");
+  if (!shot.save(part) || !QFile::rename(part, path)) {
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) return;
+  }
+  std::printf("shot %d\n", framesReceived());
+  std::fflush(stdout);
+}
+
+}  // namespace videopeer_cpp
+
+using namespace videopeer_cpp;
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const bool show = std::strcmp(argv[1], "show") == 0;
+  // The host shows its picture on the real display; the sender needs none.
+  setenv("QT_QPA_PLATFORM", show ? "xcb" : "offscreen", 1);
+  setenv("TOLBRIN_TEST_CAMERA", "1", 1);
+  QApplication app(argc, argv);
+  Features();
+  Window window;
+
+  Video.vDevice = show ? -1 : 0;
+  Video.captureWidth = 320;
+  Video.captureHeight = 240;
+  EnumerateMediaDevices(false);
+  TheVideoReceiver().CreateBuffer();
+
+  PeerChannelSetup setup;
+  setup.ownName = QString::fromLatin1(show ? "10001" : "10002");
+  setup.expectedPeer = QString::fromLatin1(show ? "10002" : "10001");
+  setup.secret = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
+                                *PunchToken::parse("\x09\x08\x07\x06", 4));
+  setup.target = &window;
+  PeerState.sessionOpen = true;
+  if (!InitPeerSession(setup)) return 1;
+
+  QTimer tick;
+  if (show) {
+    if (HostPeerSession(0) != peer::kOk) return 1;
+    std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
+    std::fflush(stdout);
+    const QString picture = QString::fromLocal8Bit(argv[2]);
+    QObject::connect(&tick, &QTimer::timeout, [picture] {
+      if (framesReceived() > 0) saveShot(picture);
+    });
+    tick.start(300);
+  } else {
+    if (FindPeerHost(QStringLiteral("127.0.0.1"), QString::fromLocal8Bit(argv[2]), 0) < 0) return 1;
+    // The search's answer comes on the session's thread: connect once it is there.
+    QObject::connect(&tick, &QTimer::timeout, [&tick] {
+      ConnectFoundHost();
+      if (PeerPlayerCount() >= 2) tick.stop();
+    });
+    tick.start(50);
+  }
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buf[64];
+    if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+  });
+  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+  const int rc = app.exec();
+  ResetClientState();
+  return rc;
+}
