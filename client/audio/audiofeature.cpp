@@ -23,6 +23,9 @@ class Devices final : public MediaDevices {
   int AudioInputDeviceCount() override {
     return static_cast<int>(media::soundSystem().Inputs().size());
   }
+  int AudioOutputDeviceCount() override {
+    return static_cast<int>(media::soundSystem().Outputs().size());
+  }
   void Check(bool showWizard) override { CheckMediaDevices(showWizard); }
 };
 

@@ -7,6 +7,7 @@
 #include "client/audio/audioreceiver.h"
 #include "client/audio/audiosender.h"
 #include "client/audio/callaudiowindow.h"
+#include "client/audio/devicecheck.h"
 #include "client/l10n/language.h"
 #include "client/ui/notices.h"
 #include "client/video/videostate.h"
@@ -94,6 +95,10 @@ void CallAudioMedia::StartCallAudio() {
   enable(window.MicrophoneTrackBar(), false);
   enable(window.SpeakerTrackBar(), false);
   EndCallAudio();
+  // The devices the account chose, within the devices there are at this moment.
+  media::SoundSystem& sound = media::soundSystem();
+  TakeChosenAudioDevices(static_cast<int>(sound.Inputs().size()),
+                         static_cast<int>(sound.Outputs().size()));
   // A call starts clean: nothing of the last call is held, counted or timed any more.
   TheAudioReceiver().StartCall();
   TheAudioSender().Reset();

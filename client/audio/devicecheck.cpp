@@ -1,23 +1,15 @@
 #include "client/audio/devicecheck.h"
 
-#include <algorithm>
-
 #include "client/app/appstate.h"
 #include "client/app/role.h"
 #include "client/frames/serverframe.h"
+#include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videostate.h"
 
 namespace devicecheck_cpp {
-
-// Within the list, and a device chosen where there is any.
-int clamp(int index, int count) {
-  index = std::min(index, count - 1);
-  if (index == -1 && count > 0) index = 0;
-  return index;
-}
 
 QString nameAt(const QStringList& names, int index) {
   return index >= 0 && index < names.size() ? names[index] : QString();
@@ -44,14 +36,19 @@ void SetDeviceFrameSender(std::function<bool(std::uint8_t, const QByteArray&)> s
   devicecheck_cpp::sender = std::move(send);
 }
 
+void TakeChosenAudioDevices(int inputs, int outputs) {
+  Video.aInDevice = ClampDeviceIndex(CurrentOptions.aInDevice, inputs);
+  // Outputs are counted apart from inputs: a machine may have speakers and no microphone.
+  Video.aOutDevice = ClampDeviceIndex(CurrentOptions.aOutDevice, outputs);
+}
+
 void CheckMediaDevices(bool showWizard) {
-  using devicecheck_cpp::clamp;
   if (!Session.accountLoaded.load()) return;
   EnumerateMediaDevices(showWizard);
-  Video.vDevice = clamp(Video.vDevice, Video.videoCount);
-  Video.aInDevice = clamp(Video.aInDevice, Video.audioInCount);
-  // Outputs are counted apart from inputs: a machine may have speakers and no microphone.
-  Video.aOutDevice = clamp(Video.aOutDevice, Video.audioOutCount);
+  // The options keep what the account chose; a device that is gone lowers only what is used,
+  // so that the choice holds again once the device is back.
+  Video.vDevice = ClampDeviceIndex(CurrentOptions.vDevice, Video.videoCount);
+  TakeChosenAudioDevices(Video.audioInCount, Video.audioOutCount);
   const bool video = Video.vDevice != -1;
   const bool audio = Video.aInDevice != -1;
   if (video != VideoDevicePresent || audio != AudioInputPresent) {

@@ -10,9 +10,14 @@
 // The body of the device frame (FrameDevices): bit 0 a sound input, bit 1 a camera.
 QByteArray FrameDeviceState(bool audioInput, bool video);
 
-// Without a loaded account nothing happens. With `showWizard` the device wizard shows the
-// chosen devices' names.
+// Without a loaded account nothing happens. The devices the account chose (its options) are
+// taken again, each kept within the devices there are now. With `showWizard` the device
+// wizard shows the chosen devices' names.
 void CheckMediaDevices(bool showWizard);
+// The account's sound input and output (its options) as the devices in use, each kept within
+// the `inputs` and `outputs` there are; a call's start takes them so, with the lists of that
+// moment, so that a choice made since the last check counts.
+void TakeChosenAudioDevices(int inputs, int outputs);
 // Sends the device frame with the present flags, only while logged in (a failed send closes
 // the server connection).
 void SendDevices();

@@ -9,6 +9,7 @@
 #include "client/audio/callaudio.h"
 #include "client/callwindow/callwindow.h"
 #include "client/l10n/language.h"
+#include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "client/video/videostate.h"
 #include "platform/media/fakewavedevices.h"
@@ -42,8 +43,10 @@ class CallAudioTest : public ::testing::Test {
 };
 
 TEST_F(CallAudioTest, BothDevicesOpenOnTheChosenIndexesWithTheirTrackBars) {
-  Video.aInDevice = 1;
-  Video.aOutDevice = 2;
+  sound.inputs = {QStringLiteral("M1"), QStringLiteral("M2")};
+  sound.outputs = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+  CurrentOptions.aInDevice = 1;
+  CurrentOptions.aOutDevice = 2;
   TheCallAudio().StartCallAudio();
   EXPECT_TRUE(sound.waveIn->open);
   EXPECT_TRUE(sound.waveOut->open);
@@ -55,6 +58,41 @@ TEST_F(CallAudioTest, BothDevicesOpenOnTheChosenIndexesWithTheirTrackBars) {
   TheCallAudio().EndCallAudio();
   EXPECT_EQ(TheCallAudio().WaveIn(), nullptr);
   EXPECT_EQ(TheCallAudio().WaveOut(), nullptr);
+}
+
+TEST_F(CallAudioTest, TheAccountsChoiceIsTakenAtTheStartWithinTheDevicesThereAre) {
+  struct Case {
+    const char* what;
+    QStringList inputs, outputs;
+    int chosenIn, chosenOut;  // the account's options
+    int stale;                // what the last device check left in use
+    int wantIn, wantOut;      // -1: the device stays closed
+  } cases[] = {
+      {"chosen since the last check", {"M1", "M2"}, {"A", "B"}, 1, 1, 0, 1, 1},
+      {"microphone gone since", {"M1"}, {"A", "B", "C"}, 1, 2, 1, 0, 2},
+      {"more outputs than inputs", {"M1"}, {"A", "B", "C"}, 0, 2, 0, 0, 2},
+      {"none chosen while there are some", {"M1"}, {"A"}, -1, -1, -1, 0, 0},
+      {"speakers and no microphone", {}, {"A", "B"}, 0, 1, 0, -1, 1},
+  };
+  for (const Case& c : cases) {
+    for (TTntForm22* n : OpenNotices()) delete n;
+    sound.Prepare();
+    sound.inputs = c.inputs;
+    sound.outputs = c.outputs;
+    CurrentOptions.aInDevice = c.chosenIn;
+    CurrentOptions.aOutDevice = c.chosenOut;
+    Video.aInDevice = Video.aOutDevice = c.stale;
+    TheCallAudio().StartCallAudio();
+    EXPECT_EQ(Video.aInDevice, c.wantIn) << c.what;
+    EXPECT_EQ(Video.aOutDevice, c.wantOut) << c.what;
+    EXPECT_EQ(sound.waveOut->device, c.wantOut) << c.what;
+    EXPECT_TRUE(sound.waveOut->open) << c.what;
+    if (c.wantIn >= 0) {
+      EXPECT_EQ(sound.waveIn->device, c.wantIn) << c.what;
+      EXPECT_TRUE(sound.waveIn->open) << c.what;
+    }
+    TheCallAudio().EndCallAudio();
+  }
 }
 
 TEST_F(CallAudioTest, ADeviceThatFailsIsReportedAndTheCallGoesOnWithoutIt) {

@@ -9,6 +9,7 @@
 #include "client/app/features.h"
 #include "client/audio/devicecheck.h"
 #include "client/frames/serverframe.h"
+#include "client/session/accountoptions.h"
 #include "client/session/session.h"
 #include "client/video/videostate.h"
 #include "platform/media/fakewavedevices.h"
@@ -99,13 +100,35 @@ TEST_F(DeviceCheckTest, OutputsAreCountedApartFromInputs) {
   for (const Case& c : cases) {
     sound.inputs = c.inputs;
     sound.outputs = c.outputs;
-    Video.aInDevice = c.aIn;
-    Video.aOutDevice = c.aOut;
+    CurrentOptions.aInDevice = c.aIn;
+    CurrentOptions.aOutDevice = c.aOut;
     CheckMediaDevices(false);
     EXPECT_EQ(Video.aInDevice, c.wantIn) << c.what;
     EXPECT_EQ(Video.aOutDevice, c.wantOut) << c.what;
     EXPECT_EQ(AudioInputPresent, c.wantIn != -1) << c.what;
   }
+}
+
+TEST_F(DeviceCheckTest, TheAccountsChoiceHoldsWhileItsDeviceIsAwayAndCountsAgainOnceBack) {
+  sound.inputs = {QStringLiteral("M1"), QStringLiteral("M2")};
+  sound.outputs = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+  CurrentOptions.aInDevice = 1;
+  CurrentOptions.aOutDevice = 2;
+  CheckMediaDevices(false);
+  EXPECT_EQ(Video.aInDevice, 1);
+  EXPECT_EQ(Video.aOutDevice, 2);
+  sound.inputs.removeLast();
+  sound.outputs.removeLast();
+  CheckMediaDevices(false);
+  EXPECT_EQ(Video.aInDevice, 0);
+  EXPECT_EQ(Video.aOutDevice, 1);
+  EXPECT_EQ(CurrentOptions.aInDevice, 1);
+  EXPECT_EQ(CurrentOptions.aOutDevice, 2);
+  sound.inputs << QStringLiteral("M2");
+  sound.outputs << QStringLiteral("C");
+  CheckMediaDevices(false);
+  EXPECT_EQ(Video.aInDevice, 1);
+  EXPECT_EQ(Video.aOutDevice, 2);
 }
 
 TEST_F(DeviceCheckTest, TheFrameGoesOnlyWhileLoggedIn) {
@@ -126,7 +149,7 @@ TEST_F(DeviceCheckTest, TheWizardShowsTheChosenNamesAndEmptyTextsWhereThereIsNon
   EXPECT_EQ(wizard.shown[2], QString());
   sound.inputs = {QStringLiteral("Mic A"), QStringLiteral("Mic B")};
   sound.outputs = {QStringLiteral("Out A")};
-  Video.aInDevice = 1;
+  CurrentOptions.aInDevice = 1;
   CheckMediaDevices(true);
   EXPECT_EQ(wizard.shown[1], QStringLiteral("Mic B"));
   EXPECT_EQ(wizard.shown[2], QStringLiteral("Out A"));
