@@ -4,8 +4,10 @@
 # (PULSE_SERVER) and offers a null sink "tolbrin_speakers" and a source "tolbrin_mic" that
 # hears what the sink plays (a remap of its monitor); a second pair, "tolbrin_line" and
 # "tolbrin_line_in", carries a file played into it to a microphone of its own, so that one
-# side of a call can speak a file while the other side's speakers are recorded. It stops when
-# the command ends.
+# side of a call can speak a file while the other side's speakers are recorded. The default
+# output is a sink of its own, "tolbrin_events" (heard by "tolbrin_events_in"): the event
+# sounds that any client test or program of the run may play go there, never into the
+# speakers a sound test records. It stops when the command ends.
 # Without pulseaudio the command runs alone, and the sound tests skip.
 set -uo pipefail
 if ! command -v pulseaudio >/dev/null; then
@@ -23,6 +25,8 @@ pulseaudio --daemonize=no --system=no -n --use-pid-file=no --exit-idle-time=-1 \
   -L "module-remap-source source_name=tolbrin_mic master=tolbrin_speakers.monitor channels=1 source_properties=device.description=tolbrin_mic" \
   -L "module-null-sink sink_name=tolbrin_line rate=8000 channels=1 sink_properties=device.description=tolbrin_line" \
   -L "module-remap-source source_name=tolbrin_line_in master=tolbrin_line.monitor channels=1 source_properties=device.description=tolbrin_line_in" \
+  -L "module-null-sink sink_name=tolbrin_events rate=8000 channels=1 sink_properties=device.description=tolbrin_events" \
+  -L "module-remap-source source_name=tolbrin_events_in master=tolbrin_events.monitor channels=1 source_properties=device.description=tolbrin_events_in" \
   >/dev/null 2>&1 &
 daemon=$!
 export PULSE_SERVER="unix:$dir/native"
@@ -30,8 +34,8 @@ for _ in $(seq 50); do
   [ -S "$dir/native" ] && pactl info >/dev/null 2>&1 && break
   sleep 0.1
 done
-pactl set-default-sink tolbrin_speakers >/dev/null 2>&1
-pactl set-default-source tolbrin_mic >/dev/null 2>&1
+pactl set-default-sink tolbrin_events >/dev/null 2>&1
+pactl set-default-source tolbrin_events_in >/dev/null 2>&1
 if ! pactl info >/dev/null 2>&1; then
   echo "with-sound: the sound daemon did not start (see $dir/daemon.log); sound tests will skip" >&2
   unset PULSE_SERVER

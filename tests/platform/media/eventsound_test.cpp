@@ -86,8 +86,11 @@ TEST(EventSound, PlaysAWavFileThroughTheServerWithoutWaitingForIt) {
   f.close();
 
   media::PulseSoundSystem sound;
-  auto mic = sound.NewWaveIn();  // hears the test daemon's only output
-  mic->SetDevice(static_cast<int>(sound.Inputs().indexOf(QStringLiteral("tolbrin_mic"))));
+  // The test daemon's default output, where event sounds go, and the source that hears it.
+  const int events = static_cast<int>(sound.Inputs().indexOf(QStringLiteral("tolbrin_events_in")));
+  if (events < 0) GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
+  auto mic = sound.NewWaveIn();
+  mic->SetDevice(events);
   double loudest = 0;
   mic->SetOnData([&](const std::uint8_t* d, int n) {
     const auto* x = reinterpret_cast<const std::int16_t*>(d);
