@@ -7,6 +7,14 @@
 // mouth-to-ear latency on loopback: a click played into the line that one side's microphone
 // hears, found in that microphone's blocks and in the recording of the other side's
 // speakers. Run: scripts/with-sound.sh build/bench/audiopath_bench
+//
+// The first click after the devices open is slow in the sound server itself: its hop from the
+// line to the microphone takes 500 to 760 ms, where every later click takes 2 to 15 ms (and
+// its 4800-byte block comes whole at once, so that its wait reads 300 ms). That is the
+// server's start-up on sinks that streams were just connected to, before it has lowered
+// their latency to what the streams ask; our layers are not in it. A single click measured
+// right after the open reads about 700 ms for that reason; the median of the clicks leaves it
+// out, and the per-click lines show it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -187,6 +195,15 @@ void MouthToEar() {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
+  // Every click on its own: one far off the others shows which part it came from.
+  std::printf("mouth-to-ear per click (total = block wait + hops + ours + ...):\n");
+  for (std::size_t i = 0; i < total.size(); ++i)
+    std::printf("  click %zu: total %6.1f ms, block wait %6.1f, hop %5.1f, ours %6.1f\n", i + 1,
+                total[i], waits[i], hop[i], ours[i]);
+  if (hop.size() > 2 && hop[0] > 10 * median(hop) && hop[0] > 100)
+    std::printf("  (click 1 waited %.0f ms in the sound server's start-up on the fresh streams, "
+                "not in our layers; the median leaves it out)\n",
+                hop[0] - median(hop));
   std::printf(
       "mouth-to-ear on loopback, median of %zu clicks:\n"
       "  click to the other side's speakers  %7.1f ms\n"
