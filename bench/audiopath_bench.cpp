@@ -163,7 +163,8 @@ void MouthToEar() {
     wait.start();
     while (wait.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::vector<std::int16_t> click(160);
-    for (int i = 0; i < 160; ++i) click[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.785398));
+    for (int i = 0; i < 160; ++i)
+      click[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.785398));
     const auto bytes = speechsignal::ToBytes(click);
     const double spoken = msNow();
     lineOut->PlayBack(bytes.data(), static_cast<int>(bytes.size()));
@@ -178,8 +179,7 @@ void MouthToEar() {
     phases.push_back(chunkPhase);
     // From the microphone to the speakers' recording: the block's own wait, the click's place
     // in its chunk, the codec's delay, one more hop like the line's, and our layers.
-    ours.push_back(heardAtSpeakers - heardAtMic - blockWait - chunkPhase - kCodecDelayMs -
-                   lineHop);
+    ours.push_back(heardAtSpeakers - heardAtMic - blockWait - chunkPhase - kCodecDelayMs - lineHop);
   }
   micIn->Close();
   recorder->Close();
@@ -201,9 +201,10 @@ void MouthToEar() {
     std::printf("  click %zu: total %6.1f ms, block wait %6.1f, hop %5.1f, ours %6.1f\n", i + 1,
                 total[i], waits[i], hop[i], ours[i]);
   if (hop.size() > 2 && hop[0] > 10 * median(hop) && hop[0] > 100)
-    std::printf("  (click 1 waited %.0f ms in the sound server's start-up on the fresh streams, "
-                "not in our layers; the median leaves it out)\n",
-                hop[0] - median(hop));
+    std::printf(
+        "  (click 1 waited %.0f ms in the sound server's start-up on the fresh streams, "
+        "not in our layers; the median leaves it out)\n",
+        hop[0] - median(hop));
   std::printf(
       "mouth-to-ear on loopback, median of %zu clicks:\n"
       "  click to the other side's speakers  %7.1f ms\n"

@@ -4,7 +4,9 @@
 # (PULSE_SERVER) and offers a null sink "tolbrin_speakers" and a source "tolbrin_mic" that
 # hears what the sink plays (a remap of its monitor); a second pair, "tolbrin_line" and
 # "tolbrin_line_in", carries a file played into it to a microphone of its own, so that one
-# side of a call can speak a file while the other side's speakers are recorded. The default
+# side of a call can speak a file while the other side's speakers are recorded; a third,
+# "tolbrin_quiet" and "tolbrin_quiet_in", gives the speaking side speakers whose sound only
+# the listening side's microphone hears, so that nothing comes back. The default
 # output is a sink of its own, "tolbrin_events" (heard by "tolbrin_events_in"): the event
 # sounds that any client test or program of the run may play go there, never into the
 # speakers a sound test records. It stops when the command ends.
@@ -27,6 +29,8 @@ pulseaudio --daemonize=no --system=no -n --use-pid-file=no --exit-idle-time=-1 \
   -L "module-remap-source source_name=tolbrin_line_in master=tolbrin_line.monitor channels=1 source_properties=device.description=tolbrin_line_in" \
   -L "module-null-sink sink_name=tolbrin_events rate=8000 channels=1 sink_properties=device.description=tolbrin_events" \
   -L "module-remap-source source_name=tolbrin_events_in master=tolbrin_events.monitor channels=1 source_properties=device.description=tolbrin_events_in" \
+  -L "module-null-sink sink_name=tolbrin_quiet rate=8000 channels=1 sink_properties=device.description=tolbrin_quiet" \
+  -L "module-remap-source source_name=tolbrin_quiet_in master=tolbrin_quiet.monitor channels=1 source_properties=device.description=tolbrin_quiet_in" \
   >/dev/null 2>&1 &
 daemon=$!
 export PULSE_SERVER="unix:$dir/native"

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <algorithm>
-#include <vector>
 
 #include "client/app/features.h"
 #include "client/audio/audioreceiver.h"
@@ -19,15 +17,13 @@
 #include "outside/audio/audio.h"
 #include "platform/media/pulsesound.h"
 #include "tests/client/audio/looptransport.h"
+#include "tests/client/audio/speakerrecording.h"
 #include "tests/outside/audio/speechsignal.h"
 
 namespace speechloop_test {
 
 using looptransport::Loop;
-
-int DeviceIndex(const QStringList& names, const char* name) {
-  return static_cast<int>(names.indexOf(QString::fromLatin1(name)));
-}
+using speakerrecording::DeviceIndex;
 
 TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
   if (!media::SoundServerReachable())
@@ -38,8 +34,10 @@ TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
   InitEncoder();
   media::PulseSoundSystem sound;
   const QStringList inputs = sound.Inputs(), outputs = sound.Outputs();
-  const int line = DeviceIndex(outputs, "tolbrin_line"), lineIn = DeviceIndex(inputs, "tolbrin_line_in");
-  const int speakers = DeviceIndex(outputs, "tolbrin_speakers"), mic = DeviceIndex(inputs, "tolbrin_mic");
+  const int line = DeviceIndex(outputs, "tolbrin_line"),
+            lineIn = DeviceIndex(inputs, "tolbrin_line_in");
+  const int speakers = DeviceIndex(outputs, "tolbrin_speakers"),
+            mic = DeviceIndex(inputs, "tolbrin_mic");
   if (line < 0 || lineIn < 0 || speakers < 0 || mic < 0)
     GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
 
@@ -60,45 +58,30 @@ TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
   microphone->SetOnData([&](const std::uint8_t* d, int n) { sender.ACMWaveIN1Data(d, n); });
 
   // The recording of B's speakers.
-  std::vector<std::int16_t> heard;
-  auto recorder = sound.NewWaveIn();
-  recorder->SetDevice(mic);
-  recorder->SetOnData([&](const std::uint8_t* d, int n) {
-    const auto s = speechsignal::ToSamples(d, n);
-    heard.insert(heard.end(), s.begin(), s.end());
-  });
-  ASSERT_NO_THROW(recorder->Open());
+  speakerrecording::Recording recording(sound, mic);
+  ASSERT_NO_THROW(recording.in->Open());
   ASSERT_NO_THROW(microphone->Open());
 
   // The file: 1.5 s of vowel sweep, spoken into the line.
   const auto speech = speechsignal::VowelSweep(12000);
-  const auto bytes = speechsignal::ToBytes(speech);
-  auto lineOut = sound.NewWaveOut();
-  lineOut->SetDevice(line);
-  ASSERT_NO_THROW(lineOut->Open());
-  ASSERT_TRUE(lineOut->PlayBack(bytes.data(), static_cast<int>(bytes.size())));
+  const auto lineOut = speakerrecording::Speak(sound, line, speech);
+  ASSERT_TRUE(lineOut);
 
   // Until the speech has gone through and another second of the recording followed it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return loop.packets > 0; }, 10000));
-  const std::size_t enough = heard.size() + 8000 * 4;
-  QTest::qWaitFor([&] { return heard.size() >= enough; }, 15000);
+  const std::size_t enough = recording.heard.size() + 8000 * 4;
+  (void)QTest::qWaitFor([&] { return recording.heard.size() >= enough; }, 15000);
   microphone->Close();
-  recorder->Close();
+  recording.in->Close();
   lineOut->Close();
   speakersOut->Close();
   rx.SetOutput(nullptr);
   rx.EndCall();
 
-  // Each 100 ms of the sweep is found in the recording, as alike as the codec leaves it. The
-  // blocks of the path may have gaps between them (each is played as it comes), so every
-  // piece is looked for on its own, anywhere after where it was spoken.
-  ASSERT_GT(heard.size(), speech.size());
-  const int maxLag = static_cast<int>(heard.size() - speech.size());
-  auto found = speechsignal::SegmentCorrelations(speech, heard, 800, maxLag, 800);
-  ASSERT_FALSE(found.empty());
-  std::sort(found.begin(), found.end());
-  const double median = found[found.size() / 2];
-  EXPECT_GT(median, 0.7) << "worst " << found.front() << ", best " << found.back();
+  // Each 100 ms of the sweep is found in the recording, as alike as the codec leaves it.
+  ASSERT_GT(recording.heard.size(), speech.size());
+  const auto likeness = speakerrecording::HeardLikeness(speech, recording.heard);
+  EXPECT_GT(likeness.median, 0.7) << "worst " << likeness.worst << ", best " << likeness.best;
   EXPECT_GT(loop.packets, 0);
   ResetClientState();
 }

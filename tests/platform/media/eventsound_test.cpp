@@ -88,7 +88,8 @@ TEST(EventSound, PlaysAWavFileThroughTheServerWithoutWaitingForIt) {
   media::PulseSoundSystem sound;
   // The test daemon's default output, where event sounds go, and the source that hears it.
   const int events = static_cast<int>(sound.Inputs().indexOf(QStringLiteral("tolbrin_events_in")));
-  if (events < 0) GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
+  if (events < 0)
+    GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
   auto mic = sound.NewWaveIn();
   mic->SetDevice(events);
   double loudest = 0;
