@@ -45,7 +45,8 @@ void readable(pa_stream* s, std::size_t, void* user) {
     core->gathered.erase(core->gathered.begin(), core->gathered.begin() + kWaveInBlockBytes);
     std::weak_ptr<PulseWaveIn::Core> weak = core->shared_from_this();
     const unsigned session = core->session;
-    RunOnMainThread([weak, session, block] {
+    // The block moves into the work: the main thread holds its one reference and frees it.
+    RunOnMainThread([weak, session, block = std::move(block)] {
       auto c = weak.lock();
       if (!c || !c->owner || c->session != session || !c->owner->IsOpen()) return;
       c->owner->Deliver(block->data(), static_cast<int>(block->size()));

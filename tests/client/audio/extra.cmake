@@ -1,6 +1,8 @@
 # The sound tests of this folder share the run's one sound daemon with those of
 # tests/platform/media: they take turns, so that no test hears another's sound.
 list(APPEND TOLBRIN_TEST_PROPERTIES RESOURCE_LOCK sound_daemon)
+# The event sounds' test reads the staged program folder.
+add_dependencies(${TOLBRIN_TEST_TARGET} stage_data)
 
 # The two clients of the two-process speech test: one program that either hosts the call and
 # plays what it hears or dials and speaks what its microphone hears, built from the client's
