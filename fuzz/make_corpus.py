@@ -337,6 +337,17 @@ def seeds():
         "hostile": video(6, True, b"x") + video(5, True, b"y", u16(0)) +
                    user(0, i32(3) + i32(-5) + b"zz") + video(2, True, b""),
     }
+
+    # audioreceiver: [action][length, u16][body]; 0 a speech packet, 1 done, 2 timer, 3 delay
+    def speech(n, held):
+        return user(0, i32(2) + u16(n) + b"\x55" * held)
+    out["audioreceiver"] = {
+        "delay-then-play": user(3, u16(30)) + speech(20, 20) + speech(10, 10) + user(1, b"") +
+                           speech(10, 10),
+        "timer": user(3, u16(2800)) + speech(300, 300) + user(2, b"") + user(1, b""),
+        "hostile": speech(65535, 30) + speech(11, 11) + speech(9, 9) + speech(0, 0) +
+                   user(3, u16(65535)) + speech(1000, 1000),
+    }
     return out
 
 

@@ -17,7 +17,7 @@ packages=(
   # peer session
   libenet-dev
   # sound devices
-  libpulse-dev pulseaudio
+  libpulse-dev pulseaudio pulseaudio-utils
   # camera
   linux-libc-dev
   # remote desktop

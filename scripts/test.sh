@@ -5,9 +5,10 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 start=$(date +%s)
 # A real X server is there for the tests that need one; the others run on the offscreen
-# platform that each test program chooses for itself.
+# platform that each test program chooses for itself. A sound daemon of this run's own
+# (scripts/with-sound.sh) serves the sound tests and stops afterwards.
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || status=$?
 echo "tests: $(( $(date +%s) - start )) s"
 exit $status

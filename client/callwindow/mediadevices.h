@@ -6,6 +6,7 @@ class MediaDevices {
   virtual ~MediaDevices() = default;
   virtual int VideoDeviceCount() { return 0; }  // capture devices
   virtual int AudioInputDeviceCount() { return 0; }
+  virtual int AudioOutputDeviceCount() { return 0; }
   // Counts the devices again and reports a change (with the device wizard when asked).
   virtual void Check(bool showWizard) {}
 };

@@ -5,6 +5,7 @@
 // Two buttons may carry the same index for a while (a caller renumbering one button at a
 // time); the one that joined the header last holds the slot, as a walk over the header's
 // children from the back would find it, and the other takes the slot back when it is free.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

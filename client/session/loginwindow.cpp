@@ -226,12 +226,14 @@ void TTntForm11::TntComboBox1Change(QObject*) {
       Session.sysMsgStamp = kEarliestTime;
     }
     const int videoCount = Role<MediaDevices>::Get().VideoDeviceCount();
-    const int audioCount = Role<MediaDevices>::Get().AudioInputDeviceCount();
+    const int audioInCount = Role<MediaDevices>::Get().AudioInputDeviceCount();
+    // Outputs are counted apart from inputs: a machine may have speakers and no microphone.
+    const int audioOutCount = Role<MediaDevices>::Get().AudioOutputDeviceCount();
     CurrentOptions.vDevice = ClampDeviceIndex(user->FieldByName("vDevice").AsInteger(), videoCount);
     CurrentOptions.aInDevice =
-        ClampDeviceIndex(user->FieldByName("aInDevice").AsInteger(), audioCount);
+        ClampDeviceIndex(user->FieldByName("aInDevice").AsInteger(), audioInCount);
     CurrentOptions.aOutDevice =
-        ClampDeviceIndex(user->FieldByName("aOutDevice").AsInteger(), audioCount);
+        ClampDeviceIndex(user->FieldByName("aOutDevice").AsInteger(), audioOutCount);
     LoginAccount.record.profile().setUserID(user->FieldByName("ID").AsInteger());
     loadStamps(*user);
     TntCheckBox2->setChecked(user->FieldByName("hideLogin").AsBoolean());

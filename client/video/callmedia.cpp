@@ -5,6 +5,7 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/audio/callaudio.h"
 #include "client/calls/peersession.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenvideo.h"
@@ -119,6 +120,7 @@ void StartCallMedia() {
         Video.bitCount, media::kFourccWMV3);
     DebugLog(QStringLiteral("compressOpen"), DebugMemo::Lower);
   }
+  Role<CallAudio>::Get().StartCallAudio();
 }
 
 void PeerPlayersChanged() {
@@ -135,6 +137,7 @@ void EndCallMedia() {
     if (Video.compressorOpen) CloseVideoCompressor();
   } catch (...) {
   }
+  Role<CallAudio>::Get().EndCallAudio();
   ClosePeerSession(false);
   TheVideoReceiver().ClosePlayer();
   if (Quitting) callmedia_cpp::enableItem(1, true);

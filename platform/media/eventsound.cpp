@@ -1,13 +1,84 @@
 #include "platform/media/eventsound.h"
 
+#include <QFile>
+
+#include <pulse/pulseaudio.h>
+
+#include "platform/media/pulseclient.h"
+#include "platform/media/wavfile.h"
+
 namespace media {
 
 namespace {
 
-// Until a sound device layer is set, events are silent.
-class SilentSound final : public EventSound {
+// One sound on its way to the default output. It frees itself once the server has played
+// all of it (or the stream failed), on the server's thread.
+struct Playing {
+  pa_stream* stream = nullptr;
+  QByteArray pcm;
+  qsizetype written = 0;
+  bool draining = false;
+};
+
+void finish(Playing* p) {
+  pa_stream_set_state_callback(p->stream, nullptr, nullptr);
+  pa_stream_set_write_callback(p->stream, nullptr, nullptr);
+  pa_stream_disconnect(p->stream);
+  pa_stream_unref(p->stream);
+  delete p;
+}
+
+void drained(pa_stream*, int, void* user) {
+  finish(static_cast<Playing*>(user));
+}
+
+void writable(pa_stream* s, std::size_t room, void* user) {
+  auto* p = static_cast<Playing*>(user);
+  if (p->draining) return;
+  const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(room), p->pcm.size() - p->written);
+  if (n > 0 && pa_stream_write(s, p->pcm.constData() + p->written, static_cast<std::size_t>(n),
+                               nullptr, 0, PA_SEEK_RELATIVE) == 0)
+    p->written += n;
+  if (p->written >= p->pcm.size()) {
+    p->draining = true;
+    if (pa_operation* op = pa_stream_drain(s, drained, p)) pa_operation_unref(op);
+  }
+}
+
+void stateChanged(pa_stream* s, void* user) {
+  const pa_stream_state_t st = pa_stream_get_state(s);
+  if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED) {
+    auto* p = static_cast<Playing*>(user);
+    if (!p->draining) finish(p);
+  }
+}
+
+// Plays through the sound server; silent while there is none.
+class ServerSound final : public EventSound {
  public:
-  void Play(const QString&) override {}
+  void Play(const QString& wavPath) override {
+    QFile f(wavPath);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxWavFileBytes) return;
+    const auto wav = ReadWav(f.readAll());
+    if (!wav || wav->pcm.isEmpty()) return;
+    PulseClient* client = PulseClient::Get();
+    if (!client) return;
+    const pa_sample_spec format{wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                                static_cast<std::uint32_t>(wav->sampleRate),
+                                static_cast<std::uint8_t>(wav->channels)};
+    PulseClient::Lock l(*client);
+    pa_stream* s = pa_stream_new(client->context(), "event sound", &format, nullptr);
+    if (!s) return;
+    auto* p = new Playing{s, wav->pcm};
+    pa_stream_set_state_callback(s, stateChanged, p);
+    pa_stream_set_write_callback(s, writable, p);
+    if (pa_stream_connect_playback(s, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+      pa_stream_set_state_callback(s, nullptr, nullptr);
+      pa_stream_set_write_callback(s, nullptr, nullptr);
+      pa_stream_unref(s);
+      delete p;
+    }
+  }
 };
 
 EventSound*& current() {
@@ -18,8 +89,8 @@ EventSound*& current() {
 }  // namespace
 
 EventSound& eventSound() {
-  static SilentSound silent;
-  return current() ? *current() : silent;
+  static ServerSound server;
+  return current() ? *current() : server;
 }
 
 void setEventSound(EventSound* sound) {

@@ -13,7 +13,8 @@ class EventSound {
   virtual void Play(const QString& wavPath) = 0;
 };
 
-// The sound in use: the one set last, or one that plays nothing.
+// The sound in use: the one set last, or the sound server's default output (silent while no
+// server answers).
 EventSound& eventSound();
 // Sets the sound in use (it must outlive its use); nullptr goes back to the silent one.
 void setEventSound(EventSound* sound);

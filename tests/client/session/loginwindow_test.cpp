@@ -12,6 +12,8 @@
 
 #include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
+#include "client/app/role.h"
+#include "client/callwindow/mediadevices.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"
 #include "client/l10n/language.h"
@@ -83,6 +85,24 @@ TEST_F(LoginWindow, SelectingAnAccountWithoutItsPasswordWaitsForTheDialog) {
   EXPECT_EQ(Registration.videoPort, 6000);
   EXPECT_EQ(CurrentOptions.vDevice, -1);  // no capture device here
   EXPECT_FALSE(Session.loginAttempt);
+}
+
+TEST_F(LoginWindow, TheStoredSoundDevicesAreKeptWithinTheDevicesOfTheirOwnKind) {
+  struct OneMicrophoneThreeOutputs : MediaDevices {
+    int AudioInputDeviceCount() override { return 1; }
+    int AudioOutputDeviceCount() override { return 3; }
+  } devices;
+  Role<MediaDevices>::Set(&devices);
+  addAccountRow(10001, "tolbrin1");
+  Form37->DBISAMTable1.Locate({"ID"}, {10001});
+  Form37->DBISAMTable1.Edit();
+  Form37->DBISAMTable1.FieldByName("aInDevice").SetAsInteger(2);
+  Form37->DBISAMTable1.FieldByName("aOutDevice").SetAsInteger(2);
+  ASSERT_TRUE(Form37->DBISAMTable1.Post());
+  selectAccount(10001);
+  Role<MediaDevices>::Set(nullptr);
+  EXPECT_EQ(CurrentOptions.aInDevice, 0);
+  EXPECT_EQ(CurrentOptions.aOutDevice, 2);  // the third output, though there is one input
 }
 
 TEST_F(LoginWindow, AStoredNoticeTimeThatIsNoDateIsNotSentBack) {

@@ -1,0 +1,110 @@
+// One client of a call, for the two-process speech test: the client's own call code on a peer
+// session over loopback, with the sound devices of the test run's sound daemon
+// (scripts/with-sound.sh) chosen as an account's options choose them.
+//
+//   audiopeer hear           hosts the call; its speakers are "tolbrin_speakers" (whose
+//                            recording is "tolbrin_mic"), its microphone "tolbrin_quiet_in",
+//                            which hears only the other side's speakers;
+//   audiopeer speak <port>   dials the host on <port>; its microphone is "tolbrin_line_in"
+//                            (it hears what is played into "tolbrin_line"), its speakers
+//                            "tolbrin_quiet".
+//
+// The host prints "port <n>" once it listens. Each prints "ready <input> <output>" (the
+// indexes its call opened) once the call is up with both devices open. Both serve until
+// their standard input ends (at most 60 s).
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/app/features.h"
+#include "client/audio/callaudio.h"
+#include "client/calls/peerhandover.h"
+#include "client/calls/peersession.h"
+#include "client/session/accountoptions.h"
+#include "client/video/videostate.h"
+#include "platform/media/wavedevices.h"
+#include "platform/win/messages.h"
+
+namespace audiopeer_cpp {
+
+// Stands in for the main window: the session's posts go through the client's hand-over.
+class Window : public QObject {
+ protected:
+  bool event(QEvent* e) override {
+    if (!win::AppMessage::isAppMessage(e)) return QObject::event(e);
+    HandlePeerMessage(*static_cast<win::AppMessage*>(e));
+    return true;
+  }
+};
+
+bool deviceOpen(const media::WaveIn* in, const media::WaveOut* out) {
+  return in && in->IsOpen() && out && out->IsOpen();
+}
+
+}  // namespace audiopeer_cpp
+
+using namespace audiopeer_cpp;
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const bool hear = std::strcmp(argv[1], "hear") == 0;
+  if (!hear && argc < 3) return 2;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  unsetenv("TOLBRIN_TEST_CAMERA");
+  QApplication app(argc, argv);
+  Features();
+  Window window;
+
+  // The account's choices; the call's start finds them among the devices there are.
+  const QStringList inputs = media::soundSystem().Inputs();
+  const QStringList outputs = media::soundSystem().Outputs();
+  CurrentOptions.aInDevice =
+      static_cast<int>(inputs.indexOf(hear ? "tolbrin_quiet_in" : "tolbrin_line_in"));
+  CurrentOptions.aOutDevice =
+      static_cast<int>(outputs.indexOf(hear ? "tolbrin_speakers" : "tolbrin_quiet"));
+  if (CurrentOptions.aInDevice < 0 || CurrentOptions.aOutDevice < 0) return 3;
+  Video.vDevice = -1;  // speech only
+
+  PeerChannelSetup setup;
+  setup.ownName = QString::fromLatin1(hear ? "10001" : "10002");
+  setup.expectedPeer = QString::fromLatin1(hear ? "10002" : "10001");
+  setup.secret = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
+                                *PunchToken::parse("\x09\x08\x07\x06", 4));
+  setup.target = &window;
+  PeerState.sessionOpen = true;
+  if (!InitPeerSession(setup)) return 1;
+
+  QTimer tick;
+  bool ready = false;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!hear) ConnectFoundHost();
+    if (ready || PeerPlayerCount() < 2) return;
+    if (!deviceOpen(TheCallAudio().WaveIn(), TheCallAudio().WaveOut())) return;
+    ready = true;
+    std::printf("ready %d %d\n", Video.aInDevice, Video.aOutDevice);
+    std::fflush(stdout);
+  });
+  if (hear) {
+    if (HostPeerSession(0) != peer::kOk) return 1;
+    std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
+    std::fflush(stdout);
+  } else if (FindPeerHost(QStringLiteral("127.0.0.1"), QString::fromLocal8Bit(argv[2]), 0) < 0) {
+    return 1;
+  }
+  tick.start(50);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buf[64];
+    if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+  });
+  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+  const int rc = app.exec();
+  ResetClientState();
+  return rc;
+}
