@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/audio/audioreceiver.h"
+#include "client/audio/callaudio.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/peersession.h"
 #include "client/callwindow/calltools.h"
@@ -112,6 +114,8 @@ void TTntForm25::createControls() {
   janTracker1 = bar("janTracker1", QRect(78, 242, 92, 22), Qt::Horizontal, 2800, "TjanTracker");
   panelText(this, "DelayLabel", "TTntLabel", QRect(78, 228, 92, 14), "声音延迟");
   connect(janTracker1, &QSlider::valueChanged, this, &TTntForm25::janTracker1ChangedValue);
+  connect(TrackBar1, &QSlider::valueChanged, this, &TTntForm25::TrackBar1ChangedValue);
+  connect(TrackBar2, &QSlider::valueChanged, this, &TTntForm25::TrackBar2ChangedValue);
 
   panelText(this, "SendLabel", "TTntLabel", QRect(48, 184, 48, 14), "发送");
   panelText(this, "ReceiveLabel", "TTntLabel", QRect(97, 184, 48, 14), "接收");
@@ -132,11 +136,6 @@ void TTntForm25::createControls() {
   ElLabel1 = panelText(this, "ElLabel1", "TElLabel", QRect(208, 255, 129, 16));
   ElLabel2 = panelText(this, "ElLabel2", "TElLabel", QRect(208, 240, 129, 16), "320 x 240");
   Label1 = panelText(this, "Label1", "TTntLabel", QRect(410, 248, 40, 14), "ALT+9");
-
-  Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(50);
-  connect(Timer1, &QTimer::timeout, this, &TTntForm25::Timer1Timer);
 }
 
 void TTntForm25::createButtons() {
@@ -207,6 +206,7 @@ QAction* TTntForm25::SizeItem(int mode) const {
 void TTntForm25::TntFormCreate() {
   // Both menus are measured and drawn by the program's menu painter, which every menu of the
   // program has unless it is given its own: nothing to set here.
+  const QSignalBlocker quiet(janTracker1);
   janTracker1->setValue(0);
 }
 
@@ -220,6 +220,9 @@ void TTntForm25::closeEvent(QCloseEvent* event) {
 void TTntForm25::showEvent(QShowEvent* event) {
   if (PeerPlayerCount() >= 2)
     ElLabel1->setText(QStringLiteral("%1 %2").arg(CallSetup.currentPeer).arg(CallSetup.nickname));
+  // The call's start sets the delay back; the bar shows it without setting it again.
+  const QSignalBlocker quiet(janTracker1);
+  janTracker1->setValue(TheAudioReceiver().Delay());
   TTntForm::showEvent(event);
 }
 
@@ -266,13 +269,16 @@ void TTntForm25::N2Click() {
   videoPlayer().PropertyPage();
 }
 
-void TTntForm25::janTracker1ChangedValue(int position) {
-  Timer1->setInterval(position > 0 ? position : 50);
-  Role<CallTools>::Get().AudioDelayChanged(position);
+void TTntForm25::TrackBar1ChangedValue(int position) {
+  TheCallAudio().TrackBar1ChangedValue(position);
 }
 
-void TTntForm25::Timer1Timer() {
-  Role<CallTools>::Get().PlaybackTimer();
+void TTntForm25::TrackBar2ChangedValue(int position) {
+  TheCallAudio().TrackBar2ChangedValue(position);
+}
+
+void TTntForm25::janTracker1ChangedValue(int position) {
+  TheAudioReceiver().janTracker1ChangedValue(position);
 }
 
 bool TTntForm25::eventFilter(QObject* watched, QEvent* event) {

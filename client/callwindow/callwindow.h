@@ -12,7 +12,6 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QSlider;
-class QTimer;
 class QToolButton;
 
 class TTntForm25 : public vcl::TTntForm {
@@ -59,7 +58,6 @@ class TTntForm25 : public vcl::TTntForm {
   QAction* N320x2401 = nullptr;
   QAction* N352x2881 = nullptr;
   QAction* N640x4801 = nullptr;
-  QTimer* Timer1 = nullptr;  // one-shot playback timer
 
   // The size items by mode.
   QAction* SizeItem(int mode) const;
@@ -76,8 +74,9 @@ class TTntForm25 : public vcl::TTntForm {
   void TntSpeedButton7Click();
   void N1Click();
   void N2Click();
+  void TrackBar1ChangedValue(int position);
+  void TrackBar2ChangedValue(int position);
   void janTracker1ChangedValue(int position);
-  void Timer1Timer();
 
  protected:
   // A close by the user (or by the end button) ends the call.

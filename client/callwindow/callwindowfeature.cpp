@@ -1,7 +1,9 @@
 // The call window as a feature: the full-screen switch behind the application's keys and the
-// call window's menus, the device wizard among the windows made on demand and closed with the
+// call window's menus, the call window's and the wizard's side of the call audio and the
+// device check, the device wizard among the windows made on demand and closed with the
 // account, and the full-screen window emptied at a reset.
 #include "client/app/features.h"
+#include "client/callwindow/callwindowroles.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
@@ -10,8 +12,15 @@
 
 namespace callwindowfeature_cpp {
 
+CallWindowAudio audio;
+CallWindowDeviceWizard wizard;
+CallWindowMenuWindows menuWindows;
+
 const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
   host.SetRole<FullScreenVideo>(&TheFullScreenSwitch());
+  host.SetRole<CallAudioWindow>(&audio);
+  host.SetRole<DeviceWizard>(&wizard);
+  host.SetRole<MenuWindows>(&menuWindows);
   // Both lists belong to the program, not to the host: added once, whatever reinstalls.
   static const bool added = [] {
     OnDemandForms().Add(&TntForm36);

@@ -45,9 +45,10 @@ TTntForm36::TTntForm36(QWidget* parent) : TTntForm(QStringLiteral("TntForm36"), 
       vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton1", "TTntButton");
   TntButton1->setGeometry(328, 88, 75, 23);
   for (QComboBox* c : {TntComboBox1, TntComboBox2, TntComboBox3}) c->installEventFilter(this);
-  connect(TntComboBox1, &QComboBox::activated, this, &TTntForm36::TntComboBox1Change);
-  connect(TntComboBox2, &QComboBox::activated, this, &TTntForm36::TntComboBox2Change);
-  connect(TntComboBox3, &QComboBox::activated, this, &TTntForm36::TntComboBox3Change);
+  // A change of the chosen entry is the user's unless the wizard is filling its lists.
+  connect(TntComboBox1, &QComboBox::currentIndexChanged, this, &TTntForm36::TntComboBox1Change);
+  connect(TntComboBox2, &QComboBox::currentIndexChanged, this, &TTntForm36::TntComboBox2Change);
+  connect(TntComboBox3, &QComboBox::currentIndexChanged, this, &TTntForm36::TntComboBox3Change);
   connect(TntButton1, &QPushButton::clicked, this, &TTntForm36::TntButton1Click);
   TntFormCreate();
 }

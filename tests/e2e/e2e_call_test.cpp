@@ -1,18 +1,25 @@
-// A whole video call between two real clients: A calls B from the contact bar, B accepts at
-// the incoming-call question, both call windows show the other's synthetic camera, A stops
-// sending video and B's picture stops, A hangs up, and both are back at the contact list
-// with no call window, full-screen window, shared-memory object, UDP port or thread of the
-// call left. The pictures are kept (e2e-screenshots/) for a person to look at.
+// A whole video call between two real clients: each picks its sound devices in the device
+// wizard, A calls B from the contact bar, B accepts at the incoming-call question, both call
+// windows show the other's synthetic camera, what A's microphone hears comes out of B's
+// speakers, A stops sending video and B's picture stops, A hangs up, and both are back at the
+// contact list with no call window, full-screen window, shared-memory object, UDP port or
+// thread of the call left. The pictures are kept (e2e-screenshots/) for a person to look at.
+// The sound steps need the sound daemon of scripts/with-sound.sh; without it they are left
+// out (and say so).
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <iostream>
 
 #include "e2efixture.h"
+#include "tests/client/audio/speakerrecording.h"
+#include "tests/outside/audio/speechsignal.h"
 
 namespace e2e_call_test {
 
@@ -112,6 +119,49 @@ class E2eCall : public E2eTest {
       if (name.contains(mine)) h.shm.insert(name);
     return h;
   }
+  static bool SoundDaemon() { return !qEnvironmentVariableIsEmpty("PULSE_SERVER"); }
+  // The account's microphone and speakers, chosen in the device wizard the main menu opens.
+  ::testing::AssertionResult ChooseSound(ClientProcess& c, const char* input, const char* output) {
+    Value(c, Cmd("trigger", {{"path", "TntForm1/N51"}}));
+    if (auto r = WaitShown(c, "TntForm36"); !r) return r;
+    for (const auto& [box, name] :
+         {std::pair{"TntComboBox2", input}, std::pair{"TntComboBox3", output}}) {
+      const QString path = QStringLiteral("TntForm36/") + box;
+      Value(c, Cmd("set_property", {{"path", path}, {"name", "currentText"}, {"value", name}}));
+      if (Value(c, Cmd("text", {{"path", path}})).toString() != QLatin1String(name))
+        return ::testing::AssertionFailure() << "the wizard lists no " << name;
+    }
+    Value(c, Cmd("click", {{"path", "TntForm36/TntButton1"}}));
+    return WaitShown(c, "TntForm36", false);
+  }
+  // Speaks a vowel sweep into the line A's microphone hears while B's speakers are recorded;
+  // how much of it the recording holds.
+  static speakerrecording::Likeness SpeakAtAHearAtB(const QString& folder) {
+    const auto speech = speechsignal::VowelSweep(12000);
+    const auto bytes = speechsignal::ToBytes(speech);
+    const QStringList raw = {"--rate=8000", "--channels=1", "--format=s16le", "--raw"};
+    QDir().mkpath(folder);
+    const QString heardFile = folder + "/heard.raw";
+    QProcess record;
+    record.start("parecord", QStringList{"--device=tolbrin_mic"} + raw + QStringList{heardFile});
+    if (!record.waitForStarted()) return {};
+    QThread::msleep(500);
+    QProcess speak;
+    speak.start("pacat", QStringList{"--playback", "--device=tolbrin_line"} + raw);
+    if (!speak.waitForStarted()) return {};
+    speak.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    speak.closeWriteChannel();
+    speak.waitForFinished(10000);
+    QThread::msleep(4000);  // through both processes and the daemon
+    record.terminate();
+    record.waitForFinished(5000);
+    QFile heard(heardFile);
+    if (!heard.open(QIODevice::ReadOnly)) return {};
+    const QByteArray h = heard.readAll();
+    return speakerrecording::HeardLikeness(
+        speech, speechsignal::ToSamples(reinterpret_cast<const std::uint8_t*>(h.constData()),
+                                        static_cast<std::size_t>(h.size())));
+  }
   // Waits for the remote panel of `c` to show the pattern; the picture is kept as `name`.
   ::testing::AssertionResult ShowsPattern(ClientProcess& c, const QString& name, int* number) {
     const QString folder = QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots";
@@ -138,6 +188,11 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   const qint64 pidA = Pid(A()), pidB = Pid(B());
   ASSERT_GT(pidA, 0);
   ASSERT_GT(pidB, 0);
+  if (SoundDaemon()) {
+    // A speaks what the line carries and hears nothing back; B's speakers are recorded.
+    ASSERT_TRUE(ChooseSound(A(), "tolbrin_line_in", "tolbrin_quiet"));
+    ASSERT_TRUE(ChooseSound(B(), "tolbrin_quiet_in", "tolbrin_speakers"));
+  }
   const Holdings beforeA = Held(pidA), beforeB = Held(pidB);
 
   // A: the contact's menu, "视频聊天". B: yes at the question.
@@ -169,6 +224,15 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   QThread::msleep(500);
   ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
   EXPECT_NE(later, first);
+
+  if (SoundDaemon()) {
+    const auto likeness = SpeakAtAHearAtB(File("sound"));
+    std::cerr << "B heard A's speech with a median likeness of " << likeness.median << "\n";
+    EXPECT_GT(likeness.median, 0.5) << "B's speakers did not carry A's speech (worst "
+                                    << likeness.worst << ", best " << likeness.best << ")";
+  } else {
+    std::cerr << "no sound daemon (run under scripts/with-sound.sh): the speech is not checked\n";
+  }
 
   // A stops sending video: B's received frames per second fall to 0 and stay there.
   Value(A(), Cmd("click", {{"path", "TntForm25/ElCheckBox2"}}));

@@ -10,11 +10,12 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "callwindowfixture.h"
 #include "client/app/role.h"
+#include "client/audio/audioreceiver.h"
+#include "client/audio/callaudiowindow.h"
 #include "client/callwindow/calltools.h"
 #include "client/mainwindow/menupainter.h"
 #include "client/video/callvideowindow.h"
@@ -77,9 +78,6 @@ TEST_F(CallWindowTest, LayoutAsDesigned) {
   }
   EXPECT_EQ(w.janTracker1->maximum(), 2800);
   EXPECT_EQ(w.janTracker1->value(), 0);
-  EXPECT_TRUE(w.Timer1->isSingleShot());
-  EXPECT_EQ(w.Timer1->interval(), 50);
-  EXPECT_FALSE(w.Timer1->isActive());
 
   EXPECT_EQ(w.N1->text(), QString::fromUtf8("切换全屏方式   CTRL+R"));
   EXPECT_FALSE(w.N1->isEnabled());
@@ -119,32 +117,42 @@ TEST_F(CallWindowTest, SendVideoBoxIsMirroredForTheCaptureThread) {
 
 class RecordingTools : public CallTools {
  public:
-  int offers = 0, remotes = 0, closes = 0, timers = 0;
-  std::vector<int> delays;
+  int offers = 0, remotes = 0, closes = 0;
   void OfferFile() override { ++offers; }
   void RemoteControl() override { ++remotes; }
   void CloseTransferWindows() override { ++closes; }
-  void AudioDelayChanged(int position) override { delays.push_back(position); }
-  void PlaybackTimer() override { ++timers; }
 };
 
-TEST_F(CallWindowTest, ButtonsAndDelayReachTheirFeatures) {
+TEST_F(CallWindowTest, ButtonsReachTheirFeatures) {
   RecordingTools tools;
   Role<CallTools>::Set(&tools);
   TntForm25->TntSpeedButton2->click();
   TntForm25->TntSpeedButton3->click();
   EXPECT_EQ(tools.offers, 1);
   EXPECT_EQ(tools.remotes, 1);
-  // The delay sets the playback timer's interval; no delay stands for 50 ms.
-  TntForm25->janTracker1->setValue(300);
-  EXPECT_EQ(TntForm25->Timer1->interval(), 300);
-  TntForm25->janTracker1->setValue(0);
-  EXPECT_EQ(TntForm25->Timer1->interval(), 50);
-  EXPECT_EQ(tools.delays, (std::vector<int>{300, 0}));
-  TntForm25->Timer1->setInterval(1);
-  TntForm25->Timer1->start();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tools.timers == 1; }));
   Role<CallTools>::Reset();
+}
+
+TEST_F(CallWindowTest, TheCallAudioUsesTheWindowsControls) {
+  CallAudioWindow& audio = Role<CallAudioWindow>::Get();
+  EXPECT_TRUE(audio.SendVoiceChecked());
+  TntForm25->ElCheckBox1->setChecked(false);
+  EXPECT_FALSE(audio.SendVoiceChecked());
+  audio.ShowVoiceIndicator(true);
+  EXPECT_FALSE(TntForm25->Image3->isHidden());
+  audio.ShowVoiceIndicator(false);
+  EXPECT_TRUE(TntForm25->Image3->isHidden());
+  EXPECT_EQ(audio.MicrophoneTrackBar(), TntForm25->TrackBar1);
+  EXPECT_EQ(audio.SpeakerTrackBar(), TntForm25->TrackBar2);
+  // The delay bar sets the receiver's delay, within 0..2800 ms.
+  TntForm25->janTracker1->setValue(300);
+  EXPECT_EQ(TheAudioReceiver().Delay(), 300);
+  TntForm25->janTracker1->setValue(0);
+  EXPECT_EQ(TheAudioReceiver().Delay(), 0);
+  // Shown, the window's bar follows the receiver's delay (a call's start sets it to 50).
+  TheAudioReceiver().StartCall();
+  TntForm25->show();
+  EXPECT_EQ(TntForm25->janTracker1->value(), 50);
 }
 
 TEST_F(CallWindowTest, EndButtonWithoutACallLeavesTheWindowOpen) {
