@@ -112,15 +112,15 @@ void TTntForm25::createControls() {
   TrackBar1->setEnabled(false);
   TrackBar2->setEnabled(false);
   janTracker1 = bar("janTracker1", QRect(78, 242, 92, 22), Qt::Horizontal, 2800, "TjanTracker");
-  panelText(this, "DelayLabel", "TTntLabel", QRect(78, 228, 92, 14), "声音延迟");
+  panelText(this, "TntLabel1", "TTntLabel", QRect(78, 228, 92, 14), "声音延迟");
   connect(janTracker1, &QSlider::valueChanged, this, &TTntForm25::janTracker1ChangedValue);
   connect(TrackBar1, &QSlider::valueChanged, this, &TTntForm25::TrackBar1ChangedValue);
   connect(TrackBar2, &QSlider::valueChanged, this, &TTntForm25::TrackBar2ChangedValue);
 
-  panelText(this, "SendLabel", "TTntLabel", QRect(48, 184, 48, 14), "发送");
-  panelText(this, "ReceiveLabel", "TTntLabel", QRect(97, 184, 48, 14), "接收");
-  panelText(this, "BpsLabel", "TTntLabel", QRect(146, 200, 28, 16), "BPS");
-  panelText(this, "FpsLabel", "TTntLabel", QRect(146, 216, 28, 16), "FPS");
+  panelText(this, "TntLabel2", "TTntLabel", QRect(146, 200, 28, 16), "BPS");
+  panelText(this, "TntLabel3", "TTntLabel", QRect(146, 216, 28, 16), "FPS");
+  panelText(this, "TntLabel4", "TTntLabel", QRect(48, 184, 48, 14), "发送");
+  panelText(this, "TntLabel5", "TTntLabel", QRect(97, 184, 48, 14), "接收");
   auto figure = [this](const char* name, QRect place, const char* hint) {
     QLabel* l = panelText(this, name, "TTntStaticText", place, "0");
     l->setToolTip(QString::fromUtf8(hint));
@@ -133,8 +133,9 @@ void TTntForm25::createControls() {
   TntStaticText3 = figure("TntStaticText3", QRect(48, 216, 48, 16), "每秒发送视频帧数");
   TntStaticText4 = figure("TntStaticText4", QRect(97, 216, 48, 16), "每秒接收视频帧数");
 
-  ElLabel1 = panelText(this, "ElLabel1", "TElLabel", QRect(208, 255, 129, 16));
-  ElLabel2 = panelText(this, "ElLabel2", "TElLabel", QRect(208, 240, 129, 16), "320 x 240");
+  // The peer and the video size: texts of the program's own, which no language changes.
+  ElLabel1 = panelText(this, "ElLabel1", "TPanel", QRect(208, 255, 129, 16));
+  ElLabel2 = panelText(this, "ElLabel2", "TPanel", QRect(208, 240, 129, 16), "320 x 240");
   Label1 = panelText(this, "Label1", "TTntLabel", QRect(410, 248, 40, 14), "ALT+9");
 }
 
@@ -184,6 +185,10 @@ void TTntForm25::createMenus() {
     connect(item, &QAction::triggered, this, [mode] { SetCaptureResolution(mode); });
   }
   N320x2401->setChecked(true);
+  // The size in use may have been set back since (another account): the menu shows it.
+  connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] {
+    if (QAction* item = SizeItem(Video.senderMode)) item->setChecked(true);
+  });
 }
 
 QAction* TTntForm25::SizeItem(int mode) const {

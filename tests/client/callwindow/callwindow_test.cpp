@@ -19,6 +19,7 @@
 #include "client/callwindow/calltools.h"
 #include "client/mainwindow/menupainter.h"
 #include "client/video/callvideowindow.h"
+#include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
 #include "platform/theme/ownerdrawmenus.h"
 
@@ -167,6 +168,28 @@ TEST_F(CallWindowTest, EndButtonWithoutACallLeavesTheWindowOpen) {
   EXPECT_FALSE(TntForm25->isVisible());
   EXPECT_EQ(tools.closes, 1);
   Role<CallTools>::Reset();
+}
+
+class CountingPlayer : public VideoPlayer {
+ public:
+  int pages = 0;
+  int PropertyPage() override { return ++pages; }
+};
+
+TEST_F(CallWindowTest, RemoteVideoMenuShowsTheDecodersSettings) {
+  CountingPlayer player;
+  setVideoPlayer(&player);
+  TntForm25->N2->trigger();
+  EXPECT_EQ(player.pages, 1);
+  setVideoPlayer(nullptr);
+}
+
+TEST_F(CallWindowTest, TheSizeMenuShowsTheSizeInUse) {
+  Video.senderMode = VideoSize160x120;  // set back or chosen elsewhere
+  TntForm25->TntPopupMenu1->popup(QPoint(10, 10));
+  EXPECT_TRUE(TntForm25->N160x1201->isChecked());
+  EXPECT_FALSE(TntForm25->N320x2401->isChecked());
+  TntForm25->TntPopupMenu1->hide();
 }
 
 TEST_F(CallWindowTest, MenusAreDrawnByTheProgramsPainter) {
