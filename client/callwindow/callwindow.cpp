@@ -155,9 +155,12 @@ void TTntForm25::createButtons() {
   connect(TntSpeedButton4, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton4Click);
   connect(TntSpeedButton7, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton7Click);
   // The arrow of the local-video button opens the size menu; the button itself and the
-  // remote-video button open their menus on the release of the left button.
+  // remote-video button open their menus when clicked (the left button's release).
   TntSpeedButton5->installEventFilter(this);
-  TntSpeedButton6->installEventFilter(this);
+  connect(TntSpeedButton5, &QToolButton::clicked, this,
+          [this] { TntSpeedButton5MouseUp(Qt::LeftButton, clickPoint(TntSpeedButton5)); });
+  connect(TntSpeedButton6, &QToolButton::clicked, this,
+          [this] { TntSpeedButton6MouseUp(Qt::LeftButton, clickPoint(TntSpeedButton6)); });
 }
 
 void TTntForm25::createMenus() {
@@ -287,18 +290,23 @@ void TTntForm25::janTracker1ChangedValue(int position) {
 }
 
 bool TTntForm25::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
+  // The local-video button's arrow is the strip at its right edge: a left click there opens
+  // the size menu instead of the button's own.
+  if (watched == TntSpeedButton5 && event->type() == QEvent::MouseButtonRelease) {
     auto* e = static_cast<QMouseEvent*>(event);
-    if (watched == TntSpeedButton6) TntSpeedButton6MouseUp(e->button(), e->position().toPoint());
-    if (watched == TntSpeedButton5) {
-      // The arrow is the strip at the button's right edge.
-      const bool arrow = e->position().x() >= TntSpeedButton5->width() - 12;
-      if (arrow && e->button() == Qt::LeftButton)
-        TntSpeedButton5ArrowClick();
-      else
-        TntSpeedButton5MouseUp(e->button(), e->position().toPoint());
+    if (e->button() == Qt::LeftButton && e->position().x() >= TntSpeedButton5->width() - 12 &&
+        TntSpeedButton5->rect().contains(e->position().toPoint())) {
+      TntSpeedButton5->setDown(false);
+      TntSpeedButton5ArrowClick();
       return true;
     }
   }
   return TTntForm::eventFilter(watched, event);
+}
+
+QPoint TTntForm25::clickPoint(const QWidget* button) {
+  // Where the cursor is on the button; its middle when the click came from elsewhere (the
+  // keyboard).
+  const QPoint at = button->mapFromGlobal(QCursor::pos());
+  return button->rect().contains(at) ? at : button->rect().center();
 }

@@ -90,6 +90,7 @@ class TTntForm25 : public vcl::TTntForm {
   void createControls();
   void createButtons();
   void createMenus();
+  static QPoint clickPoint(const QWidget* button);
 };
 
 extern QPointer<TTntForm25> TntForm25;

@@ -1,11 +1,11 @@
 // A whole video call between two real clients: each picks its sound devices in the device
 // wizard, A calls B from the contact bar, B accepts at the incoming-call question, both call
 // windows show the other's synthetic camera, what A's microphone hears comes out of B's
-// speakers, A stops sending video and B's picture stops, A hangs up, and both are back at the
-// contact list with no call window, full-screen window, shared-memory object, UDP port or
-// thread of the call left. The pictures are kept (e2e-screenshots/) for a person to look at.
-// The sound steps need the sound daemon of scripts/with-sound.sh; without it they are left
-// out (and say so).
+// speakers, A stops sending video and B's picture stops, each puts one video full screen, A
+// hangs up, and both are back at the contact list with no call window, full-screen window,
+// shared-memory object, UDP port or thread of the call left. The pictures are kept
+// (e2e-screenshots/) for a person to look at. The sound steps need the sound daemon of
+// scripts/with-sound.sh; without it they are left out (and say so).
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -239,6 +239,21 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   EXPECT_TRUE(WaitFor(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}}), {}, "0"));
   QThread::msleep(1500);
   EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}})).toString(), "0");
+
+  // A watches its own camera full screen (the local-video button's menu), B the peer's video
+  // (the remote-video button's): the call's end must leave both.
+  const struct {
+    ClientProcess* c;
+    const char* button;
+    const char* menu;
+  } full[] = {{&A(), "TntForm25/TntSpeedButton5", "TntForm1/PopupMenu1"},
+              {&B(), "TntForm25/TntSpeedButton6", "TntForm25/PopupMenu1"}};
+  for (const auto& f : full) {
+    Value(*f.c, Cmd("click", {{"path", f.button}}));
+    ASSERT_TRUE(WaitShown(*f.c, f.menu));
+    Value(*f.c, Cmd("trigger", {{"path", QString::fromLatin1(f.menu) + "/N1"}}));
+    ASSERT_TRUE(WaitShown(*f.c, "Form7"));
+  }
 
   // A hangs up; both are back at the contact list.
   Value(A(), Cmd("click", {{"path", "TntForm25/TntSpeedButton7"}}));
