@@ -78,19 +78,18 @@ bool Carries(NetParty& from, NetParty& to, const QByteArray& text) {
   return false;
 }
 
-TEST_F(NamespaceCall, CallsConnectByHolePunchingAndByThePortSearch) {
-  const struct {
-    const char* name;
-    Translation caller, callee;
-    bool bySearch;  // only a probe of the port search can meet the callee's translation
-  } cases[] = {
-      {"full cone both", Translation::FullCone, Translation::FullCone, false},
-      {"port-restricted both", Translation::PortRestricted, Translation::PortRestricted, false},
-      {"a fresh port per destination behind the callee", Translation::PortRestricted,
-       Translation::SymmetricRange, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+struct CallCase {
+  const char* name;
+  Translation caller, callee;
+  bool bySearch;  // only a probe of the port search can meet the callee's translation
+};
+
+// One call through the rig. The translation that gives every destination a port of its own
+// picks that port at random from its range, so now and then it picks the port the server saw
+// again, and the call connects without a search; `portReused` tells the caller so.
+void CallThroughTheRig(const CallCase& c, bool* portReused) {
+  *portReused = false;
+  {
     Rig rig(c.caller, c.callee);
     ASSERT_TRUE(rig.Ok()) << rig.Error().toStdString();
     const int server = Rig::UdpSocketIn(rig.Public(), Rig::kServerPort);
@@ -135,9 +134,12 @@ TEST_F(NamespaceCall, CallsConnectByHolePunchingAndByThePortSearch) {
     ASSERT_TRUE(caller.dialled && callee.hosted);
     EXPECT_EQ(caller.remoteIP, blockB.publicIP);
     EXPECT_EQ(callee.remoteIP, blockA.publicIP);
+    if (c.bySearch && caller.remotePort == blockB.publicPort) {
+      *portReused = true;
+      return;
+    }
     if (c.bySearch) {
       // The callee's translation gave its probes to the caller a port of their own.
-      EXPECT_NE(caller.remotePort, blockB.publicPort);
       EXPECT_GE(caller.remotePort, Rig::kSymmetricFirst);
       EXPECT_LE(caller.remotePort, Rig::kSymmetricLast);
     } else {
@@ -145,6 +147,26 @@ TEST_F(NamespaceCall, CallsConnectByHolePunchingAndByThePortSearch) {
     }
     EXPECT_TRUE(Carries(caller, callee, "hello"));
     EXPECT_TRUE(Carries(callee, caller, "back"));
+  }
+}
+
+TEST_F(NamespaceCall, CallsConnectByHolePunchingAndByThePortSearch) {
+  const CallCase cases[] = {
+      {"full cone both", Translation::FullCone, Translation::FullCone, false},
+      {"port-restricted both", Translation::PortRestricted, Translation::PortRestricted, false},
+      {"a fresh port per destination behind the callee", Translation::PortRestricted,
+       Translation::SymmetricRange, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A repeated port is a chance of one in the range's size; three in a row mean the
+    // translation keeps ports, which is a fault of the rig.
+    for (int attempt = 1;; ++attempt) {
+      bool portReused = false;
+      CallThroughTheRig(c, &portReused);
+      if (HasFatalFailure() || !portReused) break;
+      ASSERT_LT(attempt, 3) << "the translation gave the server's port to the caller every time";
+    }
   }
 }
 

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "client/video/videostate.h"
 #include "platform/media/wavedevices.h"
 #include "platform/win/messages.h"
+#include "tests/client/calls/helper/parentwatch.h"
 
 namespace audiopeer_cpp {
 
@@ -98,13 +98,7 @@ int main(int argc, char** argv) {
   }
   tick.start(50);
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buf[64];
-    if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-  });
-  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-  const int rc = app.exec();
+  const int rc = RunUntilTheParentLetsGo(app);
   ResetClientState();
   return rc;
 }

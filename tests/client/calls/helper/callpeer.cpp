@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "tests/client/calls/helper/parentwatch.h"
 
 namespace {
 
@@ -73,13 +73,7 @@ int main(int argc, char** argv) {
   std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
   std::fflush(stdout);
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buf[64];
-    if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-  });
-  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-  const int rc = app.exec();
+  const int rc = RunUntilTheParentLetsGo(app);
   ClosePeerSession(true);
   return rc;
 }

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include "client/video/videopanels.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videostate.h"
+#include "tests/client/calls/helper/parentwatch.h"
 
 namespace videopeer_cpp {
 
@@ -113,13 +113,7 @@ int main(int argc, char** argv) {
     tick.start(50);
   }
 
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buf[64];
-    if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-  });
-  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-  const int rc = app.exec();
+  const int rc = RunUntilTheParentLetsGo(app);
   ResetClientState();
   return rc;
 }
