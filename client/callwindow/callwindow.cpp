@@ -15,6 +15,7 @@
 #include "client/app/role.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/callaudio.h"
+#include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/peersession.h"
 #include "client/callwindow/calltools.h"
@@ -211,6 +212,14 @@ QAction* TTntForm25::SizeItem(int mode) const {
   }
 }
 
+namespace callwindow_cpp {
+// The window asks the call feature, not its session, how many are in the call.
+int CallPlayers() {
+  return Role<CallControl>::Get().PeerPlayerCount();
+}
+}  // namespace callwindow_cpp
+using callwindow_cpp::CallPlayers;
+
 void TTntForm25::TntFormCreate() {
   // Both menus are measured and drawn by the program's menu painter, which every menu of the
   // program has unless it is given its own: nothing to set here.
@@ -220,13 +229,13 @@ void TTntForm25::TntFormCreate() {
 
 void TTntForm25::closeEvent(QCloseEvent* event) {
   Role<CallTools>::Get().CloseTransferWindows();
-  if (PeerPlayerCount() > 0 && !Quitting) ClosePeerSession(false);
+  if (CallPlayers() > 0 && !Quitting) ClosePeerSession(false);
   // The call's end (the players going) hides the window and puts the media away.
   event->accept();
 }
 
 void TTntForm25::showEvent(QShowEvent* event) {
-  if (PeerPlayerCount() >= 2)
+  if (CallPlayers() >= 2)
     ElLabel1->setText(QStringLiteral("%1 %2").arg(CallSetup.currentPeer).arg(CallSetup.nickname));
   // The call's start sets the delay back; the bar shows it without setting it again.
   const QSignalBlocker quiet(janTracker1);
@@ -235,11 +244,11 @@ void TTntForm25::showEvent(QShowEvent* event) {
 }
 
 void TTntForm25::TntSpeedButton7Click() {
-  if (PeerPlayerCount() > 0) close();
+  if (CallPlayers() > 0) close();
 }
 
 void TTntForm25::TntSpedButton1Click() {
-  if (PeerPlayerCount() < 2) return;
+  if (CallPlayers() < 2) return;
   const std::int32_t peer = CallSetup.currentPeer;
   if (Role<PendingMessages>::Get().QueuedCount(peer) > 0)
     Role<MessageWindows>::Get().ShowQueuedMessage(peer);

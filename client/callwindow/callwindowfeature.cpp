@@ -3,12 +3,17 @@
 // device check, the device wizard among the windows made on demand and closed with the
 // account, and the full-screen window emptied at a reset.
 #include "client/app/features.h"
+#include "client/callwindow/callwindow.h"
 #include "client/callwindow/callwindowroles.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/sessionreset.h"
+#include "client/session/accountoptions.h"
+#include "client/video/videostate.h"
+
+#include <QAction>
 
 namespace callwindowfeature_cpp {
 
@@ -26,6 +31,13 @@ const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
     OnDemandForms().Add(&TntForm36);
     ResetWork().Add(ResetStep::CloseWindows, [] {
       if (TntForm36) TntForm36->close();
+    });
+    // The next account starts sending voice and video, at the size it starts with.
+    AddOptionsResetWork([] {
+      if (!TntForm25) return;
+      TntForm25->ElCheckBox1->setChecked(true);
+      TntForm25->ElCheckBox2->setChecked(true);
+      if (QAction* item = TntForm25->SizeItem(Video.senderMode)) item->setChecked(true);
     });
     return true;
   }();

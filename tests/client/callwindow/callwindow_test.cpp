@@ -16,8 +16,13 @@
 #include "client/app/role.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/callaudiowindow.h"
+#include "client/calls/callcontrol.h"
+#include "client/calls/callsetup.h"
 #include "client/callwindow/calltools.h"
 #include "client/mainwindow/menupainter.h"
+#include "client/messages/messagewindows.h"
+#include "client/messages/pendingmessages.h"
+#include "client/session/accountoptions.h"
 #include "client/video/callvideowindow.h"
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
@@ -203,6 +208,74 @@ TEST_F(CallWindowTest, MenusAreDrawnByTheProgramsPainter) {
     EXPECT_EQ(theme::DefaultPaintedMenuItems(), before) << menu->objectName().toStdString();
     menu->hide();
   }
+}
+
+TEST_F(CallWindowTest, AnotherAccountStartsSendingBothAtTheFirstSize) {
+  TntForm25->ElCheckBox1->setChecked(false);
+  TntForm25->ElCheckBox2->setChecked(false);
+  Video.senderMode = VideoSize640x480;
+  TntForm25->N640x4801->setChecked(true);
+  ResetOptions();
+  EXPECT_TRUE(TntForm25->ElCheckBox1->isChecked());
+  EXPECT_TRUE(TntForm25->ElCheckBox2->isChecked());
+  EXPECT_TRUE(Video.sendVideoChecked);
+  EXPECT_TRUE(TntForm25->N320x2401->isChecked());
+  EXPECT_FALSE(TntForm25->N640x4801->isChecked());
+  // Without a call window there is nothing to set back, and nothing breaks.
+  delete TntForm25.data();
+  ResetOptions();
+}
+
+class PlayersInCall : public CallControl {
+ public:
+  int players = 0;
+  int PeerPlayerCount() override { return players; }
+};
+
+class QueuedOf : public PendingMessages {
+ public:
+  int queued = 0;
+  int QueuedCount(std::int32_t) override { return queued; }
+};
+
+class OpenedWindows : public MessageWindows {
+ public:
+  std::vector<std::pair<std::int32_t, QString>> chats;
+  std::vector<std::int32_t> shown;
+  void OpenChatWindow(std::int32_t number, const QString& nickname, int) override {
+    chats.emplace_back(number, nickname);
+  }
+  void ShowQueuedMessage(std::int32_t number) override { shown.push_back(number); }
+};
+
+// The message button talks to the call's peer: its oldest queued message when there is one,
+// else a send window; outside a call (fewer than two players) it does nothing.
+TEST_F(CallWindowTest, TheMessageButtonTalksToThePeerOfTheCall) {
+  PlayersInCall call;
+  QueuedOf pending;
+  OpenedWindows windows;
+  Role<CallControl>::Set(&call);
+  Role<PendingMessages>::Set(&pending);
+  Role<MessageWindows>::Set(&windows);
+  CallSetup.currentPeer = 10002;
+  CallSetup.nickname = QStringLiteral("Bee");
+  struct Case {
+    int players, queued;
+    std::size_t chats, shown;
+  };
+  for (const Case c : {Case{1, 0, 0, 0}, Case{1, 2, 0, 0}, Case{2, 0, 1, 0}, Case{2, 3, 1, 1}}) {
+    call.players = c.players;
+    pending.queued = c.queued;
+    TntForm25->TntSpeedButton1->click();
+    EXPECT_EQ(windows.chats.size(), c.chats) << c.players << " players, " << c.queued;
+    EXPECT_EQ(windows.shown.size(), c.shown) << c.players << " players, " << c.queued;
+  }
+  ASSERT_EQ(windows.chats.size(), 1u);
+  EXPECT_EQ(windows.chats[0], std::make_pair(std::int32_t{10002}, QStringLiteral("Bee")));
+  EXPECT_EQ(windows.shown, std::vector<std::int32_t>{10002});
+  Role<MessageWindows>::Reset();
+  Role<PendingMessages>::Reset();
+  Role<CallControl>::Reset();
 }
 
 }  // namespace callwindow_test
