@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -44,6 +46,18 @@ QToolButton* speedButton(QWidget* parent, const char* name, QPoint at, const cha
   b->setToolTip(QString::fromUtf8(hint));
   b->setAutoRaise(true);
   return b;
+}
+
+// The message button's picture: a letter, drawn here so that no picture file is needed.
+QIcon MessagePicture() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setPen(QColor(0, 0, 128));
+  p.setBrush(QColor(255, 255, 224));
+  p.drawRect(1, 3, 13, 9);
+  p.drawPolyline(QPolygon({QPoint(1, 3), QPoint(8, 9), QPoint(14, 3)}));
+  return QIcon(picture);
 }
 
 QAction* menuItem(QMenu* menu, const char* name, const char* caption) {
@@ -150,6 +164,7 @@ void TTntForm25::createButtons() {
   TntSpeedButton5->resize(38, 21);
   TntSpeedButton6 = speedButton(this, "TntSpeedButton6", {472, 242}, "远端视频");
   TntSpeedButton7 = speedButton(this, "TntSpeedButton7", {177, 244}, "结束视频聊天");
+  ShowMessagePicture(true);
   connect(TntSpeedButton1, &QToolButton::clicked, this, &TTntForm25::TntSpedButton1Click);
   connect(TntSpeedButton2, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton2Click);
   connect(TntSpeedButton3, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton3Click);
@@ -193,6 +208,11 @@ void TTntForm25::createMenus() {
   connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] {
     if (QAction* item = SizeItem(Video.senderMode)) item->setChecked(true);
   });
+}
+
+void TTntForm25::ShowMessagePicture(bool shown) {
+  static const QIcon picture = callwindow_cpp::MessagePicture();
+  TntSpeedButton1->setIcon(shown ? picture : QIcon());
 }
 
 QAction* TTntForm25::SizeItem(int mode) const {

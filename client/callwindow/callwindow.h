@@ -61,6 +61,9 @@ class TTntForm25 : public vcl::TTntForm {
 
   // The size items by mode.
   QAction* SizeItem(int mode) const;
+  // The message button's picture, on or off (it blinks while the peer's messages wait).
+  void ShowMessagePicture(bool shown);
+  bool MessagePictureShown() const { return !TntSpeedButton1->icon().isNull(); }
 
   // Handlers, under the names the layout binds them by.
   void TntFormCreate();

@@ -18,12 +18,14 @@
 namespace callwindowfeature_cpp {
 
 CallWindowAudio audio;
+CallWindowMessageButton messageButton;
 CallWindowDeviceWizard wizard;
 CallWindowMenuWindows menuWindows;
 
 const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
   host.SetRole<FullScreenVideo>(&TheFullScreenSwitch());
   host.SetRole<CallAudioWindow>(&audio);
+  host.SetRole<CallMessageButton>(&messageButton);
   host.SetRole<DeviceWizard>(&wizard);
   host.SetRole<MenuWindows>(&menuWindows);
   // Both lists belong to the program, not to the host: added once, whatever reinstalls.

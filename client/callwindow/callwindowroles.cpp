@@ -18,6 +18,10 @@ void CallWindowAudio::ShowVoiceIndicator(bool shown) {
   if (TntForm25) TntForm25->Image3->setVisible(shown);
 }
 
+void CallWindowMessageButton::ShowPicture(bool shown) {
+  if (TntForm25) TntForm25->ShowMessagePicture(shown);
+}
+
 void CallWindowDeviceWizard::Show(const QString&, const QString&, const QString&) {
   // The names given are those at the chosen indexes of the same lists.
   const MediaDeviceNames& names = WizardDeviceNames();

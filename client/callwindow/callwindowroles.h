@@ -5,12 +5,18 @@
 // main menu its device wizard item, which checks the devices and shows them.
 #include "client/audio/callaudiowindow.h"
 #include "client/audio/devicecheck.h"
+#include "client/contacts/callmessagebutton.h"
 #include "client/mainwindow/menuwindows.h"
 
 class CallWindowAudio final : public CallAudioWindow {
  public:
   bool SendVoiceChecked() override;
   void ShowVoiceIndicator(bool shown) override;
+};
+
+class CallWindowMessageButton final : public CallMessageButton {
+ public:
+  void ShowPicture(bool shown) override;
 };
 
 class CallWindowDeviceWizard final : public DeviceWizard {

@@ -19,6 +19,8 @@
 #include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
 #include "client/callwindow/calltools.h"
+#include "client/contacts/contacts.h"
+#include "client/contacts/unreadflasher.h"
 #include "client/mainwindow/menupainter.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
@@ -274,6 +276,31 @@ TEST_F(CallWindowTest, TheMessageButtonTalksToThePeerOfTheCall) {
   EXPECT_EQ(windows.chats[0], std::make_pair(std::int32_t{10002}, QStringLiteral("Bee")));
   EXPECT_EQ(windows.shown, std::vector<std::int32_t>{10002});
   Role<MessageWindows>::Reset();
+  Role<PendingMessages>::Reset();
+  Role<CallControl>::Reset();
+}
+
+// Each flashing tick blinks the message button while the peer's messages wait, and leaves
+// it shown once none do.
+TEST_F(CallWindowTest, TheMessageButtonBlinksWhileThePeersMessagesWait) {
+  PlayersInCall call;
+  call.players = 2;
+  QueuedOf pending;
+  pending.queued = 1;
+  Role<CallControl>::Set(&call);
+  Role<PendingMessages>::Set(&pending);
+  UnreadFlasher flasher(Contacts());
+  ASSERT_TRUE(TntForm25->MessagePictureShown());
+  std::vector<bool> shown;
+  for (int tick = 0; tick < 4; ++tick) {
+    flasher.RxTimerEvent7Timer();
+    shown.push_back(TntForm25->MessagePictureShown());
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true}));
+  flasher.RxTimerEvent7Timer();  // hidden again
+  pending.queued = 0;
+  flasher.RxTimerEvent7Timer();
+  EXPECT_TRUE(TntForm25->MessagePictureShown());
   Role<PendingMessages>::Reset();
   Role<CallControl>::Reset();
 }
