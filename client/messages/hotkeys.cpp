@@ -5,6 +5,7 @@
 
 #include "client/app/role.h"
 #include "client/messages/pendingmessages.h"
+#include "platform/win/messages.h"
 
 HotKeyTracker::HotKeyTracker(Actions actions) : actions_(std::move(actions)) {}
 
@@ -19,6 +20,7 @@ void HotKeyTracker::Clear() {
 }
 
 bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
+  win::eventTaken(e);
   const QEvent::Type type = e->type();
   if (type == QEvent::ApplicationDeactivate) {
     Clear();

@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
+#include "platform/win/messages.h"
+
 namespace theme {
 
 namespace ownerdrawmenus_cpp {
@@ -39,6 +41,7 @@ class SeparatorItems : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
+    win::eventTaken(e);
     if (e->type() == QEvent::ActionAdded && qobject_cast<QMenu*>(watched)) {
       QAction* a = static_cast<QActionEvent*>(e)->action();
       if (a && a->isSeparator()) {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/win/messagebox.h"
+#include "platform/win/messages.h"
 
 namespace vcl {
 
@@ -54,6 +55,7 @@ void Application::showException(const QString& what) {
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
+  win::eventTaken(event);
   // A hook that opens a window would see that window's events; do not recurse into it.
   if (!inHook_ && !hooks_.empty()) {
     inHook_ = true;

@@ -33,6 +33,8 @@ void Taken(const QEvent* e) {
 
 }  // namespace messages_detail
 
+void eventTaken(const QEvent* e) { messages_detail::Taken(e); }
+
 bool AppMessage::isAppMessage(const QEvent* e) {
   messages_detail::Taken(e);
   const int t = static_cast<int>(e->type());

@@ -79,6 +79,12 @@ bool postAppMessage(QObject* target, std::unique_ptr<AppMessage> message);
 bool sendAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam = 0,
                     std::intptr_t lParam = 0, QObject* object = nullptr);
 
+// An application-wide event filter sees a posted message before its receiver does, on the
+// receiving thread: it calls this before it reads the event, so that the thread checker
+// knows the posting thread's writes came before (Qt's queue, which orders them, is not
+// built with the checker). Costs nothing in other builds.
+void eventTaken(const QEvent* e);
+
 // PostMessage(WM_CLOSE): the window closes when the event loop next runs.
 void postClose(QObject* window);
 
