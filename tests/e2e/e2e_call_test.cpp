@@ -120,20 +120,6 @@ class E2eCall : public E2eTest {
     return h;
   }
   static bool SoundDaemon() { return !qEnvironmentVariableIsEmpty("PULSE_SERVER"); }
-  // The account's microphone and speakers, chosen in the device wizard the main menu opens.
-  ::testing::AssertionResult ChooseSound(ClientProcess& c, const char* input, const char* output) {
-    Value(c, Cmd("trigger", {{"path", "TntForm1/N51"}}));
-    if (auto r = WaitShown(c, "TntForm36"); !r) return r;
-    for (const auto& [box, name] :
-         {std::pair{"TntComboBox2", input}, std::pair{"TntComboBox3", output}}) {
-      const QString path = QStringLiteral("TntForm36/") + box;
-      Value(c, Cmd("set_property", {{"path", path}, {"name", "currentText"}, {"value", name}}));
-      if (Value(c, Cmd("text", {{"path", path}})).toString() != QLatin1String(name))
-        return ::testing::AssertionFailure() << "the wizard lists no " << name;
-    }
-    Value(c, Cmd("click", {{"path", "TntForm36/TntButton1"}}));
-    return WaitShown(c, "TntForm36", false);
-  }
   // Speaks a vowel sweep into the line A's microphone hears while B's speakers are recorded;
   // how much of it the recording holds.
   static speakerrecording::Likeness SpeakAtAHearAtB(const QString& folder) {
