@@ -1,6 +1,7 @@
 #include "client/contacts/contactcommandset.h"
 
 #include "client/app/role.h"
+#include "client/calls/callcontrol.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/profilewindows.h"
@@ -114,6 +115,10 @@ void ContactCommandSet::OpenConversation(std::int32_t number, const QString& cap
 
 void ContactCommandSet::N31Click() {
   OpenConversation(current_.number, current_.caption, current_.imageIndex);
+}
+
+void ContactCommandSet::N32Click() {
+  Role<CallControl>::Get().StartVideoCall(current_.number, current_.caption);
 }
 
 void ContactCommandSet::N42Click() {

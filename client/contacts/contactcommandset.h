@@ -69,6 +69,8 @@ class ContactCommandSet : public ContactCommands, public ContactSelection {
 
   // The contact menu, on the current contact (N31, N42, N43, N44).
   void N31Click();
+  // A video call to the current contact.
+  void N32Click();
   void N42Click();
   void N43Click();
   void N44Click();

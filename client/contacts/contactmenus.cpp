@@ -35,7 +35,7 @@ void ContactMenus::Build(QWidget* window, TmxOutlookBar* bar, std::function<void
 
   TntPopupMenu5 = vcl::named(new QMenu(window), "TntPopupMenu5", "TTntPopupMenu");
   N31 = Item(TntPopupMenu5, "N31", "收发讯息", [&c] { c.N31Click(); });
-  N32 = Item(TntPopupMenu5, "N32", "视频聊天", {});
+  N32 = Item(TntPopupMenu5, "N32", "视频聊天", [&c] { c.N32Click(); });
   N34 = Item(TntPopupMenu5, "N34", "查看资料", [&c] { c.ShowContactProfile(); });
   N36 = Item(TntPopupMenu5, "N36", "聊天记录", {});
   TntPopupMenu5->addSeparator();

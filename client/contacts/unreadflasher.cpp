@@ -5,6 +5,7 @@
 
 #include "client/app/role.h"
 #include "client/calls/callcontrol.h"
+#include "client/contacts/callmessagebutton.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/outlookbarheader.h"
@@ -139,8 +140,11 @@ void UnreadFlasher::Apply(const FlashOutput& out) {
   if (messageButtonImage_ != out.messageButtonImage && parts_.messageButton)
     parts_.messageButton->setIcon(QIcon(images6_.pixmap(out.messageButtonImage)));
   messageButtonImage_ = out.messageButtonImage;
-  // The call window has no message button yet: its image is only kept.
-  if (out.callButtonImage) callButtonImage_ = *out.callButtonImage;
+  if (out.callButtonImage) {
+    if (*out.callButtonImage != callButtonImage_)
+      Role<CallMessageButton>::Get().ShowPicture(*out.callButtonImage >= 0);
+    callButtonImage_ = *out.callButtonImage;
+  }
 
   if (out.tray.list == TrayList::Unchanged || !parts_.tray) return;
   const vcl::TImageList* list = out.tray.list == TrayList::Messages    ? &images6_

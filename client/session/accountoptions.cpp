@@ -7,12 +7,23 @@
 #include "client/video/videostate.h"
 #include "client/calls/udpregistration.h"
 
+#include <vector>
+
 AccountOptions CurrentOptions;
 
 namespace {
 // 1 January 1980 as days since 30 December 1899.
 constexpr double kStamp1980 = 29221.0;
+
+std::vector<std::function<void()>>& OptionsResetWork() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
 }  // namespace
+
+void AddOptionsResetWork(std::function<void()> work) {
+  if (work) OptionsResetWork().push_back(std::move(work));
+}
 
 void ResetOptions() {
   CurrentOptions = AccountOptions();
@@ -21,6 +32,7 @@ void ResetOptions() {
   // The call's size and devices of the account that is left.
   Video.senderMode = VideoSize320x240;
   Video.vDevice = Video.aInDevice = Video.aOutDevice = 0;
+  for (const auto& work : OptionsResetWork()) work();
 }
 
 QByteArray StoredAccountRecord(const LoginRecord& record, bool rememberPassword) {

@@ -3,6 +3,7 @@
 // selected in the login dialog. (The fixed video port lives with the UDP registration state.)
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 class LoginRecord;
 
@@ -21,6 +22,10 @@ extern AccountOptions CurrentOptions;
 // The options back to their defaults before another account is used: all off, the device
 // indexes 0, no fixed video port, the server-notice stamp 1 January 1980.
 void ResetOptions();
+// What a feature's windows show of the options (the call window's send boxes) goes back with
+// them: the work runs at the end of every ResetOptions, in the order it was added. Added once
+// per program, when the feature is first installed. Main thread only.
+void AddOptionsResetWork(std::function<void()> work);
 
 // A stored device index against the number of devices there are: lowered to count - 1 when
 // above it, raised from -1 to 0 when devices exist.

@@ -19,6 +19,7 @@
 #include "client/messages/percontactform.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"
+#include "client/testdriver/picturewatch.h"
 #include "client/testdriver/tablereader.h"
 #include "client/testdriver/widgetpath.h"
 #include "platform/richedit/richedit.h"
@@ -362,11 +363,16 @@ Reply Frame(const QJsonObject& c) {
   return Reply::Value(true);
 }
 
+QJsonObject PictureMoments(const PictureWatch::Moments& m) {
+  auto ns = [](std::int64_t v) { return static_cast<double>(v); };
+  return {{"armedNs", ns(m.armed)}, {"decodedNs", ns(m.decoded)}, {"shownNs", ns(m.shown)}};
+}
+
 }  // namespace drivercommands
 
 bool DriverCommands::Reads(const QString& cmd) {
-  static const QStringList reads{"ping",     "windows", "find",   "children",
-                                 "property", "text",    "styled", "sql"};
+  static const QStringList reads{"ping", "windows", "find", "children",       "property",
+                                 "text", "styled",  "sql",  "picture_moments"};
   return reads.contains(cmd);
 }
 
@@ -392,6 +398,9 @@ Reply DriverCommands::Run(const QJsonObject& c) {
   if (cmd == "grab") return Grab(c);
   if (cmd == "sql") return Sql(c);
   if (cmd == "send_frame") return Frame(c);
+  if (cmd == "watch_picture") return Reply::Value(PictureMoments(PictureWatch::Instance().Arm()));
+  if (cmd == "picture_moments")
+    return Reply::Value(PictureMoments(PictureWatch::Instance().Seen()));
   return Reply::Error(QStringLiteral("unknown command '%1'").arg(cmd));
 }
 

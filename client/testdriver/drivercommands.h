@@ -20,6 +20,10 @@
 //   {"cmd":"send_frame","code":C,"body_hex":H}     a frame to the server on the client's own
 //                                                  connection, where a window that would send
 //                                                  it is not built yet
+//   {"cmd":"watch_picture"}                        from now on, the moments of the call
+//                                                  partner's first picture (picturewatch.h)
+//   {"cmd":"picture_moments"}                      those moments: armedNs, decodedNs, shownNs
+//                                                  (CLOCK_MONOTONIC ns; 0 until seen)
 //
 // Input and menu commands check their target, answer, and then act from the event loop: what
 // they start may open a modal window, whose nested loop must not run inside the driver's

@@ -1,16 +1,16 @@
 #include "client/video/videopanels.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "client/callwindow/callwindow.h"
+#include "client/callwindow/fullscreenswitch.h"
 
 QWidget* VideoPanels::panel(QPointer<QWidget>& p, const char* name, QRect geometry) {
   if (p) return p;
-  QWidget* parent = TntForm25.data();
-  if (parent) p = parent->findChild<QWidget*>(QString::fromLatin1(name));
-  if (p) return p;
-  p = new QWidget(parent);
+  p = new QWidget;
   p->setObjectName(QString::fromLatin1(name));
   p->setAttribute(Qt::WA_NativeWindow, false);
   p->setStyleSheet(QStringLiteral("background: black"));
@@ -19,21 +19,23 @@ QWidget* VideoPanels::panel(QPointer<QWidget>& p, const char* name, QRect geomet
 }
 
 QWidget* VideoPanels::RemoteVideo() {
-  return panel(remote_, "RemoteVideo", QRect(177, 0, 320, 240));
+  if (TntForm25) return TntForm25->RemoteVideo;
+  return panel(remote_, "RemoteVideo", TTntForm25::kRemoteVideoPlace);
 }
 
 QWidget* VideoPanels::LocalVideo() {
-  return panel(local_, "LocalVideo", QRect(0, 0, 176, 144));
+  if (TntForm25) return TntForm25->LocalVideo;
+  return panel(local_, "LocalVideo", TTntForm25::kLocalVideoPlace);
 }
 
 void VideoPanels::SetSizeLabel(const QString& text) {
   sizeLabel_ = text;
-  if (!label_ && TntForm25) {
-    label_ = new QLabel(TntForm25);
-    label_->setObjectName(QStringLiteral("ElLabel2"));
-    label_->setGeometry(177, 244, 320, 16);
-  }
-  if (label_) label_->setText(text);
+  if (TntForm25) TntForm25->ElLabel2->setText(text);
+}
+
+void VideoPanels::EnableFullScreenItem(bool on) {
+  fullScreenItem_ = on;
+  if (TntForm25) TntForm25->N1->setEnabled(on);
 }
 
 void VideoPanels::ShowRemoteVideo() {
@@ -41,13 +43,31 @@ void VideoPanels::ShowRemoteVideo() {
 }
 
 void VideoPanels::HideRemoteVideo() {
-  if (remote_) remote_->hide();
+  QWidget* r = TntForm25 ? TntForm25->RemoteVideo.data() : remote_.data();
+  if (r) r->hide();
+}
+
+bool VideoPanels::LeaveRemoteFullScreen() {
+  return TheFullScreenSwitch().LeaveFullScreen();
+}
+
+void VideoPanels::ShowStatistics(const QString& text) {
+  statistics_ = text;
+  if (!TntForm25) return;
+  // The text is "<bits> bps <frames> fps / <bits> bps <frames> fps": sent, then received.
+  static const QRegularExpression number(QStringLiteral("\\d+"));
+  QStringList figures;
+  for (auto it = number.globalMatch(text); it.hasNext();) figures << it.next().captured();
+  if (figures.size() != 4) return;
+  TntForm25->TntStaticText1->setText(figures[0]);
+  TntForm25->TntStaticText3->setText(figures[1]);
+  TntForm25->TntStaticText2->setText(figures[2]);
+  TntForm25->TntStaticText4->setText(figures[3]);
 }
 
 void VideoPanels::Forget() {
-  remote_ = nullptr;
-  local_ = nullptr;
-  label_ = nullptr;
+  delete remote_.data();
+  delete local_.data();
   fullScreenItem_ = false;
   sizeLabel_.clear();
   statistics_.clear();

@@ -126,6 +126,21 @@ QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {
   return WaitFor(c, Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {}, account, kLoginMs);
 }
 
+::testing::AssertionResult E2eTest::ChooseSound(ClientProcess& c, const char* input,
+                                                const char* output) {
+  Value(c, Cmd("trigger", {{"path", "TntForm1/N51"}}));
+  if (auto r = WaitShown(c, "TntForm36"); !r) return r;
+  for (const auto& [box, name] :
+       {std::pair{"TntComboBox2", input}, std::pair{"TntComboBox3", output}}) {
+    const QString path = QStringLiteral("TntForm36/") + box;
+    Value(c, Cmd("set_property", {{"path", path}, {"name", "currentText"}, {"value", name}}));
+    if (Value(c, Cmd("text", {{"path", path}})).toString() != QLatin1String(name))
+      return ::testing::AssertionFailure() << "the wizard lists no " << name;
+  }
+  Value(c, Cmd("click", {{"path", "TntForm36/TntButton1"}}));
+  return WaitShown(c, "TntForm36", false);
+}
+
 QString E2eTest::ContactButton(int number, const char* header) {
   return QStringLiteral("TntForm1/%1/TOutlookButton[toolTip=%2]")
       .arg(QString::fromLatin1(header))

@@ -58,6 +58,10 @@ class E2eTest : public ::testing::Test {
   // The path of the contact button of `number` in a group's header ("Header1" friends,
   // "Header2" strangers, "Header3" black list) of the main window.
   static QString ContactButton(int number, const char* header = "Header1");
+  // The account's microphone and speakers (device names of scripts/with-sound.sh), chosen in
+  // the device wizard the main menu opens.
+  static ::testing::AssertionResult ChooseSound(ClientProcess& c, const char* input,
+                                                const char* output);
   // Rows of the client's own tables.
   static QJsonArray Rows(ClientProcess& c, const QString& sql, const QStringList& tables,
                          const QJsonArray& params);

@@ -1,0 +1,38 @@
+#include "client/callwindow/callwindowroles.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "client/app/role.h"
+#include "client/callwindow/callwindow.h"
+#include "client/callwindow/devicewizard.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/video/mediadevicelist.h"
+#include "client/video/videostate.h"
+
+bool CallWindowAudio::SendVoiceChecked() {
+  return !TntForm25 || TntForm25->ElCheckBox1->isChecked();
+}
+
+void CallWindowAudio::ShowVoiceIndicator(bool shown) {
+  if (TntForm25) TntForm25->Image3->setVisible(shown);
+}
+
+void CallWindowMessageButton::ShowPicture(bool shown) {
+  if (TntForm25) TntForm25->ShowMessagePicture(shown);
+}
+
+void CallWindowDeviceWizard::Show(const QString&, const QString&, const QString&) {
+  // The names given are those at the chosen indexes of the same lists.
+  const MediaDeviceNames& names = WizardDeviceNames();
+  TTntForm36* wizard = DeviceWizardWindow();
+  wizard->ShowDevices(names.video, names.audioIn, names.audioOut, Video.vDevice, Video.aInDevice,
+                      Video.aOutDevice);
+  wizard->show();
+  wizard->raise();
+  wizard->activateWindow();
+}
+
+void CallWindowMenuWindows::ShowDeviceWizard() {
+  Role<MediaDevices>::Get().Check(true);
+}

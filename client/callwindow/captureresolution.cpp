@@ -1,0 +1,37 @@
+#include "client/callwindow/captureresolution.h"
+
+#include <QAction>
+
+#include "client/calls/peersession.h"
+#include "client/callwindow/callwindow.h"
+#include "client/ui/debuglog.h"
+#include "client/video/callmedia.h"
+#include "client/video/videosender.h"
+#include "client/video/videostate.h"
+#include "platform/media/videoformat.h"
+
+void SetCaptureResolution(int mode) {
+  int width = 0, height = 0;
+  if (!VideoSizeOf(mode, &width, &height) || mode == Video.senderMode) return;
+  if (TntForm25)
+    for (int m = 0; m < TTntForm25::kCaptureSizes; ++m)
+      TntForm25->SizeItem(m)->setChecked(m == mode);
+  Video.captureWidth = width;
+  Video.captureHeight = height;
+  Video.senderMode = mode;
+  if (!Video.captureOpen && PeerPlayerCount() < 2) return;
+  ReopenVideoCapture();
+}
+
+bool ReopenVideoCapture() {
+  if (Video.captureOpen) CloseVideoCapture();
+  if (Video.compressorOpen) CloseVideoCompressor();
+  if (!OpenVideoCapture()) return false;
+  if (PeerState.inCall) {
+    Video.compressorOpen = TheVideoEncoder().OpenVideoEncoder(
+        false, Video.captureWidth, Video.captureHeight, Video.fourcc, Video.sampleSize,
+        Video.bitCount, media::kFourccWMV3);
+    Video.skipCounter = 0;
+  }
+  return true;
+}

@@ -1,0 +1,29 @@
+#include "client/callwindow/localvideomenu.h"
+
+#include <QMenu>
+
+#include "client/app/role.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/video/videomenu.h"
+
+namespace localvideomenu_cpp {
+
+void item(QMenu* menu, const char* name, const char* caption, void (VideoMenu::*click)()) {
+  QAction* a = vcl::named(menu->addAction(QString::fromUtf8(caption)), name, "TMenuItem");
+  QObject::connect(a, &QAction::triggered, [click] { (Role<VideoMenu>::Get().*click)(); });
+}
+
+}  // namespace localvideomenu_cpp
+
+QMenu* LocalVideoMenu() {
+  if (!TntForm1) return nullptr;
+  if (auto* m =
+          TntForm1->findChild<QMenu*>(QStringLiteral("PopupMenu1"), Qt::FindDirectChildrenOnly))
+    return m;
+  auto* menu = vcl::named(new QMenu(TntForm1), "PopupMenu1", "TPopupMenu");
+  localvideomenu_cpp::item(menu, "N1", "切换全屏方式", &VideoMenu::N1Click);
+  localvideomenu_cpp::item(menu, "N2", "视频设置", &VideoMenu::N2Click);
+  localvideomenu_cpp::item(menu, "N39", "开启视频", &VideoMenu::N39Click);
+  localvideomenu_cpp::item(menu, "N40", "关闭视频", &VideoMenu::N40Click);
+  return menu;
+}

@@ -1,0 +1,273 @@
+// A whole video call between two real clients: each picks its sound devices in the device
+// wizard, A calls B from the contact bar, B accepts at the incoming-call question, both call
+// windows show the other's synthetic camera, what A's microphone hears comes out of B's
+// speakers, A stops sending video and B's picture stops, each puts one video full screen, A
+// hangs up, and both are back at the contact list with no call window, full-screen window,
+// shared-memory object, UDP port or thread of the call left. The pictures are kept
+// (e2e-screenshots/) for a person to look at. The sound steps need the sound daemon of
+// scripts/with-sound.sh; without it they are left out (and say so).
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <algorithm>
+#include <iostream>
+
+#include "e2efixture.h"
+#include "tests/client/audio/speakerrecording.h"
+#include "tests/outside/audio/speechsignal.h"
+
+namespace e2e_call_test {
+
+double Luma(QRgb p) {
+  return 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+}
+
+// The camera's picture carries its frame number in sixteen 8 x 8 blocks along its top edge,
+// dark for 0 and bright for 1, over a brightness ramp; the number, or -1 when a block is
+// neither or the picture below the blocks is flat (no picture yet, a black panel, a picture
+// that is not the pattern). Frame 0 reads as -1 too: it is all dark blocks, as black is.
+int PatternNumber(const QImage& shot) {
+  if (shot.width() < 160 || shot.height() < 120) return -1;
+  const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+  double darkest = 255, brightest = 0;
+  for (int y = rgb.height() / 8; y < rgb.height(); y += 7)
+    for (int x = 0; x < rgb.width(); x += 7) {
+      const double l = Luma(rgb.pixel(x, y));
+      darkest = std::min(darkest, l);
+      brightest = std::max(brightest, l);
+    }
+  if (brightest - darkest < 80) return -1;
+  int number = 0;
+  for (int bit = 0; bit < 16; ++bit) {
+    double sum = 0;
+    for (int r = 2; r < 6; ++r)
+      for (int c = 2; c < 6; ++c) {
+        sum += Luma(rgb.pixel((bit * 8 + c) * rgb.width() / 320, r * rgb.height() / 240));
+      }
+    const double mean = sum / 16;
+    if (mean > 60 && mean < 190) return -1;
+    number = (number << 1) | (mean >= 190 ? 1 : 0);
+  }
+  return number > 0 ? number : -1;
+}
+
+// What one client process holds that a call could leave behind.
+struct Holdings {
+  int threads = 0;
+  QSet<QString> shm;        // its objects in /dev/shm
+  QSet<quint64> udpInodes;  // its UDP sockets
+};
+
+class E2eCall : public E2eTest {
+ protected:
+  bool UnderX() const override { return true; }
+  void SetUp() override {
+    qputenv("TOLBRIN_TEST_CAMERA", "1");
+    E2eTest::SetUp();
+  }
+  void TearDown() override {
+    E2eTest::TearDown();
+    qunsetenv("TOLBRIN_TEST_CAMERA");
+  }
+
+  // The process of a client: the one whose program runs from its folder.
+  static qint64 Pid(ClientProcess& c) {
+    const QString root = QDir(c.Root()).canonicalPath();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+      bool number = false;
+      const qint64 pid = entry.toLongLong(&number);
+      if (!number) continue;
+      const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+      if (exe.startsWith(root + '/')) return pid;
+    }
+    return -1;
+  }
+  static QSet<quint64> UdpInodes() {
+    QSet<quint64> inodes;
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+      QFile f(QString::fromLatin1(table));
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      f.readLine();
+      while (!f.atEnd()) {
+        const QList<QByteArray> cols = f.readLine().simplified().split(' ');
+        if (cols.size() > 9) inodes.insert(cols[9].toULongLong());
+      }
+    }
+    return inodes;
+  }
+  static Holdings Held(qint64 pid) {
+    Holdings h;
+    h.threads = QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .size();
+    const QSet<quint64> udp = UdpInodes();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::Files)) {
+      const QString target = QFile::symLinkTarget(fds + '/' + fd);
+      if (target.contains("socket:[")) {
+        const quint64 inode = target.section('[', 1).chopped(1).toULongLong();
+        if (udp.contains(inode)) h.udpInodes.insert(inode);
+      }
+    }
+    const QString mine = QString::number(pid);
+    for (const QString& name : QDir("/dev/shm").entryList(QDir::Files | QDir::System))
+      if (name.contains(mine)) h.shm.insert(name);
+    return h;
+  }
+  static bool SoundDaemon() { return !qEnvironmentVariableIsEmpty("PULSE_SERVER"); }
+  // Speaks a vowel sweep into the line A's microphone hears while B's speakers are recorded;
+  // how much of it the recording holds.
+  static speakerrecording::Likeness SpeakAtAHearAtB(const QString& folder) {
+    const auto speech = speechsignal::VowelSweep(12000);
+    const auto bytes = speechsignal::ToBytes(speech);
+    const QStringList raw = {"--rate=8000", "--channels=1", "--format=s16le", "--raw"};
+    QDir().mkpath(folder);
+    const QString heardFile = folder + "/heard.raw";
+    QProcess record;
+    record.start("parecord", QStringList{"--device=tolbrin_mic"} + raw + QStringList{heardFile});
+    if (!record.waitForStarted()) return {};
+    QThread::msleep(500);
+    QProcess speak;
+    speak.start("pacat", QStringList{"--playback", "--device=tolbrin_line"} + raw);
+    if (!speak.waitForStarted()) return {};
+    speak.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    speak.closeWriteChannel();
+    speak.waitForFinished(10000);
+    QThread::msleep(4000);  // through both processes and the daemon
+    record.terminate();
+    record.waitForFinished(5000);
+    QFile heard(heardFile);
+    if (!heard.open(QIODevice::ReadOnly)) return {};
+    const QByteArray h = heard.readAll();
+    return speakerrecording::HeardLikeness(
+        speech, speechsignal::ToSamples(reinterpret_cast<const std::uint8_t*>(h.constData()),
+                                        static_cast<std::size_t>(h.size())));
+  }
+  // Waits for the remote panel of `c` to show the pattern; the picture is kept as `name`.
+  ::testing::AssertionResult ShowsPattern(ClientProcess& c, const QString& name, int* number) {
+    const QString folder = QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots";
+    QDir().mkpath(folder);
+    const QString file = folder + '/' + name;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kStepMs) {
+      QFile::remove(file);
+      const QJsonObject answer =
+          c.Call(Cmd("grab", {{"path", "TntForm25/RemoteVideo"}, {"file", file}}));
+      if (answer["ok"].toBool() && (*number = PatternNumber(QImage(file))) >= 0)
+        return ::testing::AssertionSuccess();
+      QThread::msleep(200);
+    }
+    return ::testing::AssertionFailure() << "no test pattern in " << file.toStdString();
+  }
+};
+
+TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
+  ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
+  ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
+  ASSERT_TRUE(WaitShown(A(), ContactButton(kB)));
+  const qint64 pidA = Pid(A()), pidB = Pid(B());
+  ASSERT_GT(pidA, 0);
+  ASSERT_GT(pidB, 0);
+  if (SoundDaemon()) {
+    // A speaks what the line carries and hears nothing back; B's speakers are recorded.
+    ASSERT_TRUE(ChooseSound(A(), "tolbrin_line_in", "tolbrin_quiet"));
+    ASSERT_TRUE(ChooseSound(B(), "tolbrin_quiet_in", "tolbrin_speakers"));
+  }
+  const Holdings beforeA = Held(pidA), beforeB = Held(pidB);
+
+  // A: the contact's menu, "视频聊天". B: yes at the question.
+  Value(A(), Cmd("click", {{"path", ContactButton(kB)}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm1/TntPopupMenu5"));
+  Value(A(), Cmd("trigger", {{"path", "TntForm1/N32"}}));
+  Value(A(), Cmd("key", {{"path", "TntForm1/TntPopupMenu5"}, {"key", "Escape"}}));
+  ASSERT_TRUE(WaitShown(B(), "TntForm26", true, 30000));
+  Value(B(), Cmd("click", {{"path", "TntForm26/SpeedButton1"}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm25", true, 40000));
+  ASSERT_TRUE(WaitShown(B(), "TntForm25", true, 40000));
+  // The window names the peer: its number, then its nickname.
+  EXPECT_TRUE(Value(A(), Cmd("text", {{"path", "TntForm25/ElLabel1"}}))
+                  .toString()
+                  .startsWith(QStringLiteral("%1 ").arg(kB)));
+  EXPECT_TRUE(Value(B(), Cmd("text", {{"path", "TntForm25/ElLabel1"}}))
+                  .toString()
+                  .startsWith(QStringLiteral("%1 ").arg(kA)));
+
+  int first = -1, later = -1;
+  ASSERT_TRUE(ShowsPattern(A(), "call-a-sees-b.png", &first));
+  ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a.png", &first));
+  for (const auto& [c, name] :
+       {std::pair{&A(), "call-window-a.png"}, std::pair{&B(), "call-window-b.png"}})
+    Value(*c, Cmd("grab",
+                  {{"path", "TntForm25"},
+                   {"file", QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots/" + name}}));
+  // The picture moves: a later one carries a later frame number.
+  QThread::msleep(500);
+  ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
+  EXPECT_NE(later, first);
+
+  if (SoundDaemon()) {
+    const auto likeness = SpeakAtAHearAtB(File("sound"));
+    std::cerr << "B heard A's speech with a median likeness of " << likeness.median << "\n";
+    EXPECT_GT(likeness.median, 0.5) << "B's speakers did not carry A's speech (worst "
+                                    << likeness.worst << ", best " << likeness.best << ")";
+  } else {
+    std::cerr << "no sound daemon (run under scripts/with-sound.sh): the speech is not checked\n";
+  }
+
+  // A stops sending video: B's received frames per second fall to 0 and stay there.
+  Value(A(), Cmd("click", {{"path", "TntForm25/ElCheckBox2"}}));
+  EXPECT_TRUE(WaitFor(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}}), {}, "0"));
+  QThread::msleep(1500);
+  EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}})).toString(), "0");
+
+  // A watches its own camera full screen (the local-video button's menu), B the peer's video
+  // (the remote-video button's): the call's end must leave both.
+  const struct {
+    ClientProcess* c;
+    const char* button;
+    const char* menu;
+  } full[] = {{&A(), "TntForm25/TntSpeedButton5", "TntForm1/PopupMenu1"},
+              {&B(), "TntForm25/TntSpeedButton6", "TntForm25/PopupMenu1"}};
+  for (const auto& f : full) {
+    Value(*f.c, Cmd("click", {{"path", f.button}}));
+    ASSERT_TRUE(WaitShown(*f.c, f.menu));
+    Value(*f.c, Cmd("trigger", {{"path", QString::fromLatin1(f.menu) + "/N1"}}));
+    ASSERT_TRUE(WaitShown(*f.c, "Form7"));
+  }
+
+  // A hangs up; both are back at the contact list.
+  Value(A(), Cmd("click", {{"path", "TntForm25/TntSpeedButton7"}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm25", false));
+  ASSERT_TRUE(WaitShown(B(), "TntForm25", false));
+  for (ClientProcess* c : {&A(), &B()}) {
+    EXPECT_TRUE(WaitShown(*c, "TntForm1"));
+    EXPECT_TRUE(WaitShown(*c, "Form7", false));
+    const QJsonArray windows = Value(*c, Cmd("windows")).toArray();
+    for (const QJsonValue& w : windows)
+      if (w["visible"].toBool())
+        EXPECT_EQ(w["name"].toString(), "TntForm1")
+            << "left over: " << w["name"].toString().toStdString();
+  }
+  // What the call took is given back: its session's port, its shared memory, its threads.
+  for (const auto& [pid, before] : {std::pair{pidA, beforeA}, std::pair{pidB, beforeB}}) {
+    QElapsedTimer t;
+    t.start();
+    Holdings after;
+    do {
+      QThread::msleep(200);
+      after = Held(pid);
+    } while ((after.threads > before.threads || after.udpInodes != before.udpInodes) &&
+             t.elapsed() < kStepMs);
+    EXPECT_LE(after.threads, before.threads) << pid;
+    EXPECT_EQ(after.udpInodes.size(), before.udpInodes.size()) << pid;
+    EXPECT_EQ(after.shm, before.shm) << pid;
+  }
+}
+
+}  // namespace e2e_call_test
