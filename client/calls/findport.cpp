@@ -4,8 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QMetaObject>
 #include <exception>
+
+#include "platform/win/messages.h"
 
 FindPort::FindPort(PortSearchPlan plan, std::shared_ptr<ProbeSender> sender,
                    std::shared_ptr<SearchClock> clock,
@@ -43,12 +44,9 @@ void FindPort::Post(std::function<void()> work) {
   if (!target || !work) return;
   // The flag is read again on the receiving thread: a Stop() between the post and its
   // delivery still drops it.
-  QMetaObject::invokeMethod(
-      target,
-      [current = current_, work = std::move(work)] {
-        if (current->load()) work();
-      },
-      Qt::QueuedConnection);
+  win::postCall(target, [current = current_, work = std::move(work)] {
+    if (current->load()) work();
+  });
 }
 
 void FindPort::Execute(std::stop_token stop) {

@@ -35,6 +35,28 @@ void Taken(const QEvent* e) {
 
 void eventTaken(const QEvent* e) { messages_detail::Taken(e); }
 
+namespace messages_detail {
+// One mark for every queued call: the receiving side takes it before it reads anything the
+// call carries.
+char queuedCalls;
+}  // namespace messages_detail
+
+void postCall(QObject* target, std::function<void()> work) {
+  if (!target || !work) return;
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(&messages_detail::queuedCalls);
+#endif
+  QMetaObject::invokeMethod(
+      target,
+      [work = std::move(work)] {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(&messages_detail::queuedCalls);
+#endif
+        work();
+      },
+      Qt::QueuedConnection);
+}
+
 bool AppMessage::isAppMessage(const QEvent* e) {
   messages_detail::Taken(e);
   const int t = static_cast<int>(e->type());

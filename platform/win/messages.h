@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace win {
@@ -84,6 +85,11 @@ bool sendAppMessage(QObject* target, unsigned msg, std::uintptr_t wParam = 0,
 // knows the posting thread's writes came before (Qt's queue, which orders them, is not
 // built with the checker). Costs nothing in other builds.
 void eventTaken(const QEvent* e);
+
+// Runs `work` on the thread of `target`, from its event loop (a queued call); safe from any
+// thread, and nothing runs when `target` is gone first. The hand-over is marked for the
+// thread checker as Qt's queue orders it: what the caller wrote before comes before `work`.
+void postCall(QObject* target, std::function<void()> work);
 
 // PostMessage(WM_CLOSE): the window closes when the event loop next runs.
 void postClose(QObject* window);
