@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <atomic>
 
-#include "support/childprocess.h"
-
 namespace {
 std::atomic<int> counter{0};
 constexpr int kStartMs = 10000;
@@ -16,18 +14,16 @@ constexpr int kReplyMs = 5000;
 StandinProcess::StandinProcess(const QStringList& extraArgs) {
   controlName_ =
       QString("tolbrin-standin-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(counter++);
-  proc_ = std::make_unique<QProcess>();
-  // Trace lines of the server go into the test's own output, where a failure shows them.
-  proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  endWithTest(*proc_);
-  proc_->start(
-      QString(TOLBRIN_STAGE_DIR) + "/standin",
-      QStringList{"--port", "0", "--udp-port", "0", "--control", controlName_} + extraArgs);
-  if (!proc_->waitForStarted(kStartMs)) return;
-  QByteArray out;
-  while (!out.contains('\n') && proc_->waitForReadyRead(kStartMs))
-    out += proc_->readAllStandardOutput();
-  const auto m = QRegularExpression("tcp=(\\d+) udp=(\\d+)").match(QString::fromLatin1(out));
+  std::vector<std::string> args{"--port", "0", "--udp-port", "0", "--control",
+                                controlName_.toStdString()};
+  for (const QString& a : extraArgs) args.push_back(a.toStdString());
+  // Trace lines of the server go to its standard error, the test's own, where a failure
+  // shows them; its standard output carries the line with its ports.
+  proc_ = std::make_unique<PipedChild>(std::string(TOLBRIN_STAGE_DIR) + "/standin", args);
+  if (!proc_->started()) return;
+  const std::string line = proc_->ReadLine(kStartMs);
+  const auto m =
+      QRegularExpression("tcp=(\\d+) udp=(\\d+)").match(QString::fromStdString(line));
   if (!m.hasMatch()) return;
   tcpPort_ = static_cast<quint16>(m.captured(1).toUInt());
   udpPort_ = static_cast<quint16>(m.captured(2).toUInt());
@@ -38,7 +34,7 @@ StandinProcess::~StandinProcess() {
 }
 
 bool StandinProcess::running() const {
-  return proc_ && proc_->state() == QProcess::Running;
+  return proc_ && proc_->Running();
 }
 
 QStringList StandinProcess::control(const QString& command) {
@@ -61,12 +57,12 @@ QStringList StandinProcess::control(const QString& command) {
 }
 
 int StandinProcess::stop() {
-  if (!running()) return proc_ ? proc_->exitCode() : -1;
+  if (!running()) return proc_ ? proc_->ExitCode() : -1;
   control("quit");
-  if (!proc_->waitForFinished(kStartMs)) {
-    proc_->kill();
-    proc_->waitForFinished(kStartMs);
+  if (!proc_->Wait(kStartMs)) {
+    proc_->Kill();
+    proc_->Wait(kStartMs);
     return -1;
   }
-  return proc_->exitStatus() == QProcess::NormalExit ? proc_->exitCode() : -1;
+  return proc_->ExitCode();
 }

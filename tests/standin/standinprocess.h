@@ -1,9 +1,12 @@
 #pragma once
 // The stand-in server as a child process on free loopback ports, with its control channel.
-#include <QProcess>
+// Started with a plain fork and exec (support/pipedchild.h), so that the thread checker keeps
+// following the test program after it.
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "support/pipedchild.h"
 
 class StandinProcess {
  public:
@@ -24,7 +27,7 @@ class StandinProcess {
   int stop();
 
  private:
-  std::unique_ptr<QProcess> proc_;
+  std::unique_ptr<PipedChild> proc_;
   QString controlName_;
   quint16 tcpPort_ = 0;
   quint16 udpPort_ = 0;

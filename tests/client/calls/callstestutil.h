@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/calls/peerchannel.h"
+#include "support/pipedchild.h"
 
 namespace callstest {
 
@@ -44,26 +45,8 @@ struct OtherParty {
   void Send(const QByteArray& packet, peer::Priority priority = peer::Priority::High);
 };
 
-// A child process with a pipe to its standard input and one from its standard output, made
-// with a plain fork and exec (the thread checker follows those; it loses its own state in the
-// parent when a process is started the way QProcess starts it).
-class ChildProcess {
- public:
-  ChildProcess(const char* program, const std::vector<std::string>& args);
-  ~ChildProcess();
-  // One line of its output, without the line end; empty after `ms` without one.
-  std::string ReadLine(int ms);
-  void CloseInput();
-  void Kill();
-  // Waits at most `ms` for it to end; whether it did.
-  bool Wait(int ms);
-
- private:
-  int pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  std::string pending_;
-};
+// The two-process tests start their helper programs with the test support's piped child.
+using ChildProcess = ::PipedChild;
 
 QByteArray TestSecret();
 PeerChannelSetup ClientSetup(QObject* target);

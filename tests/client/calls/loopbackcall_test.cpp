@@ -91,12 +91,6 @@ TEST_F(LoopbackCall, ARefusalEndsTheSetUpWithItsNotice) {
 }
 
 TEST_F(LoopbackCall, AnAcceptedCallEndsInAConnectedPeerSession) {
-#if defined(__SANITIZE_THREAD__)
-  // The stand-in runs as a QProcess, and the way QProcess starts a child leaves the thread
-  // checker blind to this process's own locks afterwards: the peer sessions' threads then look
-  // as if they raced with the main thread. The peer sessions' thread tests cover them.
-  GTEST_SKIP() << "the thread checker loses its view of the locks once QProcess has started";
-#endif
   QUdpSocket reg;
   ASSERT_TRUE(reg.bind(QHostAddress::Any, 0, QUdpSocket::DontShareAddress));
   ASSERT_TRUE(RegisterCallee(reg));

@@ -270,7 +270,9 @@ TEST(FrameDispatcher, TheProxyReplyIsReadThroughItsBlankLineInAnyPieces) {
       if (!r.proxy.contains(false)) r.dispatcher.Feed(bytes.mid(cut));
       EXPECT_EQ(r.proxy, QList<bool>{c.accepted}) << c.reply << " cut " << cut;
       EXPECT_EQ(r.seen.size(), c.accepted ? 1 : 0) << c.reply << " cut " << cut;
-      if (c.accepted && !r.seen.isEmpty()) EXPECT_EQ(r.seen[0].code, FrameLogin);
+      if (c.accepted && !r.seen.isEmpty()) {
+        EXPECT_EQ(r.seen[0].code, FrameLogin);
+      }
     }
   }
 }

@@ -55,7 +55,9 @@ class ServerReaderTest : public SessionFixture {
     SetSessionActions(nullptr);
     for (TTntForm22* n : OpenNotices()) delete n;
     delete w.data();
-    if (server) EXPECT_EQ(server->stop(), 0);
+    if (server) {
+      EXPECT_EQ(server->stop(), 0);
+    }
     SessionFixture::TearDown();
   }
 

@@ -65,7 +65,9 @@ void ConnectionFixture::TearDown() {
   delete TntForm11;
   delete TntForm1;
   delete Form37;
-  if (server) EXPECT_EQ(server->stop(), 0);
+  if (server) {
+    EXPECT_EQ(server->stop(), 0);
+  }
   qunsetenv("TOLBRIN_SERVER_PORT");
   qunsetenv("TOLBRIN_SERVER_UDP_PORT");
   ResetClientState();
