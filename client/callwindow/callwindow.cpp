@@ -215,6 +215,10 @@ void TTntForm25::ShowMessagePicture(bool shown) {
   TntSpeedButton1->setIcon(shown ? picture : QIcon());
 }
 
+bool TTntForm25::MessagePictureShown() const {
+  return !TntSpeedButton1->icon().isNull();
+}
+
 QAction* TTntForm25::SizeItem(int mode) const {
   switch (mode) {
     case 0:

@@ -63,7 +63,7 @@ class TTntForm25 : public vcl::TTntForm {
   QAction* SizeItem(int mode) const;
   // The message button's picture, on or off (it blinks while the peer's messages wait).
   void ShowMessagePicture(bool shown);
-  bool MessagePictureShown() const { return !TntSpeedButton1->icon().isNull(); }
+  bool MessagePictureShown() const;
 
   // Handlers, under the names the layout binds them by.
   void TntFormCreate();
