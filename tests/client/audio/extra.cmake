@@ -6,13 +6,11 @@ add_dependencies(${TOLBRIN_TEST_TARGET} stage_data)
 
 # The two clients of the two-process speech test: one program that either hosts the call and
 # plays what it hears or dials and speaks what its microphone hears, built from the client's
-# own library. The test starts them with the calls tests' child-process helper.
+# own library. The test starts them with the test support's piped child.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/audiopeer.cpp)
 target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
-target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../calls/callstestutil.cpp)
-target_include_directories(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../calls)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE
   TOLBRIN_AUDIO_PEER="$<TARGET_FILE:${_helper}>")

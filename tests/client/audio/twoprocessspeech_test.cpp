@@ -7,17 +7,20 @@
 #include <QTest>
 #include <memory>
 
-#include "callstestutil.h"
 #include "platform/media/pulsesound.h"
+#include "support/pipedchild.h"
 #include "tests/client/audio/speakerrecording.h"
 
 namespace twoprocessspeech_test {
 
+// How long a child may take to say its next line.
+constexpr int kWaitMs = 20000;
+
 using speakerrecording::DeviceIndex;
 
 // Waits for a line starting with `start` and gives it; empty when another line or none came.
-std::string LineStarting(callstest::ChildProcess& p, const std::string& start) {
-  const std::string line = p.ReadLine(callstest::kWaitMs);
+std::string LineStarting(PipedChild& p, const std::string& start) {
+  const std::string line = p.ReadLine(kWaitMs);
   return line.rfind(start, 0) == 0 ? line : std::string();
 }
 
@@ -33,11 +36,11 @@ TEST(TwoProcessSpeech, OneProcesssSpokenFileIsHeardAtTheOtherProcesssSpeakers) {
       DeviceIndex(inputs, "tolbrin_quiet_in") < 0)
     GTEST_SKIP() << "the sound daemon lacks the test devices of scripts/with-sound.sh";
 
-  auto hears = std::make_unique<callstest::ChildProcess>(TOLBRIN_AUDIO_PEER,
+  auto hears = std::make_unique<PipedChild>(TOLBRIN_AUDIO_PEER,
                                                          std::vector<std::string>{"hear"});
   const std::string port = LineStarting(*hears, "port ");
   ASSERT_FALSE(port.empty()) << "the hearing process did not host";
-  auto speaks = std::make_unique<callstest::ChildProcess>(
+  auto speaks = std::make_unique<PipedChild>(
       TOLBRIN_AUDIO_PEER, std::vector<std::string>{"speak", port.substr(5)});
   // Each call opened the devices its account chose.
   const std::string hearsReady = LineStarting(*hears, "ready ");

@@ -6,6 +6,7 @@
 
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
+#include "helper/childsession.h"
 
 namespace callstest {
 
@@ -38,8 +39,7 @@ bool PostSink::event(QEvent* e) {
 }
 
 QByteArray TestSecret() {
-  return PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
-                        *PunchToken::parse("\x09\x08\x07\x06", 4));
+  return TestCallSecret();
 }
 
 PeerChannelSetup ClientSetup(QObject* target) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "client/calls/peerchannel.h"
-#include "support/pipedchild.h"
 
 namespace callstest {
 
@@ -44,9 +43,6 @@ struct OtherParty {
   // Sends a raw packet to the remote player.
   void Send(const QByteArray& packet, peer::Priority priority = peer::Priority::High);
 };
-
-// The two-process tests start their helper programs with the test support's piped child.
-using ChildProcess = ::PipedChild;
 
 QByteArray TestSecret();
 PeerChannelSetup ClientSetup(QObject* target);

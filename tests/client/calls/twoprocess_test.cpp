@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "callstestutil.h"
+#include "support/pipedchild.h"
 #include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
@@ -29,7 +30,7 @@ class TwoProcessCall : public ::testing::Test {
     t.SetData(kPeerDataScreen, keep);
     t.SetData(kPeerDataFile, keep);
     t.SetPlayersChanged([this] { counts.push_back(PeerPlayerCount()); });
-    peer = std::make_unique<callstest::ChildProcess>(TOLBRIN_CALL_PEER,
+    peer = std::make_unique<PipedChild>(TOLBRIN_CALL_PEER,
                                                      std::vector<std::string>{"10001", "10002"});
   }
   void TearDown() override {
@@ -43,7 +44,7 @@ class TwoProcessCall : public ::testing::Test {
     return line.startsWith("port ") ? static_cast<std::uint16_t>(line.mid(5).toUInt()) : 0;
   }
 
-  std::unique_ptr<callstest::ChildProcess> peer;
+  std::unique_ptr<PipedChild> peer;
   callstest::PostSink client{true};
   std::vector<QByteArray> echoes;
   std::vector<int> counts;

@@ -1,12 +1,10 @@
 # The two clients of the two-process video test: one program that either shows the partner's
 # video or sends the synthetic camera, built from the client's own library. The test starts
-# them with the calls tests' child-process helper.
+# them with the test support's piped child.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/videopeer.cpp)
 target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
-target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../calls/callstestutil.cpp)
-target_include_directories(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../calls)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE
   TOLBRIN_VIDEO_PEER="$<TARGET_FILE:${_helper}>")

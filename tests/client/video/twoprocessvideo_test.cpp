@@ -10,9 +10,12 @@
 #include <cmath>
 #include <memory>
 
-#include "callstestutil.h"
+#include "support/pipedchild.h"
 
 namespace twoprocessvideo_test {
+
+// How long a child may take to say its next line.
+constexpr int kWaitMs = 20000;
 
 // The camera's picture is 320 x 240; the number sits in sixteen 8 x 8 blocks along the top.
 constexpr int kWidth = 320, kHeight = 240, kBits = 16, kBlock = 8;
@@ -101,11 +104,11 @@ TEST(TwoProcessVideo, TheSentCameraPictureShowsInTheOtherProcesssVideoWindow) {
   const QString picture =
       QDir(ScreenshotFolder()).filePath(QStringLiteral("video-two-process.png"));
   QFile::remove(picture);
-  auto shows = std::make_unique<callstest::ChildProcess>(
+  auto shows = std::make_unique<PipedChild>(
       TOLBRIN_VIDEO_PEER, std::vector<std::string>{"show", picture.toStdString()});
-  const std::string portLine = shows->ReadLine(callstest::kWaitMs);
+  const std::string portLine = shows->ReadLine(kWaitMs);
   ASSERT_EQ(portLine.rfind("port ", 0), 0u) << "the showing process did not host: " << portLine;
-  auto sends = std::make_unique<callstest::ChildProcess>(
+  auto sends = std::make_unique<PipedChild>(
       TOLBRIN_VIDEO_PEER, std::vector<std::string>{"send", portLine.substr(5)});
 
   // Frames arrive and pictures are taken; the first ones may still be black or half decoded.
@@ -113,8 +116,8 @@ TEST(TwoProcessVideo, TheSentCameraPictureShowsInTheOtherProcesssVideoWindow) {
   QElapsedTimer t;
   t.start();
   int shots = 0;
-  while (t.elapsed() < 3 * callstest::kWaitMs) {
-    const std::string line = shows->ReadLine(callstest::kWaitMs);
+  while (t.elapsed() < 3 * kWaitMs) {
+    const std::string line = shows->ReadLine(kWaitMs);
     if (line.rfind("shot ", 0) != 0) break;
     ++shots;
     const QImage shot(picture);

@@ -28,19 +28,10 @@
 #include "client/video/videostate.h"
 #include "platform/media/wavedevices.h"
 #include "platform/win/messages.h"
+#include "tests/client/calls/helper/childsession.h"
 #include "tests/client/calls/helper/parentwatch.h"
 
 namespace audiopeer_cpp {
-
-// Stands in for the main window: the session's posts go through the client's hand-over.
-class Window : public QObject {
- protected:
-  bool event(QEvent* e) override {
-    if (!win::AppMessage::isAppMessage(e)) return QObject::event(e);
-    HandlePeerMessage(*static_cast<win::AppMessage*>(e));
-    return true;
-  }
-};
 
 bool deviceOpen(const media::WaveIn* in, const media::WaveOut* out) {
   return in && in->IsOpen() && out && out->IsOpen();
@@ -58,7 +49,7 @@ int main(int argc, char** argv) {
   unsetenv("TOLBRIN_TEST_CAMERA");
   QApplication app(argc, argv);
   Features();
-  Window window;
+  HandOverWindow window;
 
   // The account's choices; the call's start finds them among the devices there are.
   const QStringList inputs = media::soundSystem().Inputs();
@@ -70,14 +61,8 @@ int main(int argc, char** argv) {
   if (CurrentOptions.aInDevice < 0 || CurrentOptions.aOutDevice < 0) return 3;
   Video.vDevice = -1;  // speech only
 
-  PeerChannelSetup setup;
-  setup.ownName = QString::fromLatin1(hear ? "10001" : "10002");
-  setup.expectedPeer = QString::fromLatin1(hear ? "10002" : "10001");
-  setup.secret = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
-                                *PunchToken::parse("\x09\x08\x07\x06", 4));
-  setup.target = &window;
-  PeerState.sessionOpen = true;
-  if (!InitPeerSession(setup)) return 1;
+  if (!OpenChildSession(hear ? "10001" : "10002", hear ? "10002" : "10001", &window))
+    return 1;
 
   QTimer tick;
   bool ready = false;

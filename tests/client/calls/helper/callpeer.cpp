@@ -14,18 +14,10 @@
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "tests/client/calls/helper/childsession.h"
 #include "tests/client/calls/helper/parentwatch.h"
 
 namespace {
-
-class Receiver : public QObject {
- protected:
-  bool event(QEvent* e) override {
-    if (!win::AppMessage::isAppMessage(e)) return QObject::event(e);
-    HandlePeerMessage(*static_cast<win::AppMessage*>(e));
-    return true;
-  }
-};
 
 void Echo(const PeerPacketRef& p) {
   const PeerPacketView v = ReadPeerPacket(p.data, p.size);
@@ -53,7 +45,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   if (argc < 3) return 2;
-  Receiver receiver;
+  HandOverWindow receiver;
   PeerPacketTable& table = PeerPackets();
   table.SetAudio(Echo);
   table.SetVideo(Echo);
@@ -62,14 +54,10 @@ int main(int argc, char** argv) {
   table.SetData(kPeerDataFile, Echo);
   table.SetPlayersChanged([] { PeerState.inCall = PeerPlayerCount() >= 2; });
 
-  PeerChannelSetup setup;
-  setup.ownName = QString::fromLocal8Bit(argv[1]);
-  setup.expectedPeer = QString::fromLocal8Bit(argv[2]);
-  setup.secret = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
-                                *PunchToken::parse("\x09\x08\x07\x06", 4));
-  setup.target = &receiver;
-  PeerState.sessionOpen = true;
-  if (!InitPeerSession(setup) || HostPeerSession(0) != peer::kOk) return 1;
+  if (!OpenChildSession(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                        &receiver) ||
+      HostPeerSession(0) != peer::kOk)
+    return 1;
   std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
   std::fflush(stdout);
 

@@ -29,19 +29,10 @@
 #include "client/video/videopanels.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videostate.h"
+#include "tests/client/calls/helper/childsession.h"
 #include "tests/client/calls/helper/parentwatch.h"
 
 namespace videopeer_cpp {
-
-// Stands in for the main window: the session's posts go through the client's hand-over.
-class Window : public QObject {
- protected:
-  bool event(QEvent* e) override {
-    if (!win::AppMessage::isAppMessage(e)) return QObject::event(e);
-    HandlePeerMessage(*static_cast<win::AppMessage*>(e));
-    return true;
-  }
-};
 
 int framesReceived() {
   std::lock_guard lock(Video.statsLock);
@@ -76,7 +67,7 @@ int main(int argc, char** argv) {
   setenv("TOLBRIN_TEST_CAMERA", "1", 1);
   QApplication app(argc, argv);
   Features();
-  Window window;
+  HandOverWindow window;
 
   Video.vDevice = show ? -1 : 0;
   Video.captureWidth = 320;
@@ -84,14 +75,8 @@ int main(int argc, char** argv) {
   EnumerateMediaDevices(false);
   TheVideoReceiver().CreateBuffer();
 
-  PeerChannelSetup setup;
-  setup.ownName = QString::fromLatin1(show ? "10001" : "10002");
-  setup.expectedPeer = QString::fromLatin1(show ? "10002" : "10001");
-  setup.secret = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
-                                *PunchToken::parse("\x09\x08\x07\x06", 4));
-  setup.target = &window;
-  PeerState.sessionOpen = true;
-  if (!InitPeerSession(setup)) return 1;
+  if (!OpenChildSession(show ? "10001" : "10002", show ? "10002" : "10001", &window))
+    return 1;
 
   QTimer tick;
   if (show) {
