@@ -27,7 +27,7 @@ const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
   host.SetRole<CallAudioWindow>(&audio);
   host.SetRole<CallMessageButton>(&messageButton);
   host.SetRole<DeviceWizard>(&wizard);
-  host.SetRole<MenuWindows>(&menuWindows);
+  host.SetRole<DeviceWizardMenuItem>(&menuWindows);
   // Both lists belong to the program, not to the host: added once, whatever reinstalls.
   static const bool added = [] {
     OnDemandForms().Add(&TntForm36);

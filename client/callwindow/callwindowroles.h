@@ -26,10 +26,8 @@ class CallWindowDeviceWizard final : public DeviceWizard {
   void Show(const QString& video, const QString& audioIn, const QString& audioOut) override;
 };
 
-// The main menu's windows of this feature: the device wizard only. The other windows of
-// the role belong to features that are not built yet; the one that comes next takes this
-// part over with its own.
-class CallWindowMenuWindows : public MenuWindows {
+// The main menu's device wizard item.
+class CallWindowMenuWindows : public DeviceWizardMenuItem {
  public:
   void ShowDeviceWizard() override;
 };

@@ -128,7 +128,7 @@ void TTntForm1::BuildMainMenu() {
 void TTntForm1::N46Click() {
   N46->setEnabled(false);
   // Without the upgrade feature nothing downloads, and nothing would enable the item again.
-  if (!Role<MenuWindows>::Get().StartUpgradeCheck()) N46->setEnabled(true);
+  if (!Role<UpgradeCheck>::Get().StartUpgradeCheck()) N46->setEnabled(true);
 }
 
 void TTntForm1::N7Click() {
@@ -136,7 +136,7 @@ void TTntForm1::N7Click() {
     ShowNoticeLine(95);
     return;
   }
-  Role<MenuWindows>::Get().ShowProfileEditor();
+  Role<ProfileEditorWindow>::Get().ShowProfileEditor();
 }
 
 void TTntForm1::N8Click() {
@@ -144,7 +144,7 @@ void TTntForm1::N8Click() {
     ShowNoticeLine(94);
     return;
   }
-  Role<MenuWindows>::Get().ShowSettings();
+  Role<SettingsWindow>::Get().ShowSettings();
 }
 
 void TTntForm1::N13Click() {
@@ -169,7 +169,7 @@ void TTntForm1::BuildColorSchemeMenu(const QStringList& names, int index) {
 }
 
 void TTntForm1::N51Click() {
-  Role<MenuWindows>::Get().ShowDeviceWizard();
+  Role<DeviceWizardMenuItem>::Get().ShowDeviceWizard();
 }
 
 void TTntForm1::N37Click() {
@@ -189,7 +189,7 @@ void TTntForm1::N49Click() {
   OpenUrl(ProductPage("/manual.htm"));
 }
 void TTntForm1::N50Click() {
-  Role<MenuWindows>::Get().ShowAbout();
+  Role<AboutWindow>::Get().ShowAbout();
 }
 void TTntForm1::N12Click() {
   close();

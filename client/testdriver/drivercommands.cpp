@@ -19,6 +19,7 @@
 #include "client/messages/percontactform.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"
+#include "client/testdriver/itemviews.h"
 #include "client/testdriver/picturewatch.h"
 #include "client/testdriver/tablereader.h"
 #include "client/testdriver/widgetpath.h"
@@ -372,7 +373,7 @@ QJsonObject PictureMoments(const PictureWatch::Moments& m) {
 
 bool DriverCommands::Reads(const QString& cmd) {
   static const QStringList reads{"ping", "windows", "find", "children",       "property",
-                                 "text", "styled",  "sql",  "picture_moments"};
+                                 "text", "styled",  "sql",  "picture_moments", "items"};
   return reads.contains(cmd);
 }
 
@@ -396,6 +397,8 @@ Reply DriverCommands::Run(const QJsonObject& c) {
   if (cmd == "text") return Text(c);
   if (cmd == "styled") return Styled(c);
   if (cmd == "grab") return Grab(c);
+  if (cmd == "items") return ItemViews::Items(c);
+  if (cmd == "click_item") return ItemViews::ClickItem(c);
   if (cmd == "sql") return Sql(c);
   if (cmd == "send_frame") return Frame(c);
   if (cmd == "watch_picture") return Reply::Value(PictureMoments(PictureWatch::Instance().Arm()));

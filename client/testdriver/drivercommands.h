@@ -16,6 +16,8 @@
 //   {"cmd":"text","path":P}                        the plain text of a text control or label
 //   {"cmd":"styled","path":P}                      a rich edit's text, objects and runs
 //   {"cmd":"grab","path":P,"file":F}               the widget as a PNG file
+//   {"cmd":"items","path":P}  {"cmd":"click_item",...}   rows of a list, tree or grid, and a
+//                                                  press on one of them (itemviews.h)
 //   {"cmd":"sql","sql":S,"tables":[...],"params":[...]}   rows of the client's own tables
 //   {"cmd":"send_frame","code":C,"body_hex":H}     a frame to the server on the client's own
 //                                                  connection, where a window that would send

@@ -120,7 +120,7 @@ TEST_F(DeviceWizardTest, TheDeviceCheckShowsTheDevicesTheAccountUses) {
   CurrentOptions.vDevice = 0;
   CurrentOptions.aInDevice = 1;
   CurrentOptions.aOutDevice = 2;
-  Role<MenuWindows>::Get().ShowDeviceWizard();  // the main menu's "音频视频向导"
+  Role<DeviceWizardMenuItem>::Get().ShowDeviceWizard();  // the main menu's "音频视频向导"
   ASSERT_TRUE(TntForm36);
   EXPECT_TRUE(TntForm36->isVisible());
   EXPECT_EQ(TntForm36->TntComboBox1->itemText(0), QStringLiteral("Tolbrin test pattern"));

@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "client/testdriver/drivercommands.h"
@@ -177,6 +179,80 @@ TEST_F(DriverCommandsTest, AStyledReadGivesTheRunsAndTheObjects) {
   EXPECT_EQ(first["bold"], true);
   EXPECT_EQ(first["colour"], "#ff0000");
   EXPECT_FALSE(Run("styled", {{"path", "DriverForm/Edit1"}}).ok);
+}
+
+// Rows of a tree and of a grid are read with their texts and state, and a press lands on the
+// row it names: a right press selects it before the context menu comes, as under X11.
+TEST_F(DriverCommandsTest, ItemViewsGiveTheirRowsAndTakePressesOnThem) {
+  auto* tree = new QTreeWidget(&window);
+  tree->setObjectName("TreeView1");
+  tree->setColumnCount(2);
+  auto* friends = new QTreeWidgetItem(tree, QStringList{"我的好友", "2"});
+  new QTreeWidgetItem(friends, QStringList{"小明", "10001"});
+  new QTreeWidgetItem(friends, QStringList{"小红", "10002"});
+  new QTreeWidgetItem(tree, QStringList{"陌生人", "0"});
+  tree->expandItem(friends);
+  auto* grid = new QTableWidget(3, 2, &window);
+  grid->setObjectName("DrawGrid1");
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int row = 0; row < 3; ++row)
+    grid->setItem(row, 1, new QTableWidgetItem(QString::number(row)));
+  tree->setGeometry(0, 0, 200, 200);
+  grid->setGeometry(0, 200, 200, 150);
+  tree->show();
+  grid->show();
+  int menus = 0;
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(grid, &QWidget::customContextMenuRequested, [&] {
+    ++menus;
+    EXPECT_EQ(grid->currentRow(), 2) << "the press selected the row before the menu";
+  });
+
+  const QJsonArray rows = Run("items", {{"path", "DriverForm/TreeView1"}}).value.toArray();
+  ASSERT_EQ(rows.size(), 2);
+  const QJsonObject top = rows[0].toObject();
+  EXPECT_EQ(top["texts"], (QJsonArray{"我的好友", "2"}));
+  EXPECT_EQ(top["expanded"], true);
+  ASSERT_EQ(top["children"].toArray().size(), 2);
+  EXPECT_EQ(top["children"].toArray()[1].toObject()["index"], (QJsonArray{0, 1}));
+  EXPECT_FALSE(rows[1].toObject().contains("children"));
+
+  ASSERT_TRUE(
+      RunAndAct("click_item", {{"path", "DriverForm/TreeView1"}, {"index", QJsonArray{0, 1}}}).ok);
+  EXPECT_EQ(tree->currentItem()->text(1), "10002");
+  const QJsonObject chosen = Run("items", {{"path", "DriverForm/TreeView1"}})
+                                 .value.toArray()[0]
+                                 .toObject()["children"]
+                                 .toArray()[1]
+                                 .toObject();
+  EXPECT_EQ(chosen["selected"], true);
+  EXPECT_EQ(chosen["current"], true);
+
+  ASSERT_TRUE(
+      RunAndAct(
+          "click_item",
+          {{"path", "DriverForm/DrawGrid1"}, {"index", 2}, {"column", 1}, {"button", "right"}})
+          .ok);
+  EXPECT_EQ(menus, 1);
+
+  struct Case {
+    QJsonObject fields;
+    const char* error;
+  } bad[] = {
+      {{{"path", "DriverForm/Edit1"}, {"index", 0}}, "not an item view: "},
+      {{{"path", "DriverForm/DrawGrid1"}, {"index", 3}}, "no such row"},
+      {{{"path", "DriverForm/TreeView1"}, {"index", QJsonArray{0, 5}}}, "no such row"},
+      {{{"path", "DriverForm/DrawGrid1"}, {"index", 0}, {"button", "middle"}}, "the button is"},
+  };
+  for (const Case& c : bad) {
+    const Reply r = Run("click_item", c.fields);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
+  }
+  tree->collapseItem(friends);
+  EXPECT_FALSE(
+      Run("click_item", {{"path", "DriverForm/TreeView1"}, {"index", QJsonArray{0, 0}}}).ok)
+      << "a row under a collapsed one is not shown";
 }
 
 TEST_F(DriverCommandsTest, AWaitAnswersOnceWhenItsProbeHoldsOrItsTimeIsUp) {
