@@ -252,7 +252,7 @@ void TTntForm25::TntFormCreate() {
 }
 
 void TTntForm25::closeEvent(QCloseEvent* event) {
-  Role<CallTools>::Get().CloseTransferWindows();
+  Role<FileTools>::Get().CloseTransferWindows();
   if (CallPlayers() > 0 && !Quitting) ClosePeerSession(false);
   // The call's end (the players going) hides the window and puts the media away.
   event->accept();
@@ -281,11 +281,11 @@ void TTntForm25::TntSpedButton1Click() {
 }
 
 void TTntForm25::TntSpeedButton2Click() {
-  Role<CallTools>::Get().OfferFile();
+  Role<FileTools>::Get().OfferFile();
 }
 
 void TTntForm25::TntSpeedButton3Click() {
-  Role<CallTools>::Get().RemoteControl();
+  Role<RemoteControlTool>::Get().RemoteControl();
 }
 
 void TTntForm25::TntSpeedButton5MouseUp(Qt::MouseButton button, QPoint at) {

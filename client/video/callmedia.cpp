@@ -11,6 +11,7 @@
 #include "client/callwindow/fullscreenvideo.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/debuglog.h"
+#include "client/video/callhooks.h"
 #include "client/video/callvideowindow.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videosender.h"
@@ -44,6 +45,7 @@ void callUp() {
   }
   if (TntForm1 && TntForm1->Timer1) TntForm1->Timer1->stop();
   enableItem(2, true);
+  CallEdges().Run(CallEdge::Up);
 }
 
 void callDown() {
@@ -56,6 +58,7 @@ void callDown() {
   if (TntForm25) TntForm25->hide();
   if (TntForm1 && TntForm1->Timer1) TntForm1->Timer1->stop();
   if (!Quitting) enableItem(2, false);
+  CallEdges().Run(CallEdge::Down);
   if (TntForm1) win::postAppMessage(TntForm1, win::WM_END_CALL_MEDIA);
 }
 }  // namespace callmedia_cpp

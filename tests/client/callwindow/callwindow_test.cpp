@@ -123,22 +123,29 @@ TEST_F(CallWindowTest, SendVideoBoxIsMirroredForTheCaptureThread) {
   EXPECT_TRUE(Video.sendVideoChecked);
 }
 
-class RecordingTools : public CallTools {
+class RecordingTools : public FileTools, public RemoteControlTool {
  public:
   int offers = 0, remotes = 0, closes = 0;
   void OfferFile() override { ++offers; }
   void RemoteControl() override { ++remotes; }
   void CloseTransferWindows() override { ++closes; }
+  void Set() {
+    Role<FileTools>::Set(this);
+    Role<RemoteControlTool>::Set(this);
+  }
+  ~RecordingTools() override {
+    Role<FileTools>::Reset();
+    Role<RemoteControlTool>::Reset();
+  }
 };
 
 TEST_F(CallWindowTest, ButtonsReachTheirFeatures) {
   RecordingTools tools;
-  Role<CallTools>::Set(&tools);
+  tools.Set();
   TntForm25->TntSpeedButton2->click();
   TntForm25->TntSpeedButton3->click();
   EXPECT_EQ(tools.offers, 1);
   EXPECT_EQ(tools.remotes, 1);
-  Role<CallTools>::Reset();
 }
 
 TEST_F(CallWindowTest, TheCallAudioUsesTheWindowsControls) {
@@ -165,7 +172,7 @@ TEST_F(CallWindowTest, TheCallAudioUsesTheWindowsControls) {
 
 TEST_F(CallWindowTest, EndButtonWithoutACallLeavesTheWindowOpen) {
   RecordingTools tools;
-  Role<CallTools>::Set(&tools);
+  tools.Set();
   TntForm25->show();
   TntForm25->TntSpeedButton7->click();
   EXPECT_TRUE(TntForm25->isVisible());
@@ -174,7 +181,6 @@ TEST_F(CallWindowTest, EndButtonWithoutACallLeavesTheWindowOpen) {
   TntForm25->close();
   EXPECT_FALSE(TntForm25->isVisible());
   EXPECT_EQ(tools.closes, 1);
-  Role<CallTools>::Reset();
 }
 
 class CountingPlayer : public VideoPlayer {
