@@ -6,30 +6,34 @@
 
 const std::array<const char*, static_cast<int>(LifeStep::Count)>& LifeStepNames() {
   static const std::array<const char*, static_cast<int>(LifeStep::Count)> names = {
-      "SpeechCodec",         "PingWatchdog",         "VideoCodec",
-      "EncoderState",        "Language",             "VideoBuffer",
-      "MediaLocks",          "DockState",            "Skin",
-      "SessionEndMixers",    "CloseRequestInCall",   "CloseRequestPortSearch",
-      "CloseRequestPeerSession", "CloseMessageManager", "CloseSessionReset",
-      "CloseCapturePages",   "ClosePeerSession",     "CloseVideoCapture",
-      "CloseVideoCompressor", "ClosePlayer",         "CloseMediaResources",
+      "SpeechCodec",
+      "PingWatchdog",
+      "VideoCodec",
+      "EncoderState",
+      "Language",
+      "VideoBuffer",
+      "MediaLocks",
+      "DockState",
+      "Skin",
+      "SessionEndMixers",
+      "CloseRequestInCall",
+      "CloseRequestPortSearch",
+      "CloseRequestPeerSession",
+      "CloseMessageManager",
+      "CloseSessionReset",
+      "CloseCapturePages",
+      "ClosePeerSession",
+      "CloseVideoCapture",
+      "CloseVideoCompressor",
+      "ClosePlayer",
+      "CloseMediaResources",
       "UnloadSkin",
   };
   return names;
 }
 
-void LifeCycle::Add(LifeStep step, Work work) {
-  if (work) work_[static_cast<int>(step)].push_back(std::move(work));
-}
-
-void LifeCycle::Run(LifeStep step) const {
-  // A copy: work may add work (a feature that installs another) without invalidating this loop.
-  const std::vector<Work> list = work_[static_cast<int>(step)];
-  for (const Work& w : list) w();
-}
-
 void LifeCycle::RunGuarded(LifeStep step) const {
-  const std::vector<Work> list = work_[static_cast<int>(step)];
+  const std::vector<Work> list = At(step);
   for (const Work& w : list) {
     try {
       w();
@@ -42,12 +46,4 @@ void LifeCycle::RunGuarded(LifeStep step) const {
                    .arg(QLatin1String(LifeStepNames()[static_cast<int>(step)])));
     }
   }
-}
-
-bool LifeCycle::Empty(LifeStep step) const {
-  return work_[static_cast<int>(step)].empty();
-}
-
-void LifeCycle::Clear() {
-  for (auto& list : work_) list.clear();
 }

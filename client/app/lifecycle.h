@@ -5,21 +5,21 @@
 // work does nothing. Several features may work at one place: they run in the order they were
 // added.
 #include <array>
-#include <functional>
-#include <vector>
+
+#include "client/app/stepwork.h"
 
 enum class LifeStep : int {
   // The main window's creation.
   SpeechCodec,   // the speech decoder and encoder
   PingWatchdog,  // the thread that pings the server while logged out; last of the creation
   // The initialisation, after the start-up windows exist.
-  VideoCodec,     // the video codec's install (its result is not looked at)
-  EncoderState,   // the encoder's saved state
-  Language,       // the language setting and its files
-  VideoBuffer,    // the shared frame buffer
+  VideoCodec,    // the video codec's install (its result is not looked at)
+  EncoderState,  // the encoder's saved state
+  Language,      // the language setting and its files
+  VideoBuffer,   // the shared frame buffer
   MediaLocks,
-  DockState,      // the main window's docking, from its placement
-  Skin,           // only when the skin is switched on
+  DockState,  // the main window's docking, from its placement
+  Skin,       // only when the skin is switched on
   // The end of the desktop session (WM_QUERYENDSESSION).
   SessionEndMixers,
   // The close request: the call is left first; while a call is up or being set up, the
@@ -46,18 +46,8 @@ enum class LifeStep : int {
 // The names of the places, in the order above.
 const std::array<const char*, static_cast<int>(LifeStep::Count)>& LifeStepNames();
 
-class LifeCycle {
+class LifeCycle : public StepWork<LifeStep> {
  public:
-  using Work = std::function<void()>;
-
-  void Add(LifeStep step, Work work);
-  // The work at `step`, in the order it was added. An exception goes to the caller.
-  void Run(LifeStep step) const;
-  // The same for a close step: an exception of one work is traced and the close goes on.
+  // Run for a close step: an exception of one work is traced and the close goes on.
   void RunGuarded(LifeStep step) const;
-  bool Empty(LifeStep step) const;
-  void Clear();
-
- private:
-  std::array<std::vector<Work>, static_cast<int>(LifeStep::Count)> work_;
 };

@@ -13,14 +13,6 @@
 #include "client/messages/percontactwindows.h"
 #include "client/service/servicewindow.h"
 
-void SessionResetWork::Add(ResetStep step, Work work) {
-  work_[static_cast<size_t>(step)].push_back(std::move(work));
-}
-
-void SessionResetWork::Run(ResetStep step) const {
-  for (const Work& w : work_[static_cast<size_t>(step)]) w();
-}
-
 SessionResetWork& ResetWork() {
   static SessionResetWork work;
   return work;

@@ -15,9 +15,7 @@
 // A feature whose state takes part adds its work at its place (ResetWork().Add) when it is
 // installed: the windows it opens on demand, the search filter. The account itself (its
 // record, AccountLoaded, the session state) is the caller's. Main thread only.
-#include <array>
-#include <functional>
-#include <vector>
+#include "client/app/stepwork.h"
 
 enum class ResetStep : int {
   CloseWindows,
@@ -32,16 +30,7 @@ enum class ResetStep : int {
   Count
 };
 
-class SessionResetWork {
- public:
-  using Work = std::function<void()>;
-  void Add(ResetStep step, Work work);
-  // The work added at `step`, in the order it was added.
-  void Run(ResetStep step) const;
-
- private:
-  std::array<std::vector<Work>, static_cast<int>(ResetStep::Count)> work_;
-};
+using SessionResetWork = StepWork<ResetStep>;
 
 SessionResetWork& ResetWork();
 
