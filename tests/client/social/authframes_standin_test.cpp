@@ -1,9 +1,15 @@
 // The frames the request writer and the incoming request send, as the stand-in server logs
 // them, from the client logged in as 10001.
+#include "client/frames/systemmessages.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/messages/colourcode.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/social/broadcastwindow.h"
 #include "client/social/systemmessagewindowset.h"
 #include "platform/richedit/richedit.h"
+#include "platform/util/bytes.h"
+#include "platform/util/zlib.h"
 #include "sessionfixture.h"
 
 namespace {
@@ -20,21 +26,19 @@ class AuthFramesOnTheWireTest : public ConnectionFixture {
     StartLogin(true, PresenceOnline, DigestOf("tolbrin1"), false);
     ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
   }
-  // The frames the server received from 10001 since the last call, in hex.
-  QStringList received() {
-    QStringList out;
-    for (const QString& line : server->control("log 10001")) out << line.section(' ', 2);
-    server->control("clear-log");
-    return out;
-  }
-  // Waits until the server logged `count` frames of the code from 10001.
+  // Waits until the server logged `count` frames of the code from 10001 since the log was
+  // last cleared; their bytes in hex. The log is cleared afterwards.
   QStringList waitFor(char code, int count) {
     QStringList got;
     driveUntil([&] {
-      for (const QString& f : received())
-        if (f.startsWith(QByteArray(1, code).toHex())) got << f;
+      got.clear();
+      for (const QString& line : server->control("log 10001")) {
+        const QString frame = line.section(' ', 2);
+        if (frame.startsWith(QByteArray(1, code).toHex())) got << frame;
+      }
       return got.size() >= count;
     });
+    server->control("clear-log");
     return got;
   }
 };
@@ -52,7 +56,7 @@ TEST_F(AuthFramesOnTheWireTest, RequestsAndAnswersAsTheServerGetsThem) {
   w->TntButton2Click();
 
   logIn();
-  received();
+  server->control("clear-log");
   const QString a24(24, QChar(u'a'));
   const struct {
     const char* what;
@@ -96,6 +100,51 @@ TEST_F(AuthFramesOnTheWireTest, RequestsAndAnswersAsTheServerGetsThem) {
     EXPECT_EQ(IncomingRequestWindows().Find(10002), nullptr);
   }
   EXPECT_EQ(noticeLines(), QList<int>{95});
+}
+
+// Broadcasts as the server sends them, one with the login and one with each keep-alive
+// answer, each opened by the message button.
+TEST_F(AuthFramesOnTheWireTest, BroadcastsFromTheServerReachTheirWindow) {
+  auto body = [](std::uint8_t size, std::uint8_t style, const QString& text) {
+    util::ByteWriter w;
+    w.bytes("Tahoma").u8(0).u8(size).u8(style).utf16z(text);
+    return util::zCompress(w.take());
+  };
+  const QByteArray ok = body(9, 0, "ok");
+  const struct {
+    const char* what;
+    QByteArray stream;
+    QString text;
+    QColor colour;
+    int points;
+  } cases[] = {
+      {"style 9: red", body(12, 9, QString::fromUtf8("红色")), QString::fromUtf8("红色"),
+       ColourOfCode(9), 12},
+      {"style 0x89: black", body(12, 0x89, "bold"), "bold", Qt::black, 12},
+      {"size 0", body(0, 4, "zero"), "zero", ColourOfCode(4), 9},
+      {"size 200", body(200, 4, "big"), "big", ColourOfCode(4), 9},
+      {"a broken stream", QByteArray::fromHex("789c0102deadbeef"), QString(), Qt::black, 0},
+      {"1,300 bytes, the stream first", ok + QByteArray(1300 - ok.size(), 'x'), "ok", Qt::black, 9},
+  };
+  for (const auto& c : cases)
+    ASSERT_EQ(server->control("broadcast-hex " + QString::fromLatin1(c.stream.toHex())),
+              QStringList{});
+  logIn();
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!first) TntForm1->RxTimerEvent12Timer(nullptr);
+    first = false;
+    ASSERT_TRUE(driveUntil([] { return !PendingSystemMessages().empty(); }));
+    TntForm1->QvSpeedButton2Click();
+    EXPECT_TRUE(PendingSystemMessages().empty());
+    ASSERT_TRUE(TntForm27);
+    EXPECT_TRUE(TntForm27->isVisible());
+    EXPECT_EQ(TntForm27->Editor->Text(), c.text);
+    if (c.points == 0) continue;
+    EXPECT_EQ(TntForm27->Editor->DefaultFormat().colour, c.colour);
+    EXPECT_EQ(TntForm27->Editor->DefaultFormat().points, c.points);
+  }
 }
 
 }  // namespace

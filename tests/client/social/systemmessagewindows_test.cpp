@@ -3,8 +3,11 @@
 #include <QApplication>
 
 #include "client/frames/systemmessages.h"
+#include "client/mainwindow/housekeeping.h"
+#include "client/mainwindow/sessionreset.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/elsewherewindow.h"
+#include "client/social/historywindow.h"
 #include "client/social/systemmessagedata.h"
 #include "client/social/systemmessagewindowset.h"
 #include "platform/richedit/richedit.h"
@@ -154,6 +157,27 @@ TEST_F(SystemMessageWindowsTest, AnUnknownKindOpensNothing) {
   EXPECT_TRUE(shown().isEmpty());
   EXPECT_FALSE(TntForm27);
   EXPECT_FALSE(TntForm33);
+}
+
+// The account's reset closes the history and the broadcast; the housekeeping frees the
+// single windows once they are hidden, and the next message makes them again.
+TEST_F(SystemMessageWindowsTest, TheSingleWindowsCloseWithTheAccountAndAreFreedWhenHidden) {
+  show(4, stream(body("b")));
+  show(5, utf16("192.0.2.1"));
+  SystemMessageWindowsImpl().ShowHistory();
+  ASSERT_TRUE(TntForm21 && TntForm27 && TntForm33);
+  ResetWork().Run(ResetStep::CloseWindows);
+  EXPECT_FALSE(TntForm21->isVisible());
+  EXPECT_FALSE(TntForm27->isVisible());
+  EXPECT_TRUE(TntForm33->isVisible());
+  EXPECT_GE(OnDemandForms().FreeHiddenForms(), 2);
+  freeClosed();
+  EXPECT_FALSE(TntForm21);
+  EXPECT_FALSE(TntForm27);
+  EXPECT_TRUE(TntForm33);
+  show(4, stream(body("again")));
+  ASSERT_TRUE(TntForm27);
+  EXPECT_EQ(TntForm27->Editor->Text(), "again");
 }
 
 }  // namespace
