@@ -86,4 +86,33 @@ TEST_F(SocialScreenshotTest, AChineseRequestARedBroadcastAndTheHistory) {
   EXPECT_EQ(TntForm21->TntListView1->topLevelItemCount(), 6);
 }
 
+// The other four at their sizes: the request writer, both answers' and the notice's window,
+// and the login from elsewhere.
+TEST_F(SocialScreenshotTest, TheWriterTheAnswerTheNoticeAndTheLoginFromElsewhere) {
+  SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
+  SystemMessageWindowSet& windows = SystemMessageWindowsImpl();
+  windows.ShowAuthRequestWindow(kOther);
+  TTntForm6* writer = AuthRequestWindows().Find(kOther);
+  ASSERT_NE(writer, nullptr);
+  writer->TntMemo1->InsertText(QString::fromUtf8("你好，我是小明"));
+  windows.ShowSystemMessage(2, kOther, 46000.5, {});
+  windows.ShowSystemMessage(3, kOther, 46000.5, {});
+  windows.ShowSystemMessage(5, 10000, 46000.5, utf16("192.0.2.44"));
+  ASSERT_TRUE(TntForm33);
+  QCoreApplication::processEvents();
+  const QDir out(OutputFolder());
+  const std::pair<QWidget*, const char*> shots[] = {
+      {writer, "authwriter.png"},
+      {AuthAnswerWindows().Find(kOther), "authanswer.png"},
+      {UserNoticeWindows().Find(kOther), "usernotice.png"},
+      {TntForm33.data(), "loggedinelsewhere.png"},
+  };
+  for (const auto& [window, name] : shots) {
+    ASSERT_NE(window, nullptr) << name;
+    const QImage image = window->grab().toImage();
+    EXPECT_GT(Colours(image), 20) << name;
+    EXPECT_TRUE(image.save(out.filePath(QString::fromLatin1(name)))) << name;
+  }
+}
+
 }  // namespace
