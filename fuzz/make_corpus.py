@@ -348,6 +348,19 @@ def seeds():
         "hostile": speech(65535, 30) + speech(11, 11) + speech(9, 9) + speech(0, 0) +
                    user(3, u16(65535)) + speech(1000, 1000),
     }
+
+    # systemmessage: [kind][bytes]; even kinds a request or address text's data, odd ones a
+    # broadcast's stream
+    out["systemmessage"] = {
+        "request": b"\0" + (utf16("\u4f60\u597d\U0001f600") + b"\0\0").ljust(52, b"\0"),
+        "no-nul": b"\0" + utf16("z" * 30)[:52],
+        "ten-bytes": b"\0" + utf16("abcdefgh")[:10],
+        "odd": b"\0" + utf16("abc") + b"\x01",
+        "broadcast-red": b"\1" + z(b"Tahoma\0\x0c\x09" + utf16("red \ufffc") + b"\0\0\x03"),
+        "broadcast-bold": b"\1" + z(b"Tahoma\0\x00\x89" + utf16("bold") + b"\0\0"),
+        "broadcast-trailing": b"\1" + (z(b"Tahoma\0\xc8\0" + utf16("ok") + b"\0\0") + b"x" * 1300)[:1300],
+        "broken": b"\1" + b"\x78\x9c\x01\x02garbage",
+    }
     return out
 
 

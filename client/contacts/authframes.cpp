@@ -7,7 +7,7 @@
 #include "client/contacts/contactmoves.h"
 #include "client/frames/framebody.h"
 #include "client/frames/frameroutes.h"
-#include "client/social/contactwindows.h"
+#include "client/social/systemmessagewindows.h"
 #include "client/store/userrecord.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
@@ -117,7 +117,7 @@ void AuthFrames::AddFriend(const FrameView& f) {
         notice_(kFriendAddedLine);
       return;
     case 1:
-      Role<ContactWindows>::Get().ShowAuthRequestWindow(a.number);
+      Role<SystemMessageWindows>::Get().ShowAuthRequestWindow(a.number);
       return;
     case 2:
       notice_(kCannotAddLine);

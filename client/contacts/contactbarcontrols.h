@@ -22,6 +22,7 @@ class ContactBarControls : public ContactBarUi {
 
   void Attach(const ContactBarParts& parts) override;
   void Detach() override;
+  void MessageButtonIdle() override { flasher_.MessageButtonIdle(); }
 
   // Another group opened: a sound from the second change on.
   void mxOutlookBar1Change();

@@ -32,4 +32,7 @@ class ContactBarUi {
   virtual ~ContactBarUi() = default;
   virtual void Attach(const ContactBarParts& parts) {}
   virtual void Detach() {}
+  // The last pending system message was taken: the message button stops blinking at once
+  // (image 0) rather than at the next flashing step.
+  virtual void MessageButtonIdle() {}
 };

@@ -124,6 +124,13 @@ void UnreadFlasher::RxTimerEvent7Timer() {
   last_ = out;
 }
 
+void UnreadFlasher::MessageButtonIdle() {
+  messageButtonImage_ = 0;
+  if (!parts_.messageButton) return;
+  parts_.messageButton->setIcon(QIcon(images6_.pixmap(0)));
+  parts_.messageButton->repaint();
+}
+
 void UnreadFlasher::Apply(const FlashOutput& out) {
   using namespace unreadflasher_cpp;
   // The flashing set holds numbers: a contact whose button a frame removed is skipped.

@@ -76,6 +76,8 @@ class UnreadFlasher {
 
   // Timer item 7.
   void RxTimerEvent7Timer();
+  // The message button shows image 0 now and is repainted; the flashing goes on from there.
+  void MessageButtonIdle();
 
   FlashInput Snapshot() const;
   const FlashOutput& Last() const { return last_; }

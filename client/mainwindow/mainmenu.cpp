@@ -1,5 +1,5 @@
 // The main menu TntPopupMenu1 (under the menu button and on the tray icon), its commands, the
-// two web buttons and the status button.
+// two web buttons, the message button and the status button.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include "client/mainwindow/menupainter.h"
 #include "client/mainwindow/menuwindows.h"
 #include "client/mainwindow/websites.h"
+#include "client/messages/messagewindows.h"
 #include "client/session/session.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
@@ -123,6 +124,7 @@ void TTntForm1::BuildMainMenu() {
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TTntForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TTntForm1::SpeedButton2Click);
+  connect(QvSpeedButton2, &QToolButton::clicked, this, &TTntForm1::QvSpeedButton2Click);
 }
 
 void TTntForm1::N46Click() {
@@ -199,6 +201,10 @@ void TTntForm1::SpeedButton2Click() {
 }
 void TTntForm1::SpeedButton1Click() {
   OpenUrl(ChatPage());
+}
+
+void TTntForm1::QvSpeedButton2Click() {
+  Role<MessageWindows>::Get().OpenMessageCentre();
 }
 
 void TTntForm1::QvSpeedButton3MouseUp(Qt::MouseButton button) {

@@ -4,6 +4,7 @@
 #include "client/contacts/contacts.h"
 #include "client/messages/historylines.h"
 #include "client/messages/messagebody.h"
+#include "client/messages/messagecentre.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/styledtext.h"
 #include "platform/richedit/richedit.h"
@@ -40,6 +41,10 @@ PerContactWindows<TTntForm16>& ViewWindows() {
 ChatWindows& MessageWindowsImpl() {
   static ChatWindows windows;
   return windows;
+}
+
+void ChatWindows::OpenMessageCentre() {
+  ::OpenMessageCentre();
 }
 
 void ChatWindows::OpenChatWindow(std::int32_t number, const QString& nickname, int portrait) {

@@ -9,6 +9,8 @@
 
 class ChatWindows : public MessageWindows {
  public:
+  // The message centre (messagecentre.h).
+  void OpenMessageCentre() override;
   void OpenChatWindow(std::int32_t number, const QString& nickname, int portrait) override;
   // A queued message of a sender that has no button (any more) opens all the same, with the
   // number as its nickname and the first portrait; no header count changes then. Nothing

@@ -1,7 +1,7 @@
 #pragma once
 // What the message windows do for the queue of unread messages and the server's frames
-// (Role<MessageWindows>): the send window and the message view fill it (chatwindows.h); the
-// system-message centre is not built yet, so opening it does nothing for now.
+// (Role<MessageWindows>): the send window, the message view and the message centre fill it
+// (chatwindows.h).
 #include <QString>
 #include <cstdint>
 

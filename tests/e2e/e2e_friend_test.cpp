@@ -1,7 +1,9 @@
 // A asks to add B, who asks to be asked first; B accepts and adds A in turn; each contact bar
 // then shows the other among its friends, and each friend table holds the other once under
-// its own number.
+// its own number. The same handshake through the message centre and the system-message
+// windows, with a refusal first and a login from elsewhere last.
 #include <QtEndian>
+#include <tuple>
 
 #include "e2efixture.h"
 
@@ -80,6 +82,85 @@ TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheFramesOfTheMissingWindows) {
   ASSERT_TRUE(WaitShown(A(), ContactButton(kB)));
   ASSERT_TRUE(Send(B(), 'F', Number(kA)));
   ExpectFriends();
+}
+
+// B adds A (the search windows are another matter: the add frame is sent for them); from
+// there on every step goes through the message centre and the system-message windows. A's
+// first request is refused, the second accepted; at last B changes user to A, and A learns
+// of the login from elsewhere.
+TEST_F(E2eFriend, TheHandshakeGoesThroughTheMessageCentreAndItsWindows) {
+  ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
+  ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
+  const QStringList lines =
+      Value(A(), Cmd("text", {{"path", "TntForm1/Memo1"}})).toString().split('\n');
+  ASSERT_GT(lines.size(), 26);
+  const QString notice = QStringLiteral("TntForm18[contact=%1]").arg(kB);
+  const QString writer = QStringLiteral("TntForm6[contact=%1]").arg(kB);
+  const QString request = QStringLiteral("TntForm8[contact=%1]").arg(kA);
+  const QString answer = QStringLiteral("TntForm12[contact=%1]").arg(kB);
+  auto centre = [](ClientProcess& c) {
+    Value(c, Cmd("click", {{"path", "TntForm1/QvSpeedButton2"}}));
+  };
+  auto rows = [](ClientProcess& c, int own, int count) {
+    return WaitFor(c,
+                   Cmd("sql", {{"sql", "SELECT COUNT(*) FROM sysMsg WHERE toID = ?1"},
+                               {"tables", QJsonArray{"sysMsg"}},
+                               {"params", QJsonArray{own}}}),
+                   {}, QJsonArray{QJsonArray{count}});
+  };
+  auto text = [](ClientProcess& c, const QString& path) {
+    return Value(c, Cmd("text", {{"path", path}})).toString();
+  };
+
+  // B adds A, who lets anyone add: A is told, and its centre shows the notice.
+  ASSERT_TRUE(Send(B(), 'F', Number(kA)));
+  ASSERT_TRUE(rows(A(), kA, 1));
+  centre(A());
+  ASSERT_TRUE(WaitShown(A(), notice));
+  EXPECT_EQ(text(A(), notice + "/TntLabel4"), lines[26]);
+
+  // Adding B in turn meets B's authentication: A writes a request, B refuses it.
+  for (const auto& [words, accept, line] : {std::tuple{QString::fromUtf8("先试试"), false, 19},
+                                            std::tuple{QString::fromUtf8("你好"), true, 20}}) {
+    SCOPED_TRACE(line);
+    Value(A(), Cmd("click", {{"path", notice + "/TntButton2"}}));
+    ASSERT_TRUE(WaitShown(A(), writer));
+    Value(A(), Cmd("type_text", {{"path", writer + "/TntMemo1"}, {"text", words}}));
+    Value(A(), Cmd("click", {{"path", writer + "/TntButton1"}}));
+    ASSERT_TRUE(WaitShown(A(), writer, false));
+    ASSERT_TRUE(rows(B(), kB, accept ? 2 : 1));
+    centre(B());
+    ASSERT_TRUE(WaitShown(B(), request));
+    EXPECT_EQ(text(B(), request + "/TntMemo1"), words);
+    Value(B(), Cmd("click", {{"path", request + (accept ? "/TntButton1" : "/TntButton2")}}));
+    ASSERT_TRUE(WaitShown(B(), request, false));
+    ASSERT_TRUE(rows(A(), kA, accept ? 3 : 2));
+    centre(A());
+    ASSERT_TRUE(WaitShown(A(), answer));
+    EXPECT_TRUE(WaitFor(A(), Cmd("text", {{"path", answer + "/TntLabel4"}}), {}, lines[line]));
+  }
+  EXPECT_TRUE(WaitShown(A(), ContactButton(kB)));
+
+  // Each side holds each message once: A the notice, the refusal and the acceptance, B the
+  // two requests.
+  EXPECT_EQ(
+      Rows(A(), "SELECT ID, type FROM sysMsg WHERE toID = ?1 ORDER BY serialnum", {"sysMsg"}, {kA}),
+      (QJsonArray{QJsonArray{kB, 3}, QJsonArray{kB, 2}, QJsonArray{kB, 1}}));
+  EXPECT_EQ(
+      Rows(B(), "SELECT ID, type FROM sysMsg WHERE toID = ?1 ORDER BY serialnum", {"sysMsg"}, {kB}),
+      (QJsonArray{QJsonArray{kA, 0}, QJsonArray{kA, 0}}));
+  // Nothing is pending any more: the centre shows the history.
+  centre(A());
+  ASSERT_TRUE(WaitShown(A(), "TntForm21"));
+  EXPECT_EQ(Value(A(), Cmd("items", {{"path", "TntForm21/TntListView1"}})).toArray().size(), 3);
+
+  // B changes user to A: A's session ends, and its centre says from where.
+  Value(B(), Cmd("trigger", {{"path", "TntForm1/N4"}}));
+  ASSERT_TRUE(LogIn(B(), kA, "tolbrin1"));
+  ASSERT_TRUE(rows(A(), kA, 4));
+  centre(A());
+  ASSERT_TRUE(WaitShown(A(), "TntForm33"));
+  EXPECT_EQ(text(A(), "TntForm33/TntStaticText2"), "127.0.0.1");
 }
 
 // The same through the windows: the search results add B, A writes the request, B accepts

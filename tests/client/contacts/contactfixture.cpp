@@ -96,6 +96,7 @@ void ContactTablesFixture::SetUp() {
   MessageTable.assign(lines);
   Role<PendingMessages>::Set(&queue);
   Role<ContactWindows>::Set(&windows);
+  Role<SystemMessageWindows>::Set(&windows);
   model.SetView(&view);
   addUserRow(kOwn);
 }

@@ -20,6 +20,7 @@
 #include "client/contacts/contactstore.h"
 #include "client/messages/pendingmessages.h"
 #include "client/social/contactwindows.h"
+#include "client/social/systemmessagewindows.h"
 #include "client/store/databasemodule.h"
 #include "platform/media/fakeeventsound.h"
 #include "support/tempdir.h"
@@ -33,7 +34,8 @@ class FakeQueue : public PendingMessages {
   void DropQueued(std::int32_t n) override;
 };
 
-class FakeContactWindows : public ContactWindows {
+// The profile viewers and the authorisation-request writer, in one list of calls.
+class FakeContactWindows : public ContactWindows, public SystemMessageWindows {
  public:
   QStringList calls;
   void ShowAuthRequestWindow(std::int32_t number) override;

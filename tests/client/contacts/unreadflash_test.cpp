@@ -8,6 +8,7 @@
 
 #include "client/contacts/outlookbutton.h"
 #include "client/contacts/unreadflasher.h"
+#include "client/frames/systemmessages.h"
 #include "client/messages/messagequeue.h"
 #include "client/session/session.h"
 #include "contactuifixture.h"
@@ -160,6 +161,26 @@ TEST_F(ContactBarFixture, TrayTakesThePortraitOfTheLowestQueuedSender) {
   flasher.RxTimerEvent7Timer();  // phase 1
   EXPECT_EQ(flasher.Last().tray, (TrayChoice{TrayList::Portraits, 4}));
   UnreadMessages().Clear();
+}
+
+TEST_F(ContactBarFixture, TheMessageButtonGoesIdleAtOnceAndBlinksOnFromThere) {
+  PendingSystemMessages().push_back(std::make_unique<SYS_MSG_RECORD>());
+  QToolButton messageButton;
+  UnreadFlasher flasher(model);
+  flasher.Attach({view.get(), &messageButton, nullptr, &online, nullptr, {}});
+  const QImage dark = messageButton.icon().pixmap(16, 16).toImage();
+  flasher.RxTimerEvent7Timer();
+  ASSERT_EQ(flasher.Snapshot().messageButtonImage, 1);
+  const QImage lit = messageButton.icon().pixmap(16, 16).toImage();
+  flasher.MessageButtonIdle();
+  EXPECT_EQ(flasher.Snapshot().messageButtonImage, 0);
+  ASSERT_NE(dark, lit);
+  EXPECT_EQ(messageButton.icon().pixmap(16, 16).toImage(), dark);
+  // Still pending: the next step lights it again.
+  flasher.RxTimerEvent7Timer();
+  EXPECT_EQ(flasher.Snapshot().messageButtonImage, 1);
+  EXPECT_EQ(messageButton.icon().pixmap(16, 16).toImage(), lit);
+  PendingSystemMessages().clear();
 }
 
 }  // namespace unreadflash_test

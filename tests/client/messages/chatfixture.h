@@ -7,25 +7,13 @@
 #include <memory>
 
 #include "client/contacts/contactview.h"
-#include "client/messages/chatsendport.h"
 #include "client/messages/messagebody.h"
+#include "client/messages/recordingsendport.h"
 #include "client/store/databasemodule.h"
 #include "support/tempdir.h"
 
 class TTntForm14;
 class TTntForm16;
-
-class RecordingSendPort : public ChatSendPort {
- public:
-  bool loggedIn = true;
-  bool sendWorks = true;
-  QList<QPair<std::uint8_t, QByteArray>> frames;  // every frame handed over, also failed ones
-  bool LoggedIn() override { return loggedIn; }
-  bool Send(std::uint8_t code, const QByteArray& body) override {
-    frames.append({code, body});
-    return sendWorks;
-  }
-};
 
 class ChatFixture : public ::testing::Test {
  public:

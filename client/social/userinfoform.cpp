@@ -1,0 +1,92 @@
+#include "client/social/userinfoform.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "client/app/role.h"
+#include "client/contacts/contactcommands.h"
+#include "client/mainwindow/mainwindow.h"
+
+namespace userinfoform {
+
+// The fixed picture beside "用户详细资料": a small card with a head on it.
+QPixmap DetailsPicture() {
+  QPixmap p(24, 24);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QColor(70, 90, 140));
+  g.setBrush(QColor(235, 240, 250));
+  g.drawRoundedRect(QRectF(1.5, 3.5, 21, 17), 2, 2);
+  g.setBrush(QColor(94, 156, 242));
+  g.drawEllipse(QRectF(5, 7, 6, 6));
+  g.drawRoundedRect(QRectF(4, 13.5, 8, 5), 2, 2);
+  g.setPen(QColor(120, 130, 150));
+  for (int y : {9, 12, 15}) g.drawLine(14, y, 19, y);
+  return p;
+}
+
+QLabel* Caption(QWidget* parent, const char* name, const char* text, QRect at) {
+  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TElLabel");
+  l->setGeometry(at);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+QLabel* Panel(QWidget* parent, const char* name, QRect at) {
+  auto* l = vcl::named(new QLabel(parent), name, "TTntStaticText");
+  l->setGeometry(at);
+  l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+}  // namespace userinfoform
+
+UserInfoForm::UserInfoForm(const QString& designName, int height) : PerContactForm(designName) {
+  using namespace userinfoform;
+  // Above the main window (see showEvent), with no task-bar entry of its own.
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kWidth, height);
+  TntGroupBox1 =
+      vcl::named(new QGroupBox(QString::fromUtf8("用户信息"), this), "TntGroupBox1", "TElGroupBox");
+  TntGroupBox1->setGeometry(6, 4, kWidth - 12, 78);
+  TntLabel1 = Caption(TntGroupBox1, "TntLabel1", "号码", QRect(4, 20, 60, 20));
+  TntStaticText1 = Panel(TntGroupBox1, "TntStaticText1", QRect(68, 20, 84, 20));
+  TntLabel2 = Caption(TntGroupBox1, "TntLabel2", "昵称", QRect(156, 20, 50, 20));
+  TntStaticText2 = Panel(TntGroupBox1, "TntStaticText2", QRect(210, 20, 96, 20));
+  TntLabel3 = Caption(TntGroupBox1, "TntLabel3", "用户详细资料", QRect(4, 48, 148, 22));
+  Image1 = vcl::named(new QLabel(TntGroupBox1), "Image1", "TImage");
+  Image1->setGeometry(158, 47, 24, 24);
+  Image1->setPixmap(DetailsPicture());
+  Image1->setCursor(Qt::PointingHandCursor);
+  Image1->installEventFilter(this);
+}
+
+void UserInfoForm::FillHeader(std::int32_t number) {
+  SetContactNumber(number);
+  TntStaticText1->setText(QString::number(number));
+  TntStaticText2->setText(QString::number(number));
+}
+
+void UserInfoForm::Image1DblClick() {
+  ContactCommands& commands = Role<ContactCommands>::Get();
+  commands.SetCurrentContact(ContactNumber());
+  commands.ShowContactProfile();
+}
+
+bool UserInfoForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == Image1 && e->type() == QEvent::MouseButtonDblClick) {
+    Image1DblClick();
+    return true;
+  }
+  return PerContactForm::eventFilter(watched, e);
+}
+
+void UserInfoForm::showEvent(QShowEvent* e) {
+  // The window manager keeps a window above the one it is transient for.
+  if (TntForm1 && TntForm1->windowHandle() && windowHandle())
+    windowHandle()->setTransientParent(TntForm1->windowHandle());
+  PerContactForm::showEvent(e);
+}
