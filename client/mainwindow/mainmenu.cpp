@@ -18,6 +18,7 @@
 #include "client/mainwindow/menuwindows.h"
 #include "client/mainwindow/websites.h"
 #include "client/session/session.h"
+#include "client/social/searchresults.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 #include "client/ui/urlopener.h"
@@ -123,6 +124,7 @@ void TTntForm1::BuildMainMenu() {
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TTntForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TTntForm1::SpeedButton2Click);
+  connect(QvSpeedButton1, &QToolButton::clicked, this, &TTntForm1::QvSpeedButton1Click);
 }
 
 void TTntForm1::N46Click() {
@@ -199,6 +201,9 @@ void TTntForm1::SpeedButton2Click() {
 }
 void TTntForm1::SpeedButton1Click() {
   OpenUrl(ChatPage());
+}
+void TTntForm1::QvSpeedButton1Click() {
+  Role<SearchResults>::Get().FindUsers();
 }
 
 void TTntForm1::QvSpeedButton3MouseUp(Qt::MouseButton button) {
