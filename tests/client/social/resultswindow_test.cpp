@@ -18,11 +18,14 @@
 
 #include "client/app/role.h"
 #include "client/frames/searchframes.h"
+#include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
 #include "client/session/session.h"
 #include "client/social/resultgrid.h"
 #include "client/social/searchresults.h"
 #include "client/social/searchwindow.h"
+#include "client/store/programfolder.h"
+#include "platform/win/fakeregistry.h"
 #include "searchfixture.h"
 
 namespace resultswindow_test {
@@ -207,6 +210,30 @@ TEST_F(ResultsWindowTest, TheFindButtonListsAndMakesTheWindowOnlyWhileLoggedIn) 
   Role<SearchResults>::Get().ShowOnlineCount(45);
   EXPECT_EQ(TntForm9->TntStaticText1->text(), QStringLiteral("45"));
   EXPECT_EQ(sentBodies(), QList<QByteArray>{QByteArray::fromHex("6318")});
+}
+
+// The main window's find button, and the add-user items of the contact bar's two menus that
+// press it.
+TEST_F(ResultsWindowTest, TheFindButtonAndBothAddUserItemsListTheFirstPage) {
+  win::ScopedFakeRegistry registry;
+  SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
+  auto* main = new TTntForm1;
+  main->LMDTimerPool1->setMyEnabled(false);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"QvSpeedButton1", [main] { main->QvSpeedButton1->click(); }},
+      {"N25", [main] { main->findChild<QAction*>(QStringLiteral("N25"))->trigger(); }},
+      {"TntMenuItem6",
+       [main] { main->findChild<QAction*>(QStringLiteral("TntMenuItem6"))->trigger(); }},
+  };
+  for (const auto& [name, press] : ways) {
+    sent.clear();
+    if (TntForm9) TntForm9->hide();
+    press();
+    settle();
+    EXPECT_EQ(sentBodies(), QList<QByteArray>{QByteArray::fromHex("6318")}) << name;
+    EXPECT_TRUE(TntForm9 && TntForm9->isVisible()) << name;
+  }
+  delete main;
 }
 
 TEST_F(ResultsWindowTest, TheCustomSearchOpensAtItsPlaceBesideTheResults) {
