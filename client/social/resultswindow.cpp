@@ -66,9 +66,8 @@ QString AreaName() {
 
 }  // namespace resultswindow_cpp
 
-using namespace resultswindow_cpp;
-
 TTntForm9::TTntForm9(QWidget* parent) : TTntForm(QStringLiteral("TntForm9"), parent) {
+  using namespace resultswindow_cpp;
   setWindowTitle(QString::fromUtf8("查找用户"));
   resize(kClientWidth, kClientHeight);
 
@@ -133,6 +132,7 @@ TTntForm9::TTntForm9(QWidget* parent) : TTntForm(QStringLiteral("TntForm9"), par
 }
 
 void TTntForm9::BuildMenu() {
+  using namespace resultswindow_cpp;
   TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
   SetMenuImages(TntPopupMenu1, &SearchImages());
   N1 = MenuItem(TntPopupMenu1, "N1", "加为好友", kAddFriendImage);
@@ -188,11 +188,11 @@ void TTntForm9::SelectCursorRow() {
 }
 
 void TTntForm9::TntButton1Click() {
-  UserSearch::List(UserSearch::kPreviousPage, AreaName());
+  UserSearch::List(UserSearch::kPreviousPage, resultswindow_cpp::AreaName());
 }
 
 void TTntForm9::TntButton2Click() {
-  UserSearch::List(UserSearch::kNextPage, AreaName());
+  UserSearch::List(UserSearch::kNextPage, resultswindow_cpp::AreaName());
 }
 
 void TTntForm9::TntButton3Click() {
@@ -201,7 +201,7 @@ void TTntForm9::TntButton3Click() {
 
 void TTntForm9::TntSpeedButton1Click() {
   if (!TntForm23) return;
-  TntForm23->move(pos() + kCustomSearchOffset);
+  TntForm23->move(pos() + resultswindow_cpp::kCustomSearchOffset);
   TntForm23->show();
   TntForm23->raise();
   TntForm23->activateWindow();
@@ -295,7 +295,8 @@ TTntForm9* ResultsWindow() {
 
 void FindUsers() {
   const bool loggedIn = Session.state.load() == SessionLoggedIn;
-  UserSearch::List(UserSearch::kFirstPage, AreaName());  // line 95 when not logged in
+  UserSearch::List(UserSearch::kFirstPage,
+                   resultswindow_cpp::AreaName());  // line 95 when not logged in
   // Also after a failed send: the closed connection's handling has run by then.
   if (loggedIn) ResultsWindow()->show();
 }

@@ -35,10 +35,9 @@ T* Named(T* w, const char* name, const char* cls, int x, int y, int width, int h
 
 }  // namespace searchwindow_cpp
 
-using namespace searchwindow_cpp;
-
 TTntForm23::TTntForm23(QWidget* parent)
     : TTntForm(QStringLiteral("TntForm23"), parent, Qt::Window | Qt::FramelessWindowHint) {
+  using searchwindow_cpp::Named;
   setWindowTitle(QString::fromUtf8("自定义查找"));
   setFixedSize(290, 236);
   setAutoFillBackground(true);
@@ -129,7 +128,7 @@ TTntForm23::TTntForm23(QWidget* parent)
 const QStringList& TTntForm23::Areas() {
   static const QStringList areas = [] {
     QStringList l;
-    for (const char* a : kAreas) l << QString::fromUtf8(a);
+    for (const char* a : searchwindow_cpp::kAreas) l << QString::fromUtf8(a);
     return l;
   }();
   return areas;

@@ -18,6 +18,8 @@
 
 #include "client/app/role.h"
 #include "client/frames/searchframes.h"
+#include "client/l10n/language.h"
+#include "client/l10n/translateform.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
 #include "client/session/session.h"
@@ -234,6 +236,19 @@ TEST_F(ResultsWindowTest, TheFindButtonAndBothAddUserItemsListTheFirstPage) {
     EXPECT_TRUE(TntForm9 && TntForm9->isVisible()) << name;
   }
   delete main;
+}
+
+TEST_F(ResultsWindowTest, ThePictureButtonsHintsFollowTheMenusTranslatedTexts) {
+  LanguageTable.insert(QStringLiteral("TntForm9.N1"), QStringLiteral("Add as Friend"));
+  Arrive({});
+  EXPECT_EQ(TntForm9->TntSpeedButton2->toolTip(), QStringLiteral("Add as Friend"));
+  EXPECT_EQ(TntForm9->TntSpeedButton3->toolTip(), QString::fromUtf8("发送消息"));
+  // Another language: the window is translated again, then hears of the change.
+  LanguageTable.insert(QStringLiteral("TntForm9.N3"), QStringLiteral("Send Message"));
+  TranslateForm(TntForm9);
+  QEvent change(QEvent::LanguageChange);
+  QApplication::sendEvent(TntForm9, &change);
+  EXPECT_EQ(TntForm9->TntSpeedButton3->toolTip(), QStringLiteral("Send Message"));
 }
 
 TEST_F(ResultsWindowTest, TheCustomSearchOpensAtItsPlaceBesideTheResults) {

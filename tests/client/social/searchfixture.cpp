@@ -44,6 +44,7 @@ void SearchFixture::TearDown() {
   delete TntForm23.data();
   Session.Reset();
   MessageTable.assign({});
+  LanguageTable.clear();
   settle();
 }
 
