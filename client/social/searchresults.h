@@ -6,7 +6,7 @@ class SearchResults {
   virtual ~SearchResults() = default;
   virtual void ClearRows() {}                 // the rows of the last search
   virtual void CloseWindow() {}               // the search results window (TTntForm9)
-  virtual void ShowOnlineCount(int count) {}  // the search window's status panel
+  virtual void ShowOnlineCount(int count) {}  // the results window's online count
   // A page of results arrived (SearchResultPage()): the results window shows it, made when
   // it does not exist, and comes to the front.
   virtual void ShowResults() {}
