@@ -19,6 +19,7 @@
 #include "client/mainwindow/websites.h"
 #include "client/messages/messagewindows.h"
 #include "client/session/session.h"
+#include "client/social/searchresults.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 #include "client/ui/urlopener.h"
@@ -125,6 +126,7 @@ void TTntForm1::BuildMainMenu() {
   connect(SpeedButton1, &QToolButton::clicked, this, &TTntForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TTntForm1::SpeedButton2Click);
   connect(QvSpeedButton2, &QToolButton::clicked, this, &TTntForm1::QvSpeedButton2Click);
+  connect(QvSpeedButton1, &QToolButton::clicked, this, &TTntForm1::QvSpeedButton1Click);
 }
 
 void TTntForm1::N46Click() {
@@ -201,6 +203,9 @@ void TTntForm1::SpeedButton2Click() {
 }
 void TTntForm1::SpeedButton1Click() {
   OpenUrl(ChatPage());
+}
+void TTntForm1::QvSpeedButton1Click() {
+  Role<SearchResults>::Get().FindUsers();
 }
 
 void TTntForm1::QvSpeedButton2Click() {

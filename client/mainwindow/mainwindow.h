@@ -152,6 +152,7 @@ class TTntForm1 : public vcl::TTntForm {
   void SpeedButton1Click();  // the chat site
   void SpeedButton2Click();  // the home page
   void QvSpeedButton2Click();  // the message centre
+  void QvSpeedButton1Click();  // find users (the search feature)
   void QvSpeedButton3MouseUp(Qt::MouseButton button);  // the status menu
   // Color1 from the scheme names, the one at `index` activated.
   void BuildColorSchemeMenu(const QStringList& names, int index);

@@ -89,3 +89,92 @@ const vcl::TImageList& MenuCheckImages() {
   }();
   return list;
 }
+
+namespace menuimages_search {
+
+using menuimages_cpp::Blank;
+using menuimages_cpp::kMask;
+
+// A camera body with its lens; greyed when there is none.
+QImage Camera(bool on) {
+  QImage img = Blank();
+  QPainter p(&img);
+  const QColor body = on ? QColor(40, 40, 40) : QColor(170, 170, 170);
+  p.fillRect(QRect(2, 5, 10, 7), body);
+  p.setBrush(body);
+  p.setPen(Qt::NoPen);
+  p.drawPolygon(QPolygon({QPoint(12, 7), QPoint(15, 5), QPoint(15, 12), QPoint(12, 10)}));
+  p.setBrush(on ? QColor(90, 160, 255) : QColor(220, 220, 220));
+  p.drawEllipse(QRect(4, 6, 4, 4));
+  return img;
+}
+
+// A round light: green when set, grey when not.
+QImage Light(QColor on, bool set) {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(80, 80, 80));
+  p.setBrush(set ? on : QColor(190, 190, 190));
+  p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+  return img;
+}
+
+// A globe of meridians for the public address.
+QImage Globe(bool set) {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(set ? QColor(0, 90, 170) : QColor(160, 160, 160));
+  p.setBrush(set ? QColor(150, 200, 255) : QColor(225, 225, 225));
+  p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+  p.drawEllipse(QRectF(5.5, 2.5, 5, 11));
+  p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+  return img;
+}
+
+QImage EmptyBox() {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setPen(QColor(128, 128, 128));
+  p.drawRect(QRect(3, 3, 9, 9));
+  return img;
+}
+
+}  // namespace menuimages_search
+
+void DrawSearchImages(vcl::TImageList& list) {
+  using namespace menuimages_search;
+  list.Clear();
+  const QImage blank = Blank();
+  const QImage pictures[18] = {
+      Camera(true),
+      Camera(false),
+      Light(QColor(40, 200, 60), true),
+      Light(QColor(40, 200, 60), false),
+      Globe(true),
+      Globe(false),
+      blank,
+      blank,
+      MenuCheckImages().image(8),
+      EmptyBox(),
+      menuimages_cpp::Tile(QColor(40, 160, 70), QLatin1Char('+')),
+      blank,
+      blank,
+      menuimages_cpp::Tile(QColor(230, 150, 30), QLatin1Char('M')),
+      blank,
+      blank,
+      menuimages_cpp::Tile(QColor(60, 110, 200), QLatin1Char('i')),
+      menuimages_cpp::Tile(QColor(200, 60, 60), QLatin1Char('V')),
+  };
+  for (const QImage& img : pictures) list.AddMasked(img, kMask);
+}
+
+const vcl::TImageList& SearchImages() {
+  static const vcl::TImageList list = [] {
+    vcl::TImageList l(QSize(16, 16));
+    DrawSearchImages(l);
+    return l;
+  }();
+  return list;
+}

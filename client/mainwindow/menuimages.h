@@ -9,3 +9,10 @@ class TImageList;
 void DrawMainMenuImages(vcl::TImageList& list);
 void DrawLanguageImages(vcl::TImageList& list);
 void DrawCheckImages(vcl::TImageList& list);
+
+// The small pictures of the search results (ImageList5): the flag pictures 0-9 (camera yes /
+// no, idle yes / no, public address yes / no, 8 the check that every menu's checked item
+// shows, 9 its empty box) and the row commands' 10 (add as friend), 13 (send message),
+// 16 (view profile) and 17 (video call); the indexes between are blank.
+void DrawSearchImages(vcl::TImageList& list);
+const vcl::TImageList& SearchImages();

@@ -20,16 +20,10 @@
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
 #include "samplefriends.h"
+#include "support/screenshots.h"
 #include "support/tempdir.h"
 
 namespace menu_screenshot_test {
-
-QString OutputFolder() {
-  QString out = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
-  if (out.isEmpty()) out = QStringLiteral(TOLBRIN_TEST_BIN_DIR "/../screenshots");
-  QDir().mkpath(out);
-  return out;
-}
 
 bool OnX() {
   return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -83,7 +77,7 @@ class MenuScreenshotTest : public ::testing::Test {
     QTest::qWait(OnX() ? 200 : 20);
     *window = w->grab().toImage();
     *menu = m->grab().toImage();
-    const QString out = OutputFolder();
+    const QString out = ScreenshotFolder();
     if (OnX()) {
       const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
       const QRect both = w->frameGeometry().united(m->geometry()).adjusted(-8, -8, 8, 8);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSet>
 #include <QTest>
 
 #include "chatfixture.h"
@@ -18,23 +17,9 @@
 #include "client/store/programfolder.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
+#include "support/screenshots.h"
 
 namespace chatscreenshot_test {
-
-QString OutputFolder() {
-  QString out = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
-  if (out.isEmpty()) out = QStringLiteral(TOLBRIN_TEST_BIN_DIR "/../screenshots");
-  QDir().mkpath(out);
-  return out;
-}
-
-// A picture is not blank when it has a good number of colours.
-int Colours(const QImage& image) {
-  QSet<QRgb> seen;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) seen.insert(image.pixel(x, y));
-  return seen.size();
-}
 
 class ChatScreenshotTest : public ChatFixture {};
 
@@ -66,11 +51,11 @@ TEST_F(ChatScreenshotTest, ASendWindowWithAStyledTextAndTheViewThatShowsIt) {
   QTest::qWait(200);
   const QImage view = v->grab().toImage();
 
-  const QDir out(OutputFolder());
+  const QDir out(ScreenshotFolder());
   for (const auto& [image, name] :
        {std::pair{send, "sendwindow.png"}, std::pair{view, "viewwindow.png"}}) {
     ASSERT_FALSE(image.isNull()) << name;
-    EXPECT_GT(Colours(image), 20) << name;
+    EXPECT_GT(DistinctColours(image), 20) << name;
     EXPECT_TRUE(image.save(out.filePath(QString::fromLatin1(name)))) << name;
   }
   EXPECT_EQ(v->Editor->ObjectValues(), (QList<int>{1, 13}));
