@@ -1,7 +1,8 @@
 #pragma once
 // What the message windows do for the queue of unread messages and the server's frames
 // (Role<MessageWindows>): the send window and the message view fill it (chatwindows.h); the
-// system-message centre is not built yet, so opening it does nothing for now.
+// system-message centre is not built yet, so opening it does nothing for now; the chat
+// history opens the message manager (chathistory.h).
 #include <QString>
 #include <cstdint>
 
@@ -19,4 +20,6 @@ class MessageWindows {
   virtual void MoreQueued(std::int32_t number) {}
   // The server took the own message to the contact: its send window is reset and closed.
   virtual void MessageAcknowledged(std::int32_t number) {}
+  // The stored conversations in the message manager, the contact's opened.
+  virtual void OpenChatHistory(std::int32_t number) {}
 };
