@@ -6,69 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
-#include <memory>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
 #include "client/messages/conversationlist.h"
-#include "client/messages/messagebody.h"
 #include "client/messages/messagemanager.h"
-#include "client/store/databasemodule.h"
-#include "client/store/programfolder.h"
-#include "platform/db/tdatetime.h"
+#include "conversationfixture.h"
 
 namespace {
 
-constexpr int kOwn = 10001;
-constexpr int kContact = 10002;
-constexpr int kRows = 10000;
-
-struct Fixture {
-  QTemporaryDir dir;
-  std::unique_ptr<TForm37> form;
-  Fixture() {
-    ResetClientState();
-    SetProgramFolder(dir.path());
-    form = std::make_unique<TForm37>();
-    form->CreateTables();
-    form->OpenTables(nullptr);
-    Form37 = form.get();
-    LoginAccount.record.profile().setUserID(kOwn);
-    LoginAccount.record.profile().setNickname(QStringLiteral("me"));
-    MessageBody body;
-    body.face = "Tahoma";
-    body.text = QString::fromUtf16(u"a message of an ordinary length\r\uFFFC and a second line");
-    body.emoticons = "\x05";
-    const QByteArray bytes = body.Write();
-    const double now = db::ToTDateTime(QDateTime::currentDateTime());
-    // Seeded straight into the table: storing a message keeps 99 rows a conversation.
-    db::Table& m = form->DBISAMTable4;
-    m.StartTransaction();
-    for (int i = 0; i < 2 * kRows; ++i) {
-      m.Append();
-      m.FieldByName(QStringLiteral("toID")).SetAsInteger(kOwn);
-      m.FieldByName(QStringLiteral("ID")).SetAsInteger(i % 2 == 0 ? kContact : 20000 + i % 77);
-      m.FieldByName(QStringLiteral("type")).SetAsBoolean(i % 4 == 0);
-      m.FieldByName(QStringLiteral("msgDateTime")).SetAsDateTime(now - 2.0 * kRows + i);
-      m.FieldByName(QStringLiteral("message")).SetAsBytes(bytes);
-      m.Post();
-    }
-    m.Commit();
-  }
-  ~Fixture() {
-    ResetClientState();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form37 = nullptr;
-  }
-};
+constexpr int kContact = ConversationFixture::kContact;
+constexpr int kRows = ConversationFixture::kRows;
 
 void BM_OpenConversationOf10000Messages(benchmark::State& state) {
-  Fixture f;
+  ConversationFixture f;
   TTntForm20* w = MessageManager();
   w->resize(640, 480);
   w->show();
