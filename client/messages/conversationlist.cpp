@@ -39,11 +39,21 @@ std::int32_t ConversationList::SerialAt(int row) const {
 void ConversationList::RemoveRowsAt(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  // From the end, so that the rows still to go keep their places.
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    if (*it < 0 || *it >= rowCount()) continue;
-    beginRemoveRows({}, *it, *it);
-    rows_.erase(rows_.begin() + *it);
+  rows.erase(
+      std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= rowCount(); }),
+      rows.end());
+  // From the end, so that the rows still to go keep their places; each run of neighbours at
+  // once, so that taking out every row of a long conversation stays quick.
+  while (!rows.empty()) {
+    const int last = rows.back();
+    int first = last;
+    rows.pop_back();
+    while (!rows.empty() && rows.back() == first - 1) {
+      first = rows.back();
+      rows.pop_back();
+    }
+    beginRemoveRows({}, first, last);
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     endRemoveRows();
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +160,15 @@ TEST_F(MessageManagerTest, TheChatHistoryListsTheGroupsAndCleansTheStrangerRows)
   EXPECT_EQ(TntForm20->Tables().size(), 3u);
 }
 
+TEST_F(MessageManagerTest, StrangerRowsStayWhenTheMessagesCannotBeCounted) {
+  db->DBISAMTable4.Close();
+  OpenChatHistory(kWriter);
+  // Only the rows of contacts now grouped go; the rest is listed, messages or not.
+  EXPECT_EQ(strangerRows(kOwn), (QList<std::int32_t>{kWriter, kSilent}));
+  EXPECT_EQ(children(ContactGroup::Strangers), (QStringList{"20003(20003)", "20004(20004)"}));
+  EXPECT_EQ(TntForm20->Rows->rowCount(), 0);
+}
+
 TEST_F(MessageManagerTest, OnlyTheCurrentContactsGroupOpensAndItsConversationIsListed) {
   const struct {
     std::int32_t current;
@@ -289,6 +299,20 @@ TEST_F(MessageManagerTest, EachNodeDeletesItsMessagesOnYesOnly) {
       EXPECT_EQ(children(ContactGroup::Strangers).size(), yes && c.strangersGo ? 0 : 1);
       EXPECT_EQ(children(ContactGroup::Friends).size(), 1);
     }
+}
+
+TEST_F(MessageManagerTest, AGroupDeletionTheTableRefusesLeavesTheListAsItWas) {
+  OpenChatHistory(kAlice);
+  // The friends' table is gone: the query that needs it cannot run.
+  db->DBISAMTable2.Close();
+  ASSERT_TRUE(QFile::remove(db->DBISAMTable2.FileName()));
+  TntForm20->TreeView1->setCurrentItem(TntForm20->GroupNode(ContactGroup::Friends));
+  answerNext(Answer::Yes);
+  TntForm20->TntMenuItem3Click();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(rows(kAlice).size(), 2);
+  EXPECT_EQ(TntForm20->Rows->rowCount(), 2);
+  EXPECT_EQ(TntForm20->RichEdit981->toPlainText(), QStringLiteral("to 20001"));
 }
 
 TEST_F(MessageManagerTest, ARightPressPicksTheContactWhoseMessagesItsMenuDeletes) {
