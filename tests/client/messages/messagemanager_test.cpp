@@ -228,6 +228,13 @@ TEST_F(MessageManagerTest, TheListNamesEachWriterAndShowsTheTextOnOneLine) {
   // Every row keeps its serial number.
   EXPECT_EQ(TntForm20->Rows->data(TntForm20->Rows->index(1, 2), Qt::UserRole).toInt(),
             rows(kCleaned).last());
+
+  // A friend without rows: its node is current, list and preview stay empty.
+  addContact(ContactGroup::Friends, 20008, QStringLiteral("Quiet"));
+  OpenChatHistory(20008);
+  EXPECT_EQ(TntForm20->Rows->Contact(), 20008);
+  EXPECT_EQ(TntForm20->Rows->rowCount(), 0);
+  EXPECT_TRUE(TntForm20->RichEdit981->toPlainText().isEmpty());
 }
 
 TEST_F(MessageManagerTest, TheSelectedRowsGoFromTableAndListWithoutAQuestion) {
