@@ -117,6 +117,10 @@ void ContactCommandSet::N31Click() {
   OpenConversation(current_.number, current_.caption, current_.imageIndex);
 }
 
+void ContactCommandSet::N36Click() {
+  Role<MessageWindows>::Get().OpenChatHistory(current_.number);
+}
+
 void ContactCommandSet::N32Click() {
   Role<CallControl>::Get().StartVideoCall(current_.number, current_.caption);
 }

@@ -67,8 +67,10 @@ class ContactCommandSet : public ContactCommands, public ContactSelection {
   // window.
   static void OpenConversation(std::int32_t number, const QString& caption, int imageIndex);
 
-  // The contact menu, on the current contact (N31, N42, N43, N44).
+  // The contact menu, on the current contact (N31, N36, N42, N43, N44).
   void N31Click();
+  // The current contact's chat history in the message manager.
+  void N36Click();
   // A video call to the current contact.
   void N32Click();
   void N42Click();

@@ -37,7 +37,7 @@ void ContactMenus::Build(QWidget* window, TmxOutlookBar* bar, std::function<void
   N31 = Item(TntPopupMenu5, "N31", "收发讯息", [&c] { c.N31Click(); });
   N32 = Item(TntPopupMenu5, "N32", "视频聊天", [&c] { c.N32Click(); });
   N34 = Item(TntPopupMenu5, "N34", "查看资料", [&c] { c.ShowContactProfile(); });
-  N36 = Item(TntPopupMenu5, "N36", "聊天记录", {});
+  N36 = Item(TntPopupMenu5, "N36", "聊天记录", [&c] { c.N36Click(); });
   TntPopupMenu5->addSeparator();
   N42 = Item(TntPopupMenu5, "N42", "加为好友", [&c] { c.N42Click(); });
   N43 = Item(TntPopupMenu5, "N43", "放入陌生人", [&c] { c.N43Click(); });

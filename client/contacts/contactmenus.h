@@ -3,8 +3,8 @@
 // button's own menu (TntPopupMenu4) and every header's menu (TntPopupMenu3). Each command
 // runs after the menu has closed (a queued call) and acts on the current contact's number.
 //
-// The chat history (N36) has no window to open yet and does nothing; "show online users
-// only" (N27) has no action either.
+// The chat history (N36) opens the message manager on the current contact; "show online
+// users only" (N27) has no action.
 #include <QObject>
 #include <QPointer>
 #include <functional>

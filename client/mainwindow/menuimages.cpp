@@ -177,4 +177,53 @@ const vcl::TImageList& SearchImages() {
     return l;
   }();
   return list;
+
+namespace menuimages_cpp {
+
+// A closed folder: the own account and the three groups in the message manager's tree.
+QImage Folder() {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setPen(QColor(150, 110, 20));
+  p.setBrush(QColor(240, 200, 80));
+  p.drawRect(QRect(1, 3, 6, 2));
+  p.drawRect(QRect(1, 5, 13, 9));
+  return img;
+}
+
+// A grey head and shoulders with a question mark: someone known only by the number.
+QImage Stranger() {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(90, 90, 90));
+  p.setBrush(QColor(185, 185, 185));
+  p.drawEllipse(QRectF(4.5, 1.5, 7, 7));
+  p.drawChord(QRectF(1.5, 9.5, 13, 11), 0, 180 * 16);
+  QFont f;
+  f.setPixelSize(7);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(4, 1, 8, 8), Qt::AlignCenter, QStringLiteral("?"));
+  return img;
+}
+
+// The picture with its mask colour made transparent.
+QPixmap Transparent(const QImage& img) {
+  QImage out = img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x)
+      if (out.pixel(x, y) == kMask.rgb()) out.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return QPixmap::fromImage(out);
+}
+
+}  // namespace menuimages_cpp
+
+QPixmap HistoryFolderPicture() {
+  return menuimages_cpp::Transparent(menuimages_cpp::Folder());
+}
+
+QPixmap HistoryStrangerPicture() {
+  return menuimages_cpp::Transparent(menuimages_cpp::Stranger());
 }

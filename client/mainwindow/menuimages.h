@@ -2,6 +2,8 @@
 // The pictures of the menus, drawn here so that no picture file is needed: the main menu's
 // 24 images (ImageList4), the five languages' flags (ImageList8) and the check picture
 // (image 8 of ImageList5). Each is 16 x 16.
+#include <QPixmap>
+
 namespace vcl {
 class TImageList;
 }
@@ -16,3 +18,7 @@ void DrawCheckImages(vcl::TImageList& list);
 // 16 (view profile) and 17 (video call); the indexes between are blank.
 void DrawSearchImages(vcl::TImageList& list);
 const vcl::TImageList& SearchImages();
+// The message manager's pictures that are no portrait: the own account's and the groups'
+// folder, and a stranger's head. Each 16 x 16 on a transparent field.
+QPixmap HistoryFolderPicture();
+QPixmap HistoryStrangerPicture();

@@ -2,6 +2,7 @@
 
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/messages/chathistory.h"
 #include "client/messages/historylines.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagecentre.h"
@@ -110,4 +111,8 @@ void ChatWindows::MoreQueued(std::int32_t number) {
 
 void ChatWindows::MessageAcknowledged(std::int32_t number) {
   if (TTntForm14* w = SendWindows().Find(number)) w->Acknowledge();
+}
+
+void ChatWindows::OpenChatHistory(std::int32_t number) {
+  ::OpenChatHistory(number);
 }

@@ -1,14 +1,17 @@
 // The message feature: the queue of unread messages as the other features see it
 // (Role<PendingMessages>), the send windows and message views (Role<MessageWindows>), the
-// Alt keys of pending messages on timer item 10, and its state back to a fresh start with
-// the client's.
+// Alt keys of pending messages on timer item 10, the message manager (made on demand, closed
+// with the account, deaf to its selections once the program closes), and its state back to
+// a fresh start with the client's.
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/frames/systemmessages.h"
+#include "client/mainwindow/sessionreset.h"
 #include "client/messages/chatwindows.h"
 #include "client/messages/emoticonpalette.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/hotkeys.h"
+#include "client/messages/messagemanager.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
@@ -47,7 +50,18 @@ const FeatureInstaller kMessages("messages", [](FeatureHost& host) {
   MessageHotKeys().Install();
   host.timers.Add(
       10, [](QObject*) { MessageHotKeys().Tick(); }, Item10::HotKeys);
+  host.life.Add(LifeStep::CloseMessageManager, [] { TTntForm20::SetClosing(true); });
+  // The list belongs to the program, not to the host: added once, whatever reinstalls.
+  static const bool closesWithAccount = [] {
+    ResetWork().Add(ResetStep::CloseWindows, [] {
+      if (TntForm20) TntForm20->close();
+    });
+    return true;
+  }();
+  (void)closesWithAccount;
   host.AddReset([] {
+    delete TntForm20.data();
+    TTntForm20::SetClosing(false);
     UnreadMessages().Clear();
     FreeAllPerContactWindows();
     MessageHotKeys().Clear();

@@ -1,5 +1,8 @@
 #include "client/messages/messagestore.h"
 
+#include "client/contacts/contactmodel.h"
+#include "client/contacts/contacts.h"
+#include "client/contacts/contactstore.h"
 #include "client/messages/packedmessage.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
@@ -30,5 +33,11 @@ bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& mess
     t.First();
     t.Delete();
   }
+  // The message manager lists the conversations of strangers by their rows in `stranger`:
+  // without one, this conversation could not be reached there any more.
+  const ContactModel& model = Contacts();
+  if (posted && !model.Contains(ContactGroup::Friends, contact) &&
+      !model.Contains(ContactGroup::BlackList, contact))
+    ContactStore().EnsureStrangerRow(own, contact);
   return posted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the message windows do for the queue of unread messages and the server's frames
 // (Role<MessageWindows>): the send window, the message view and the message centre fill it
-// (chatwindows.h).
+// (chatwindows.h); the chat history opens the message manager (chathistory.h).
 #include <QString>
 #include <cstdint>
 
@@ -19,4 +19,6 @@ class MessageWindows {
   virtual void MoreQueued(std::int32_t number) {}
   // The server took the own message to the contact: its send window is reset and closed.
   virtual void MessageAcknowledged(std::int32_t number) {}
+  // The stored conversations in the message manager, the contact's opened.
+  virtual void OpenChatHistory(std::int32_t number) {}
 };

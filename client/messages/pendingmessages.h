@@ -11,8 +11,6 @@ class PendingMessages {
   // The server acknowledged a message to `user`: its send window, when open, is reset and
   // closed.
   virtual void Acknowledged(std::int32_t user) {}
-  // The message manager is told that the program closes.
-  virtual void SetClosing() {}
   // How many unread messages of the contact are queued.
   virtual int QueuedCount(std::int32_t) { return 0; }
   // Every queued message of the contact freed and taken out of the queue.

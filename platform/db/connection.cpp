@@ -275,6 +275,10 @@ void Statement::bind(int index, const QVariant& v) {
   }
 }
 
+bool Statement::readOnly() const {
+  return stmt_ && sqlite3_stmt_readonly(stmt_) != 0;
+}
+
 int Statement::parameterCount() const {
   return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
 }

@@ -84,6 +84,8 @@ class Statement {
   // Binds by position (1-based). Booleans become 0/1; an empty byte array is an empty blob.
   void bind(int index, const QVariant& value);
   int parameterCount() const;
+  // Whether the statement only reads (SQLite's own judgement of the compiled statement).
+  bool readOnly() const;
   QString parameterName(int index) const;  // without its ':'
   // One step: true while a row is there; false at the end or on error (then failed()).
   bool next();

@@ -62,6 +62,19 @@ bool Query::connect() {
   return true;
 }
 
+bool Query::bindAll(Statement& s) {
+  for (int i = 1; i <= s.parameterCount(); ++i) {
+    const QString name = s.parameterName(i);
+    const auto it = params_.constFind(name.toLower());
+    if (name.isEmpty() || it == params_.constEnd() || !it->set_) {
+      ReportError(QStringLiteral("query parameter :%1 has no value").arg(name));
+      return false;
+    }
+    s.bind(i, it->value_);
+  }
+  return true;
+}
+
 int Query::ExecSQL() {
   if (!connect()) return -1;
   Statement s(*conn_, sql_);
@@ -69,15 +82,7 @@ int Query::ExecSQL() {
     fail();
     return -1;
   }
-  for (int i = 1; i <= s.parameterCount(); ++i) {
-    const QString name = s.parameterName(i);
-    const auto it = params_.constFind(name.toLower());
-    if (name.isEmpty() || it == params_.constEnd() || !it->set_) {
-      ReportError(QStringLiteral("query parameter :%1 has no value").arg(name));
-      return -1;
-    }
-    s.bind(i, it->value_);
-  }
+  if (!bindAll(s)) return -1;
   if (!conn_->begin()) {
     fail();
     return -1;
@@ -99,6 +104,33 @@ int Query::ExecSQL() {
   if (changed > 0)
     for (const QString& t : tables_) session_->tableChanged(t, nullptr);
   return changed;
+}
+
+bool Query::Select(const std::function<void(const QVariantList& row)>& row) {
+  if (!connect()) return false;
+  Statement s(*conn_, sql_);
+  if (!s.ok()) {
+    fail();
+    return false;
+  }
+  if (!s.readOnly()) {
+    ReportError(QStringLiteral("a reading query would change its tables: ") + sql_);
+    return false;
+  }
+  if (!bindAll(s)) return false;
+  const int columns = s.columnCount();
+  QVariantList values;
+  values.reserve(columns);
+  while (s.next()) {
+    values.clear();
+    for (int c = 0; c < columns; ++c) values.append(s.column(c));
+    row(values);
+  }
+  if (s.failed()) {
+    fail();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace db

@@ -11,17 +11,25 @@
 //   q.ParamByName("ID").SetAsInteger(own);
 //   int gone = q.ExecSQL();
 //
-// ExecSQL runs in a transaction of its own: it changes all or nothing.
+// ExecSQL runs in a transaction of its own: it changes all or nothing. A reading statement
+// (SELECT) runs with Select instead, which hands out its rows and refuses any statement that
+// would write:
+//
+//   q.SetSQL("SELECT serialnum FROM message WHERE toID = :ID", {"message"});
+//   q.Select([&](const QVariantList& row) { serials.push_back(row[0].toInt()); });
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace db {
 
 class Connection;
 class Session;
+class Statement;
 
 class Param {
  public:
@@ -68,11 +76,17 @@ class Query {
   // Runs the statement; returns the number of rows it changed, or -1 on failure (reported
   // through ReportError; a parameter left without a value is a failure, never a NULL).
   int ExecSQL();
+  // Runs a statement that only reads and hands `row` each row's columns in order; returns
+  // false on failure (reported, as for ExecSQL), and refuses a statement that would change
+  // anything. Rows already handed out stay valid.
+  bool Select(const std::function<void(const QVariantList& row)>& row);
   // Closes the files the query keeps open between runs.
   void Close();
 
  private:
   bool connect();
+  // Binds every parameter of `s`; false (reported) when one has no value.
+  bool bindAll(Statement& s);
   void fail();  // reports the connection's error
 
   Session* session_;

@@ -10,7 +10,10 @@
 #include "chatfixture.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/contacts/contactstore.h"
+#include "client/messages/chathistory.h"
 #include "client/messages/chatwindows.h"
+#include "client/messages/messagemanager.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
@@ -77,6 +80,30 @@ TEST_F(ChatScreenshotTest, ASendWindowWithAStyledTextAndTheViewThatShowsIt) {
     }
   EXPECT_GT(red, 20);
   EXPECT_GT(blue, 20);
+}
+
+TEST_F(ChatScreenshotTest, TheMessageManagerWithAConversationAndAPreviewWithEmoticons) {
+  SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
+  addContact(ContactGroup::Friends, kFriend, QString::fromUtf8("小明"), 1);
+  addContact(ContactGroup::BlackList, kFriend + 1, QStringLiteral("Mallory"), 2);
+  ASSERT_TRUE(ContactStore().EnsureStrangerRow(kOwn, kFriend + 2));
+  addRow(kFriend + 2, textBody(QStringLiteral("hello from afar")), 45000.25);
+  const double day = db::ToTDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+  addRow(kFriend, textBody(QString::fromUtf8("早上好")), day);
+  addRow(kFriend, textBody(QStringLiteral("good morning, see www.example.com")), day + 0.01, true);
+  addRow(kFriend,
+         textBody(QString::fromUtf16(u"two emoticons \uFFFC and \uFFFC\rsecond line"), "\x01\x0d"),
+         day + 0.02);
+  OpenChatHistory(kFriend);
+  ASSERT_TRUE(TntForm20);
+  TntForm20->resize(640, 420);
+  TntForm20->move(20, 20);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(TntForm20));
+  const QImage shot = TntForm20->grab().toImage();
+  EXPECT_GT(Colours(shot), 20);
+  EXPECT_EQ(TntForm20->RichEdit981->ObjectValues(), (QList<int>{1, 13}));
+  EXPECT_TRUE(shot.save(QDir(OutputFolder()).filePath(QStringLiteral("messagemanager.png"))));
+  delete TntForm20.data();
 }
 
 }  // namespace chatscreenshot_test

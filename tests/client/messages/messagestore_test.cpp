@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chatfixture.h"
+#include "client/contacts/contactstore.h"
 #include "client/messages/packedmessage.h"
 
 namespace messagestore_test {
@@ -56,6 +57,33 @@ TEST_F(MessageStoreTest, TheStoredRowHoldsTheInflatedBodyTheOwnerAndTheDirection
   EXPECT_TRUE(m.FieldByName("type").AsBoolean());
   EXPECT_EQ(m.FieldByName("msgDateTime").AsDateTime(), 44000.25);
   EXPECT_EQ(m.FieldByName("message").AsBytes(), textBody("hi").Write());
+}
+
+TEST_F(MessageStoreTest, AConversationWithAnyoneButAFriendOrABlackListedUserKeepsItsStrangerRow) {
+  const std::int32_t kFriendly = 20001, kBlack = 20002, kStrange = 20003, kUnknown = 20004;
+  addContact(ContactGroup::Friends, kFriendly, QStringLiteral("Alice"));
+  addContact(ContactGroup::BlackList, kBlack, QStringLiteral("Mallory"));
+  // A stranger whose row the chat history removed once, and someone in no group.
+  addContact(ContactGroup::Strangers, kStrange, QStringLiteral("20003"));
+  const struct {
+    std::int32_t contact;
+    bool sent;
+    bool row;
+  } cases[] = {{kFriendly, false, false}, {kFriendly, true, false}, {kBlack, true, false},
+               {kStrange, false, true},   {kStrange, true, true},   {kUnknown, true, true}};
+  ContactStore store;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.contact << " sent " << c.sent);
+    store.Delete(ContactGroup::Strangers, kOwn, c.contact);
+    ASSERT_TRUE(StoreChatMessage(c.contact, c.sent, packed("hi"), 44000.25));
+    EXPECT_EQ(store.Exists(ContactGroup::Strangers, kOwn, c.contact), c.row);
+    ASSERT_TRUE(StoreChatMessage(c.contact, c.sent, packed("again"), 44000.5));
+  }
+  // One row each, however often they wrote.
+  QList<std::int32_t> strangers;
+  for (const ContactStore::Row& r : store.Rows(ContactGroup::Strangers, kOwn))
+    strangers << r.contact;
+  EXPECT_EQ(strangers, (QList<std::int32_t>{kStrange, kUnknown}));
 }
 
 }  // namespace messagestore_test
