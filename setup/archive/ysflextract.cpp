@@ -148,7 +148,8 @@ void TYsflCompress::InflateInto(const TFileHeader& header, QFile& out, TlzhFileS
       header.DataStart >= 0 && header.LastByte >= 0 && (!headers_.Split || (first <= last)) &&
       (first != last || header.LastByte >= header.DataStart) && (headers_.Split || first == 1);
   if (!fieldsFit) throw EYsflCompress(kBadHeaders);
-  std::unique_ptr<QFile> in = ChangeToPartition(first, QIODevice::ReadOnly, compressedFile_);
+  std::unique_ptr<QFile> in =
+      ChangeToPartition(first, QIODevice::ReadOnly | QIODevice::Unbuffered, compressedFile_);
   qint64 position = static_cast<qint64>(offset_) + header.DataStart;
   if (first == last && position + (header.LastByte - header.DataStart) >= in->size())
     throw EYsflCompress(kBadHeaders);
@@ -180,7 +181,8 @@ void TYsflCompress::InflateInto(const TFileHeader& header, QFile& out, TlzhFileS
       const qint64 n = want > 0 ? in->read(inBuf.data(), want) : 0;
       if (n <= 0) {
         if (partition_ >= last) break;  // the data ends before its stream does
-        in = ChangeToPartition(partition_ + 1, QIODevice::ReadOnly, compressedFile_);
+        in = ChangeToPartition(partition_ + 1, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                               compressedFile_);
         position = 0;
         partitionBase = 0;
         continue;
