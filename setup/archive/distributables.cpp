@@ -143,3 +143,25 @@ void BuildDistributables(const DistributableOptions& o) {
   out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                      QFileDevice::ExeOther);
 }
+
+void MoveToFloppies(
+    const DistributableOptions& o, const QString& floppy,
+    const std::function<void(int disk, QString& folder)>& onNewDisk,
+    const std::function<std::unique_ptr<QIODevice>(const QString&)>& createPartition) {
+  DistributableOptions stub = o;
+  stub.folder = floppy;
+  if (!QDir().mkpath(floppy))
+    throw EInstallBuild(QStringLiteral("Cannot create the folder %1").arg(floppy));
+  CreateSetup1File(stub);
+  const QString setup = QDir(floppy).absoluteFilePath(QStringLiteral("setup"));
+  QFile::remove(setup);
+  if (!QFile::copy(o.loader, setup))
+    throw EInstallBuild(
+        QStringLiteral("Cannot copy the loading program from %1 to %2").arg(o.loader, setup));
+  AddHeaderToEndOfLoader(setup);
+  TYsflCompress files;
+  files.SetCompressedFile(QDir(o.folder).absoluteFilePath(QStringLiteral("files.1")));
+  files.OnNewDisk = onNewDisk;
+  if (createPartition) files.CreatePartitionFile = createPartition;
+  files.CopyToDisk(floppy, QStringLiteral("files.1"));
+}

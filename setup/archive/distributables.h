@@ -37,3 +37,10 @@ void CreateSetup1File(const DistributableOptions& options);
 void AddHeaderToEndOfLoader(const QString& loader);
 // The whole build; raises EInstallBuild or EYsflCompress.
 void BuildDistributables(const DistributableOptions& options);
+// A build moved onto disks: setup.1 and the loader (with a NOTSELFEXTRACT trailer) in
+// `floppy`, and the build's files.1 split over files.1, files.2 ... there, `onNewDisk`
+// giving the folder of each further disk. `options.folder` holds the build.
+void MoveToFloppies(
+    const DistributableOptions& options, const QString& floppy,
+    const std::function<void(int disk, QString& folder)>& onNewDisk,
+    const std::function<std::unique_ptr<QIODevice>(const QString&)>& createPartition = {});

@@ -6,6 +6,7 @@
 
 #include "archivefixture.h"
 #include "setup/archive/archiveerrors.h"
+#include "setup/archive/distributables.h"
 #include "setup/archive/selfextract.h"
 
 namespace {
@@ -177,6 +178,88 @@ TEST(SelfExtract, OffsetsOutsideTheFileAreNoTrailer) {
   }
   dir.write("short", "SELF");
   EXPECT_FALSE(CompressOffsetOf(dir.file("short")).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Distributables, ABuildMovedOntoDisksInstallsFromThem) {
+  TestDir dir;
+  dir.write("stage/tolbi", NoiseBytes(30000, 3));
+  dir.write("stage/language/English.ini", "[x]\na=1\n");
+  dir.write("stage/database/user.dat", "left out");
+  dir.write("bin/setup", "setup program");
+  dir.write("bin/loader", "loader program");
+  DistributableOptions o;
+  o.folder = dir.file("build");
+  o.program = dir.file("bin/setup");
+  o.loader = dir.file("bin/loader");
+  o.stage = dir.file("stage");
+  o.exclude = {"database"};
+  o.selfExtracting = false;
+  BuildDistributables(o);
+  // Beside the loader: its trailer says so, and the archives lie next to it.
+  EXPECT_EQ(CompressOffsetOf(dir.file("build/setup")), 0);
+  EXPECT_EQ(dir.read("build/setup").left(14), "loader program");
+  ExtractAll(dir.file("build/setup.1"), dir.file("setup1"));
+  EXPECT_EQ(dir.read("setup1/setup"), "setup program");
+  TYsflCompress main;
+  main.SetCompressedFile(dir.file("build/files.1"));
+  ASSERT_EQ(main.GetFileCount(), 2);
+  EXPECT_EQ(main.GetFiles(0).FileName, "language/English.ini");
+  EXPECT_EQ(main.GetFiles(1).FileName, "tolbi");
+
+  QList<int> disks;
+  MoveToFloppies(
+      o, dir.file("disk1"),
+      [&](int disk, QString& folder) {
+        disks.append(disk);
+        folder = dir.file(QStringLiteral("disk%1").arg(disk));
+        QDir().mkpath(folder);
+      },
+      [](const QString& path) -> std::unique_ptr<QIODevice> {
+        auto f = std::make_unique<SmallDisk>(path, 20000);
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return nullptr;
+        return f;
+      });
+  EXPECT_EQ(disks, QList<int>{2});
+  EXPECT_EQ(CompressOffsetOf(dir.file("disk1/setup")), 0);
+  TYsflCompress fromDisks;
+  fromDisks.SetCompressedFile(dir.file("disk1/files.1"));
+  fromDisks.ExtractDirectory = dir.file("out");
+  fromDisks.SetFilesToProcess({"tolbi"});
+  fromDisks.OnNewDisk = [&](int disk, QString& folder) {
+    folder = dir.file(QStringLiteral("disk%1").arg(disk));
+  };
+  fromDisks.Extract();
+  EXPECT_EQ(dir.read("out/tolbi"), dir.read("stage/tolbi"));
+}
+
+TEST(Distributables, ABuildWithoutItsProgramsNamesWhatIsMissing) {
+  TestDir dir;
+  dir.write("stage/a", "a");
+  DistributableOptions o;
+  o.folder = dir.file("build");
+  o.stage = dir.file("stage");
+  o.loader = dir.file("loader");
+  auto text = [&] {
+    try {
+      BuildDistributables(o);
+    } catch (const EInstallBuild& e) {
+      return QString::fromStdString(e.what());
+    }
+    return QStringLiteral("(no error)");
+  };
+  EXPECT_EQ(text(), "Cannot create setup file. Executable is blank");
+  o.program = dir.file("nosetup");
+  EXPECT_EQ(text(), "TInstall: Cannot find the executable file " + dir.file("nosetup"));
+  o.program = dir.write("setup", "s");
+  EXPECT_EQ(text(), "The loader program " + dir.file("loader") + " was not found");
+  o.useLoadingProgram = false;
+  EXPECT_EQ(text(),
+            "Cannot build a stand alone executable if the UseLoadingProgram property of the "
+            "TInstall is set to False");
 }
 
 }  // namespace
