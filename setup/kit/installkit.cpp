@@ -85,6 +85,12 @@ void InstallKit::InstallFiles() {
     if (name == QLatin1String("tolbi") && folder == QDir::cleanPath(program_.DestDir) &&
         !program_.IFriched20_dllBeforeInstall())
       throw InstallFailure{QStringLiteral("Cannot record the install path")};
+    // A sub-folder that an earlier installation or someone else turned into a link to
+    // elsewhere does not take the file out of the install folder.
+    QDir().mkpath(folder);
+    if (folder != QDir::cleanPath(program_.DestDir) && !LiesInside(folder, program_.DestDir))
+      throw InstallFailure{
+          QStringLiteral("Cannot create the file %1").arg(QDir(folder).filePath(name))};
     archive.ExtractDirectory = folder;
     archive.SetFilesToProcess({path});
     archive.Extract();

@@ -214,4 +214,19 @@ TEST(SetupInstall, AFailedInstallationRecordsNoVersion) {
                                         InstallLog::KeyOf("Varnel") + "\\Files"));
 }
 
+TEST(SetupInstall, ALinkedSubFolderDoesNotLeadOutOfTheInstallFolder) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  SetupProgram setup(kVersion);
+  ASSERT_TRUE(setup.TntFormCreate());
+  QDir().mkpath(setup.DestDir);
+  QDir().mkpath(box.dir.file("elsewhere"));
+  ASSERT_TRUE(QFile::link(box.dir.file("elsewhere"), setup.DestDir + "/language"));
+  InstallKit kit(setup, files1, 0);
+  QString error;
+  EXPECT_FALSE(kit.Install(&error));
+  EXPECT_EQ(error, "Cannot create the file " + setup.DestDir + "/language/English.ini");
+  EXPECT_TRUE(QDir(box.dir.file("elsewhere")).isEmpty());
+}
+
 }  // namespace
