@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 #include "platform/db/tdatetime.h"
 #include "setup/archive/archiveerrors.h"

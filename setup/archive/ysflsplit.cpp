@@ -2,6 +2,7 @@
 // on to the next disk when one is full.
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include "setup/archive/archiveerrors.h"
 #include "setup/archive/ysflcompress.h"
