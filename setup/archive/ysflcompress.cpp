@@ -18,13 +18,9 @@ const QString kBadHeaders = QStringLiteral(
     "Could not read the file headers for the compressed file. The Archive file could possible be "
     "corrupt");
 
+// Both names with the extension ".1": a partition of the same archive is the same archive.
 QString WithExtension1(const QString& name) {
-  const QFileInfo info(name);
-  const QString base = info.completeBaseName();
-  const QString dir = info.path();
-  return (dir == QLatin1String(".") && !name.startsWith(QLatin1String("./")) ? QString()
-                                                                             : dir + '/') +
-         base + QStringLiteral(".1");
+  return TYsflCompress::PartitionPath(name, 1);
 }
 
 int ZlibLevel(TCompressionLevel level) {

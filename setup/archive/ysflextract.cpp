@@ -89,7 +89,6 @@ void TYsflCompress::ExtractOne(const QString& entry) {
   // The path comes from the archive: a parent, absolute or empty one is refused outright.
   if (!IsSafeArchivePath(header.PathText())) throw EYsflCompress(CannotCreate(header.PathText()));
   TlzhFileStats stats = StatsOf(header);
-  ExtractAs.clear();
   SkipCurrentFile = false;
   ExtractAs = header.FileName();
   if (OnBeforeExtracting) OnBeforeExtracting(stats);

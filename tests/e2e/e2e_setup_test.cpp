@@ -18,6 +18,8 @@ constexpr char kAccounts[] =
 
 class E2eSetup : public E2eTest {
  protected:
+  // On the X server of the run when there is one (xvfb-run), as a user's desktop would.
+  bool UnderX() const override { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
   void SetUp() override {
 #if !TOLBRIN_E2E_DRIVER
     GTEST_SKIP() << "tolbi is built without the test driver (CMake option TOLBRIN_TEST_DRIVER)";
@@ -64,7 +66,7 @@ class E2eSetup : public E2eTest {
     env.insert("XDG_CONFIG_HOME", scratch_.file("home/.config"));
     env.insert("XDG_DATA_HOME", scratch_.file("home/.local/share"));
     env.insert("TMPDIR", temp_.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", UnderX() ? "xcb" : "offscreen");
     env.remove("TOLBRIN_REGISTRY_DIR");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -123,6 +125,7 @@ TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
   o.udpPort = server_->udpPort();
   o.command = start;
   o.home = scratch_.file("home");
+  o.underX = UnderX();
   client_ = std::make_unique<ClientProcess>(o);
   QString error;
   ASSERT_TRUE(client_->Start(&error)) << error.toStdString();

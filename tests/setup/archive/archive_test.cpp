@@ -114,6 +114,9 @@ TEST(Archive, TagsOutsideTheTableAndOfAnEarlierArchiveFindNothing) {
   a.ReadInformation();
   EXPECT_EQ(a.FindFileByTag(12), 0);
   for (int tag : {2000, -1, 13}) EXPECT_EQ(a.FindFileByTag(tag), -1) << tag;
+  // Another partition of the same archive keeps what was read; another archive does not.
+  a.SetCompressedFile(dir.file("FIRST.2"));
+  EXPECT_EQ(a.Headers().Count(), 1);
   a.SetCompressedFile(dir.file("second.1"));
   a.ReadInformation();
   EXPECT_EQ(a.FindFileByTag(12), -1);
