@@ -217,6 +217,66 @@ TEST(Uninstaller, RegistryAndEngineStepsFollowTheLog) {
   EXPECT_TRUE(box.boxes->shown.empty());
 }
 
+TEST(Uninstaller, AnUnusedEngineGoesOnlyWithAYesAndOnlyItsOwnConfiguration) {
+  struct Case {
+    int answer;
+    bool configInside;
+    bool engineGone;
+    bool configGone;
+  };
+  for (const Case c : {Case{win::IDNO, true, false, false}, Case{win::IDYES, true, true, true},
+                       Case{win::IDYES, false, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.answer) + (c.configInside ? " inside" : " outside"));
+    SetupSandbox box;
+    const Installed inst = LogInstall(box, {});
+    const QString config =
+        box.dir.write(c.configInside ? "prog/idapi.cfg" : "home/idapi.cfg", "cfg");
+    win::Registry& reg = win::registry();
+    const QString engine = "\\Software\\Borland\\Database Engine";
+    reg.openKey(RegRoot::LocalMachine, engine, true).writeString("UseCount", "1");
+    reg.openKey(RegRoot::LocalMachine, engine, true).writeString("CONFIGFILE01", config);
+    reg.openKey(RegRoot::LocalMachine, InstallLog::KeyOf("Varnel") + "\\BDE", true)
+        .writeString("Entries", "1");
+    box.boxes->answer = c.answer;
+    Uninstaller u({"Varnel"}, inst.self);
+    u.BdeStep();
+    ASSERT_EQ(box.boxes->shown.size(), 1u);
+    EXPECT_EQ(box.boxes->shown[0].text,
+              "Uninstall has determined that the Borland Database Engine is no longer used by an "
+              "application. Is it "
+              "o.k. to delete it?");
+    EXPECT_EQ(!reg.keyExists(RegRoot::LocalMachine, engine), c.engineGone);
+    EXPECT_EQ(!reg.keyExists(RegRoot::LocalMachine, "\\Software\\Borland"), c.engineGone);
+    EXPECT_EQ(!QFile::exists(config), c.configGone);
+  }
+}
+
+TEST(Uninstaller, ComponentsAreRemovedAfterAQuestionAndNeverRun) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  // A program that would leave a mark if anything ran it.
+  const QString server = box.dir.write("prog/server.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  QFile(server).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString library = box.dir.write("prog/lib.so", "not a library");
+  const QString key = InstallLog::KeyOf("Varnel") + "\\ActiveX";
+  win::Registry& reg = win::registry();
+  win::RegKey k = reg.openKey(RegRoot::LocalMachine, key, true);
+  k.writeString("Entries", "2");
+  k.writeString("File1", server + ";1");
+  k.writeString("File2", library + ";0");
+  box.boxes->answer = win::IDYES;
+  Uninstaller u({"Varnel"}, inst.self);
+  QList<int> progress;
+  u.OnProgress = [&](int p) { progress.append(p); };
+  u.ActiveXStep();
+  EXPECT_EQ(box.boxes->shown.size(), 2u);  // no count: asked about, unlike in the Files step
+  EXPECT_FALSE(QFile::exists(server));
+  EXPECT_FALSE(QFile::exists(library));
+  EXPECT_FALSE(QFile::exists(server + ".ran"));
+  EXPECT_EQ(progress, (QList<int>{0, 100}));
+  EXPECT_FALSE(reg.keyExists(RegRoot::LocalMachine, key));
+}
+
 TEST(Uninstaller, RemovesWhatTheSetupInstalledAndKeepsTheUsersData) {
   SetupSandbox box;
   const QString files1 = box.MakeFiles1();
