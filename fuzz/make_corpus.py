@@ -361,6 +361,29 @@ def seeds():
         "broadcast-trailing": b"\1" + (z(b"Tahoma\0\xc8\0" + utf16("ok") + b"\0\0") + b"x" * 1300)[:1300],
         "broken": b"\1" + b"\x78\x9c\x01\x02garbage",
     }
+    # archive: the archive file itself (count, split flag, 176-byte headers, zlib streams)
+    def short_string(text, capacity):
+        return bytes([len(text)]) + text + b"\0" * (capacity - len(text))
+
+    def archive(files, split=False):
+        out_bytes = i32(len(files)) + bytes([1 if split else 0])
+        for path, data in files:
+            stream = z(data)
+            start = len(out_bytes) + 176
+            last = start + len(stream) - 1
+            header = (i32(1) + i32(0) + struct.pack("<d", 38000.5) + bytes([0, 0, 0, 0]) +
+                      i32(last) + short_string(path, 100) + b"\0" * 3 + i32(last + 1) +
+                      struct.pack("<I", len(data)) + i32(start) + struct.pack("<I", last + 1) +
+                      bytes([0, 0, 0, 0]) + i32(0) + short_string(b"", 20) + b"\0" * 3)
+            out_bytes += header + stream
+        return out_bytes
+    out["archive"] = {
+        "two-files": archive([(b"a.txt", b"hello"), (b"language/English.ini", b"[x]\r\na=1\r\n" * 40)]),
+        "empty-file": archive([(b"empty", b"")]),
+        "parent-path": archive([(b"../x", b"escape")]),
+        "absolute": archive([(b"/abs/x", b"escape")]),
+        "bomb": archive([(b"bomb", b"\0" * 100000)])[:-4],
+    }
     return out
 
 

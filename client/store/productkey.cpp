@@ -117,3 +117,19 @@ std::optional<QString> ProductKey::language() const {
 bool ProductKey::setLanguage(const QString& name) {
   return key_.writeString("language", name);
 }
+
+std::optional<QString> ProductKey::installedVersion() const {
+  return key_.readString("version");
+}
+
+bool ProductKey::setInstalledVersion(const QString& version) {
+  return key_.writeString("version", version);
+}
+
+std::optional<QString> ProductKey::installPath() const {
+  return key_.readString("path");
+}
+
+bool ProductKey::setInstallPath(const QString& path) {
+  return key_.writeString("path", path);
+}

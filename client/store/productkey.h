@@ -64,6 +64,13 @@ class ProductKey {
   std::optional<QString> language() const;
   bool setLanguage(const QString& name);
 
+  // The string values "version" (the installed version) and "path" (the install folder)
+  // that the setup keeps; nullopt when missing or of another type.
+  std::optional<QString> installedVersion() const;
+  bool setInstalledVersion(const QString& version);
+  std::optional<QString> installPath() const;
+  bool setInstallPath(const QString& path);
+
  private:
   explicit ProductKey(bool create);
 

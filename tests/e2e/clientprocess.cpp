@@ -60,7 +60,7 @@ bool ClientProcess::MakeProgramFolder(QString* error) const {
 
 bool ClientProcess::Start(QString* error) {
   using namespace clientprocess;
-  if (!MakeProgramFolder(error)) return false;
+  if (options_.command.isEmpty() && !MakeProgramFolder(error)) return false;
   const QString& r = options_.root;
   if (!PrivateFolder(r + "/run") || !PrivateFolder(r + "/driver")) {
     *error = "cannot make the private folders";
@@ -69,10 +69,15 @@ bool ClientProcess::Start(QString* error) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", options_.underX ? "xcb" : "offscreen");
   env.insert("XDG_RUNTIME_DIR", r + "/run");
-  env.insert("HOME", r + "/home");
-  env.insert("XDG_CONFIG_HOME", r + "/home/.config");
-  env.insert("XDG_DATA_HOME", r + "/home/.local/share");
-  env.insert("TOLBRIN_REGISTRY_DIR", r + "/registry");
+  const QString home = options_.home.isEmpty() ? r + "/home" : options_.home;
+  env.insert("HOME", home);
+  env.insert("XDG_CONFIG_HOME", home + "/.config");
+  env.insert("XDG_DATA_HOME", home + "/.local/share");
+  if (options_.home.isEmpty()) {
+    env.insert("TOLBRIN_REGISTRY_DIR", r + "/registry");
+  } else {
+    env.remove("TOLBRIN_REGISTRY_DIR");
+  }
   env.insert("TOLBRIN_SERVER_PORT", QString::number(options_.tcpPort));
   env.insert("TOLBRIN_SERVER_UDP_PORT", QString::number(options_.udpPort));
   const QString socket = r + "/driver/socket";
@@ -85,7 +90,11 @@ bool ClientProcess::Start(QString* error) {
   proc_->setStandardOutputFile(r + "/output.log");
   proc_->setStandardErrorFile(r + "/output.log", QIODevice::Append);
   endWithTest(*proc_);
-  proc_->start(r + "/prog/tolbi", {});
+  if (options_.command.isEmpty()) {
+    proc_->start(r + "/prog/tolbi", {});
+  } else {
+    proc_->start(options_.command.first(), options_.command.mid(1));
+  }
   if (!proc_->waitForStarted(kProgramStartMs)) {
     *error = "tolbi did not start: " + proc_->errorString();
     return false;
@@ -104,6 +113,10 @@ bool ClientProcess::Running() const {
 QString ClientProcess::Output() const {
   QFile f(options_.root + "/output.log");
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(4000)) : QString();
+}
+
+bool ClientProcess::WaitForExit(int timeoutMs) {
+  return !proc_ || proc_->state() == QProcess::NotRunning || proc_->waitForFinished(timeoutMs);
 }
 
 void ClientProcess::Kill() {

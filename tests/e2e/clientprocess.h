@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "driverclient.h"
@@ -17,6 +18,11 @@ class ClientProcess {
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     bool underX = false;  // QT_QPA_PLATFORM=xcb on $DISPLAY instead of offscreen
+    // A program and its arguments to start instead of a copy of the stage's tolbi (an
+    // installed program), and the home it runs in (with its XDG folders and registry files
+    // at their usual places there); both empty: a program folder and home under `root`.
+    QStringList command;
+    QString home;
   };
 
   explicit ClientProcess(Options options);
@@ -25,6 +31,8 @@ class ClientProcess {
   // Makes the folders, starts tolbi and connects to its driver; false with `error` set.
   bool Start(QString* error);
   void Kill();
+  // Waits until the program ended by itself; false when it still runs.
+  bool WaitForExit(int timeoutMs);
   bool Running() const;
   // The end of what the program wrote so far (for failure messages).
   QString Output() const;

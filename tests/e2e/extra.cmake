@@ -21,3 +21,7 @@ endforeach()
 list(JOIN _e2e_forms "," _e2e_forms_text)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
 set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
+# The setup scenario makes its own setup from the stage with the build tool, and runs the
+# installed load and uninstall.
+add_dependencies(${TOLBRIN_TEST_TARGET} setup setuploader builddistributables load uninstall)
+target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools")

@@ -1,0 +1,30 @@
+#pragma once
+// The archive's failures. Every message of the archive component is an EYsflCompress; a full
+// disk and a user's abort have their own kinds so that callers can tell them apart.
+#include <QString>
+#include <stdexcept>
+
+class EYsflCompress : public std::runtime_error {
+ public:
+  explicit EYsflCompress(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// "The disk is full"
+class EycDiskFull : public EYsflCompress {
+ public:
+  EycDiskFull() : EYsflCompress(QStringLiteral("The disk is full")) {}
+};
+
+// "Operation aborted by user"
+class EycAborted : public EYsflCompress {
+ public:
+  EycAborted() : EYsflCompress(QStringLiteral("Operation aborted by user")) {}
+};
+
+// A quiet abort: ends an operation without a message.
+class EAbort : public std::exception {};

@@ -1,0 +1,74 @@
+// setup: installs the program. The loader starts it with "-e <setup file>" (the archives
+// inside the setup file) or "-s <folder>" (files.1 beside the loader).
+//
+//   setup [-e FILE | -s FOLDER] [--unattended]
+//
+// --unattended installs without pages into the usual folder; a question it would ask is
+// answered No, and what it would show goes to the standard error.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+#include "setup/archive/selfextract.h"
+#include "setup/kit/installkit.h"
+#include "setup/kit/printedboxes.h"
+#include "setup/kit/setupprogram.h"
+#include "setup/kit/setupwindow.h"
+
+int main(int argc, char** argv) {
+  bool unattended = false;
+  QString selfFile;
+  QString sourceFolder;
+  for (int i = 1; i < argc; ++i) {
+    const QString a = QString::fromLocal8Bit(argv[i]);
+    if (a == QLatin1String("--unattended"))
+      unattended = true;
+    else if (a == QLatin1String("-e") && i + 1 < argc)
+      selfFile = QString::fromLocal8Bit(argv[++i]);
+    else if (a == QLatin1String("-s") && i + 1 < argc)
+      sourceFolder = QString::fromLocal8Bit(argv[++i]);
+  }
+  std::unique_ptr<QCoreApplication> app;
+  if (unattended)
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    app = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("setup"));
+  if (unattended) win::setMessageBoxes(std::make_unique<PrintedMessageBoxes>());
+
+  QString archive;
+  qint32 offset = 0;
+  if (!selfFile.isEmpty()) {
+    const auto found = CompressOffsetOf(selfFile);
+    if (!found) {
+      std::fprintf(stderr, "setup: %s holds no archive\n", qPrintable(selfFile));
+      return 1;
+    }
+    archive = selfFile;
+    offset = *found;
+  } else {
+    const QString folder =
+        sourceFolder.isEmpty() ? QCoreApplication::applicationDirPath() : sourceFolder;
+    archive = QDir(folder).filePath(QStringLiteral("files.1"));
+  }
+
+  SetupProgram program(QStringLiteral(TOLBRIN_VERSION_TEXT));
+  if (!program.TntFormCreate()) return 0;  // the setup was called off before anything was installed
+  if (unattended) {
+    InstallKit kit(program, archive, offset);
+    QString error;
+    if (!kit.Install(&error)) {
+      std::fprintf(stderr, "setup: the installation failed: %s\n", qPrintable(error));
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(program.DestDir));
+    return 0;
+  }
+  TTntForm1 form(program, archive, offset);
+  form.show();
+  app->exec();
+  return form.Succeeded() ? 0 : 1;
+}

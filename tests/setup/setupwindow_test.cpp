@@ -1,0 +1,48 @@
+// The setup's window: its pages in order, the destination chosen on its page, and the page
+// that says how the installation ended.
+#include "setup/kit/setupwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "client/store/productkey.h"
+#include "setupsandbox.h"
+
+namespace {
+
+TEST(SetupWindow, ThePagesLeadToTheInstallationIntoTheChosenFolder) {
+  struct Case {
+    bool damaged;
+    const char* endPage;
+  };
+  for (const Case c : {Case{false, "GoodInstallationDlg"}, Case{true, "BadInstallationDlg"}}) {
+    SCOPED_TRACE(c.endPage);
+    SetupSandbox box;
+    const QString files1 = box.MakeFiles1();
+    if (c.damaged) {
+      QByteArray bytes = box.dir.read("files.1");
+      bytes.chop(3);
+      box.dir.write("files.1", bytes);
+    }
+    SetupProgram setup("1.2");
+    ASSERT_TRUE(setup.TntFormCreate());
+    TTntForm1 form(setup, files1, 0);
+    EXPECT_EQ(form.windowTitle(), "Setup");
+    QStringList pages;
+    for (int i = 0; i < 4; ++i) {
+      pages.append(form.Pages->currentWidget()->objectName());
+      if (i == 2) form.DestinationEdit->setText(box.dir.file("chosen"));
+      form.NextButton->click();
+    }
+    EXPECT_EQ(pages,
+              (QStringList{"WelcomeDlg", "LicenseDlg", "SelectDestinationDlg", "SelectFolderDlg"}));
+    EXPECT_EQ(form.Pages->currentWidget()->objectName(), c.endPage);
+    EXPECT_EQ(form.Succeeded(), !c.damaged);
+    EXPECT_EQ(QFileInfo::exists(box.dir.file("chosen/tolbi")), !c.damaged);
+    if (!c.damaged) EXPECT_EQ(ProductKey().installPath(), box.dir.file("chosen"));
+    EXPECT_TRUE(form.Memo1->toPlainText().startsWith("Software licence agreement"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The uninstaller's steps against logs in a private user's registry and folders.
+#include "uninstall/uninstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "client/store/productkey.h"
+#include "platform/win/autostart.h"
+#include "platform/win/registry.h"
+#include "setup/kit/installkit.h"
+#include "setup/kit/installlog.h"
+#include "setup/kit/setupprogram.h"
+#include "setup/setupsandbox.h"
+
+namespace {
+
+using win::RegRoot;
+
+const QString kShared =
+    QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs");
+
+// An installation of `product` in dir/prog, with the uninstaller's file and a log of `files`.
+struct Installed {
+  QString folder;
+  QString self;
+};
+Installed LogInstall(const SetupSandbox& box, const QStringList& files,
+                     const QString& product = "Varnel") {
+  Installed i{box.dir.file("prog"), box.dir.file("prog/Uninstall/uninstall")};
+  box.dir.write("prog/Uninstall/uninstall", "#!/bin/sh\n");
+  InstallLog log;
+  log.files = files;
+  log.uninstaller = i.self;
+  EXPECT_TRUE(log.Write(product));
+  return i;
+}
+
+TEST(Uninstaller, RefusesAStartThatNamesNoInstallationOfItsOwn) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  InstallLog other;
+  other.uninstaller = box.dir.file("elsewhere/uninstall");
+  other.Write("Other");
+  struct Case {
+    QStringList params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{""}, true},
+      {{"  "}, true},
+      {{"Var\\nel"}, true},
+      {{"../Varnel"}, true},
+      {{"Missing"}, true},
+      {{"Other"}, true},  // its log names another uninstaller
+      {{"Varnel"}, false},
+      {{"Varnel", ""}, false},  // "Varnel " trims to the same log
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.join('|').toStdString());
+    const Uninstaller u(c.params, inst.self);
+    EXPECT_EQ(!u.Refusal().isEmpty(), c.refused) << u.Refusal().toStdString();
+    if (c.params.isEmpty())
+      EXPECT_EQ(u.Refusal(),
+                "Please remove this software from the Add/Remove Programs from the Control Panel");
+  }
+}
+
+TEST(Uninstaller, SharedCountsDecideWhetherAFileGoes) {
+  struct Case {
+    std::optional<int> count;
+    int answer;
+    bool asked;
+    bool stays;
+    std::optional<int> countAfter;
+  };
+  const Case cases[] = {
+      {std::nullopt, win::IDNO, false, false, std::nullopt},
+      {3, win::IDYES, false, true, 2},
+      {1, win::IDNO, true, true, 1},
+      {1, win::IDYES, true, false, std::nullopt},
+      {0, win::IDYES, true, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count.value_or(-99));
+    SetupSandbox box;
+    const QString file = box.dir.write("prog/lib.so", "x");
+    const Installed inst = LogInstall(box, {file});
+    if (c.count) {
+      win::registry().openKey(RegRoot::LocalMachine, kShared, true);
+      win::registry().writeInteger(RegRoot::LocalMachine, kShared, file, *c.count);
+    }
+    box.boxes->answer = c.answer;
+    Uninstaller u({"Varnel"}, inst.self);
+    u.FilesStep();
+    EXPECT_EQ(box.boxes->shown.size(), c.asked ? 1u : 0u);
+    if (c.asked)
+      EXPECT_EQ(box.boxes->shown[0].text,
+                "Uninstall has determined that the file " + file +
+                    " is no longer used by an application. Is it o.k. to delete it?");
+    EXPECT_EQ(QFile::exists(file), c.stays);
+    EXPECT_EQ(win::registry().readInteger(RegRoot::LocalMachine, kShared, file), c.countAfter);
+  }
+}
+
+TEST(Uninstaller, LeavesWhatLiesOutsideItsFoldersAndSaysSo) {
+  SetupSandbox box;
+  const QString inside = box.dir.write("prog/tolbi", "x");
+  const QString outside = box.dir.write("home/notes.txt", "mine");
+  const QString notOurEntry =
+      box.dir.write("home/Desktop/other.desktop", "[Desktop Entry]\nType=Link\n");
+  QDir().mkpath(box.dir.file("prog/sub"));
+  ASSERT_TRUE(QFile::link(outside, box.dir.file("prog/sub/link")));
+  const QString link = box.dir.file("prog/sub/link");
+  const Installed inst =
+      LogInstall(box, {inside, outside, notOurEntry, box.dir.file("prog/../home/notes.txt"), link});
+  Uninstaller u({"Varnel"}, inst.self);
+  u.FilesStep();
+  EXPECT_FALSE(QFile::exists(inside));
+  EXPECT_EQ(box.dir.read("home/notes.txt"), "mine");
+  EXPECT_FALSE(QFileInfo(link).isSymLink());  // the link in the folder goes, not what it names
+  EXPECT_TRUE(QFile::exists(notOurEntry));
+  EXPECT_TRUE(u.Failures().contains(outside));
+  EXPECT_TRUE(u.Failures().contains(notOurEntry));
+  EXPECT_TRUE(u.ClosingMessage(true).contains(outside));
+  EXPECT_FALSE(u.ClosingMessage(true).contains("has finished removing itself"));
+}
+
+TEST(Uninstaller, IniStepRemovesOnlyTheLoggedKeys) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  const QString ini =
+      box.dir.write("prog/system.ini",
+                    "; settings A=0\r\n[drivers32]\r\nA=1\r\nBA=1\r\n; A=2 stays\r\nb = A=3\r\n"
+                    "[other]\r\nA=4\r\n");
+  const QString gone = box.dir.write("prog/sub/only.ini", "[s]\nk=1\n");
+  const QString log = InstallLog::KeyOf("Varnel") + "\\INIFiles";
+  win::Registry& reg = win::registry();
+  reg.openKey(RegRoot::LocalMachine, log + "\\INIFile1", true).writeString("FilePath", ini);
+  reg.openKey(RegRoot::LocalMachine, log + "\\INIFile1\\Entries\\DRIVERS32", true)
+      .writeString("a", "");
+  reg.openKey(RegRoot::LocalMachine, log + "\\INIFile2", true).writeString("FilePath", gone);
+  reg.openKey(RegRoot::LocalMachine, log + "\\INIFile2\\Entries\\s", true).writeString("K", "");
+  Uninstaller u({"Varnel"}, inst.self);
+  u.IniStep();
+  EXPECT_EQ(
+      box.dir.read("prog/system.ini"),
+      "; settings A=0\r\n[drivers32]\r\nBA=1\r\n; A=2 stays\r\nb = A=3\r\n[other]\r\nA=4\r\n");
+  EXPECT_FALSE(QFile::exists(gone));
+  EXPECT_FALSE(QDir(box.dir.file("prog/sub")).exists());
+  EXPECT_FALSE(reg.keyExists(RegRoot::LocalMachine, log));
+}
+
+TEST(Uninstaller, FoldersGoDeepestFirstAndItsOwnAfterItself) {
+  SetupSandbox box;
+  const QString parentFile = box.dir.write("prog/parent/p.txt", "p");
+  const QString childFile = box.dir.write("prog/parent/child/c.txt", "c");
+  const Installed inst = LogInstall(box, {parentFile, childFile});
+  box.dir.write("prog/database/user.dat", "kept");
+  Uninstaller u({"Varnel"}, inst.self);
+  u.FilesStep();
+  u.FolderStep();
+  EXPECT_FALSE(QDir(box.dir.file("prog/parent")).exists());
+  EXPECT_TRUE(QFile::exists(inst.self));
+  EXPECT_TRUE(u.DeleteSelf());
+  EXPECT_FALSE(QDir(box.dir.file("prog/Uninstall")).exists());
+  EXPECT_TRUE(QFile::exists(box.dir.file("prog/database/user.dat")));
+  EXPECT_EQ(u.ClosingMessage(true), "Varnel has finished removing itself");
+}
+
+TEST(Uninstaller, ProgressRunsFromNoughtToAHundred) {
+  struct Case {
+    int n;
+    QList<int> positions;
+  };
+  for (const Case& c :
+       {Case{1, {0}}, Case{2, {0, 100}}, Case{5, {0, 25, 50, 75, 100}}, Case{3, {0, 50, 100}}}) {
+    QList<int> got;
+    for (int i = 0; i < c.n; ++i) got.append(Uninstaller::ProgressPosition(i, c.n));
+    EXPECT_EQ(got, c.positions) << c.n;
+  }
+}
+
+TEST(Uninstaller, RegistryAndEngineStepsFollowTheLog) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  win::Registry& reg = win::registry();
+  const QString keys = InstallLog::KeyOf("Varnel") + "\\RegistryKeys";
+  reg.openKey(RegRoot::CurrentUser, "\\Software\\Test\\A", true).writeString("v", "1");
+  reg.openKey(RegRoot::CurrentUser, "\\Software\\Test\\A", true).writeString("keep", "1");
+  reg.openKey(RegRoot::CurrentUser, "\\Software\\Test\\B", true).writeString("w", "1");
+  auto logKey = [&](int n, const QString& key, int root, const QString& value) {
+    win::RegKey k =
+        reg.openKey(RegRoot::LocalMachine, keys + QStringLiteral("\\RegistryKey%1").arg(n), true);
+    k.writeString("Key", key);
+    k.writeInteger("Root", root);
+    reg.openKey(RegRoot::LocalMachine, keys + QStringLiteral("\\RegistryKey%1\\Entries").arg(n),
+                true)
+        .writeString(value, "");
+  };
+  logKey(1, "\\Software\\Test\\A", 2, "v");
+  logKey(2, "\\Software\\Test\\B", 2, "w");
+  logKey(3, "\\Software\\Test\\C", 9, "x");  // no such root
+  const QString engine = "\\Software\\Borland\\Database Engine";
+  reg.openKey(RegRoot::LocalMachine, engine, true).writeString("UseCount", "5");
+  reg.openKey(RegRoot::LocalMachine, InstallLog::KeyOf("Varnel") + "\\BDE", true)
+      .writeString("Entries", "1");
+  Uninstaller u({"Varnel"}, inst.self);
+  EXPECT_FALSE(u.RegistryStep());
+  EXPECT_EQ(reg.valueNames(RegRoot::CurrentUser, "\\Software\\Test\\A"), QStringList{"keep"});
+  EXPECT_FALSE(reg.keyExists(RegRoot::CurrentUser, "\\Software\\Test\\B"));
+  EXPECT_FALSE(reg.keyExists(RegRoot::LocalMachine, keys));
+  u.BdeStep();
+  EXPECT_EQ(reg.readString(RegRoot::LocalMachine, engine, "UseCount"), "4");
+  EXPECT_TRUE(box.boxes->shown.empty());
+}
+
+TEST(Uninstaller, AnUnusedEngineGoesOnlyWithAYesAndOnlyItsOwnConfiguration) {
+  struct Case {
+    int answer;
+    bool configInside;
+    bool engineGone;
+    bool configGone;
+  };
+  for (const Case c : {Case{win::IDNO, true, false, false}, Case{win::IDYES, true, true, true},
+                       Case{win::IDYES, false, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.answer) + (c.configInside ? " inside" : " outside"));
+    SetupSandbox box;
+    const Installed inst = LogInstall(box, {});
+    const QString config =
+        box.dir.write(c.configInside ? "prog/idapi.cfg" : "home/idapi.cfg", "cfg");
+    win::Registry& reg = win::registry();
+    const QString engine = "\\Software\\Borland\\Database Engine";
+    reg.openKey(RegRoot::LocalMachine, engine, true).writeString("UseCount", "1");
+    reg.openKey(RegRoot::LocalMachine, engine, true).writeString("CONFIGFILE01", config);
+    reg.openKey(RegRoot::LocalMachine, InstallLog::KeyOf("Varnel") + "\\BDE", true)
+        .writeString("Entries", "1");
+    box.boxes->answer = c.answer;
+    Uninstaller u({"Varnel"}, inst.self);
+    u.BdeStep();
+    ASSERT_EQ(box.boxes->shown.size(), 1u);
+    EXPECT_EQ(box.boxes->shown[0].text,
+              "Uninstall has determined that the Borland Database Engine is no longer used by an "
+              "application. Is it "
+              "o.k. to delete it?");
+    EXPECT_EQ(!reg.keyExists(RegRoot::LocalMachine, engine), c.engineGone);
+    EXPECT_EQ(!reg.keyExists(RegRoot::LocalMachine, "\\Software\\Borland"), c.engineGone);
+    EXPECT_EQ(!QFile::exists(config), c.configGone);
+  }
+}
+
+TEST(Uninstaller, ComponentsAreRemovedAfterAQuestionAndNeverRun) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  // A program that would leave a mark if anything ran it.
+  const QString server = box.dir.write("prog/server.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  QFile(server).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString library = box.dir.write("prog/lib.so", "not a library");
+  const QString key = InstallLog::KeyOf("Varnel") + "\\ActiveX";
+  win::Registry& reg = win::registry();
+  win::RegKey k = reg.openKey(RegRoot::LocalMachine, key, true);
+  k.writeString("Entries", "2");
+  k.writeString("File1", server + ";1");
+  k.writeString("File2", library + ";0");
+  box.boxes->answer = win::IDYES;
+  Uninstaller u({"Varnel"}, inst.self);
+  QList<int> progress;
+  u.OnProgress = [&](int p) { progress.append(p); };
+  u.ActiveXStep();
+  EXPECT_EQ(box.boxes->shown.size(), 2u);  // no count: asked about, unlike in the Files step
+  EXPECT_FALSE(QFile::exists(server));
+  EXPECT_FALSE(QFile::exists(library));
+  EXPECT_FALSE(QFile::exists(server + ".ran"));
+  EXPECT_EQ(progress, (QList<int>{0, 100}));
+  EXPECT_FALSE(reg.keyExists(RegRoot::LocalMachine, key));
+}
+
+TEST(Uninstaller, RemovesWhatTheSetupInstalledAndKeepsTheUsersData) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  SetupProgram setup("1.2");
+  ASSERT_TRUE(setup.TntFormCreate());
+  InstallKit kit(setup, files1, 0);
+  QString error;
+  ASSERT_TRUE(kit.Install(&error)) << error.toStdString();
+  ASSERT_TRUE(win::AutostartEntries::read("Tolbi").has_value());
+  Uninstaller u({"Varnel"}, kit.Uninstaller());
+  ASSERT_EQ(u.Refusal(), QString());
+  u.Run();
+  for (const QString& f : kit.Made()) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+  EXPECT_FALSE(win::AutostartEntries::read("Tolbi").has_value());
+  EXPECT_FALSE(win::registry().keyExists(RegRoot::LocalMachine, InstallLog::KeyOf("Varnel")));
+  EXPECT_FALSE(QDir(box.DataHome("applications/Varnel")).exists());
+  EXPECT_TRUE(QDir(box.Home("Desktop")).exists());
+  EXPECT_TRUE(QFileInfo::exists(setup.DestDir + "/database/user.dat"));
+  EXPECT_EQ(ProductKey().installedVersion(), "1.2");
+  ASSERT_FALSE(box.boxes->shown.empty());
+  EXPECT_EQ(box.boxes->shown.back().text, "Varnel has finished removing itself");
+}
+
+}  // namespace
