@@ -177,6 +177,7 @@ const vcl::TImageList& SearchImages() {
     return l;
   }();
   return list;
+}
 
 namespace menuimages_cpp {
 

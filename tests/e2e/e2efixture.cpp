@@ -107,7 +107,16 @@ QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {
 
 ::testing::AssertionResult E2eTest::WaitShown(ClientProcess& c, const QString& path, bool shown,
                                               int timeoutMs) {
-  return WaitFor(c, Cmd("find", {{"path", path}}), "visible", shown, timeoutMs);
+  if (shown) return WaitFor(c, Cmd("find", {{"path", path}}), "visible", true, timeoutMs);
+  // Not shown: hidden, or already freed (a closed per-contact window goes at once, a hidden
+  // single window at the next housekeeping), whichever the poll sees first.
+  const QJsonObject probe = Cmd("find", {{"path", path + "[visible=true]"}});
+  const QJsonObject answer =
+      c.Call(Cmd("wait", {{"probe", probe}, {"timeout_ms", timeoutMs}, {"fails", true}}),
+             timeoutMs + 5000);
+  if (answer["ok"].toBool()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path.toStdString() << " stayed shown: "
+                                       << answer["error"].toString().toStdString();
 }
 
 ::testing::AssertionResult E2eTest::LogIn(ClientProcess& c, int number, const QString& password) {

@@ -100,9 +100,9 @@ TEST_F(ChatScreenshotTest, TheMessageManagerWithAConversationAndAPreviewWithEmot
   TntForm20->move(20, 20);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(TntForm20));
   const QImage shot = TntForm20->grab().toImage();
-  EXPECT_GT(Colours(shot), 20);
+  EXPECT_GT(DistinctColours(shot), 20);
   EXPECT_EQ(TntForm20->RichEdit981->ObjectValues(), (QList<int>{1, 13}));
-  EXPECT_TRUE(shot.save(QDir(OutputFolder()).filePath(QStringLiteral("messagemanager.png"))));
+  EXPECT_TRUE(shot.save(QDir(ScreenshotFolder()).filePath(QStringLiteral("messagemanager.png"))));
   delete TntForm20.data();
 }
 
