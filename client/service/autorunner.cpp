@@ -49,6 +49,9 @@ bool AutoRunner::SetAutoRun(bool on) {
   reg.deleteValue(win::RegRoot::LocalMachine, RunKey(), name_);
   if (on && !Write(place_, name_) && place_ == win::RegRoot::LocalMachine)
     Write(win::RegRoot::CurrentUser, name_);
+  // Read back; the remembered place stays unless the value now lies elsewhere.
+  const win::RegRoot remembered = place_;
   Load();
+  if (!on_) place_ = remembered;
   return on_;
 }
