@@ -77,6 +77,7 @@ bool ClientProcess::Start(QString* error) {
   env.insert("TOLBRIN_SERVER_UDP_PORT", QString::number(options_.udpPort));
   const QString socket = r + "/driver/socket";
   env.insert("TOLBRIN_TEST_DRIVER", socket);
+  env.insert(options_.environment);
   proc_ = std::make_unique<QProcess>();
   proc_->setProcessEnvironment(env);
   proc_->setWorkingDirectory(r);
@@ -104,6 +105,10 @@ bool ClientProcess::Running() const {
 QString ClientProcess::Output() const {
   QFile f(options_.root + "/output.log");
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(4000)) : QString();
+}
+
+bool ClientProcess::WaitForExit(int timeoutMs) {
+  return !proc_ || proc_->state() == QProcess::NotRunning || proc_->waitForFinished(timeoutMs);
 }
 
 void ClientProcess::Kill() {

@@ -17,6 +17,8 @@ class ClientProcess {
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     bool underX = false;  // QT_QPA_PLATFORM=xcb on $DISPLAY instead of offscreen
+    // Values added to (or replacing) the client's environment.
+    QProcessEnvironment environment;
   };
 
   explicit ClientProcess(Options options);
@@ -26,6 +28,8 @@ class ClientProcess {
   bool Start(QString* error);
   void Kill();
   bool Running() const;
+  // Waits until the program ended by itself; false when it still runs after `timeoutMs`.
+  bool WaitForExit(int timeoutMs);
   // The end of what the program wrote so far (for failure messages).
   QString Output() const;
 

@@ -21,3 +21,7 @@ endforeach()
 list(JOIN _e2e_forms "," _e2e_forms_text)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
 set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
+# The upgrade scenario signs its setup program and puts the publisher key into the client's
+# registry before the client starts.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)
