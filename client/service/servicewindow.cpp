@@ -1,6 +1,8 @@
 #include "client/service/servicewindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <memory>
 
 #include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
@@ -157,10 +159,26 @@ void TForm2::VerifyAndStart() {
   QFile::setPermissions(SetupFile(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (TntForm28) TntForm28->close();
-  // The user's own way out, so that everything the close saves is saved.
-  if (TntForm1) TntForm1->N12Click();
-  if (!LaunchSetup(SetupFile(), ProgramFolder()))
-    DebugLog(QStringLiteral("upgrade: the setup program did not start"));
+  StartSetupOnceClosed();
+}
+
+void TForm2::StartSetupOnceClosed() {
+  auto started = std::make_shared<bool>(false);
+  auto start = [started, program = SetupFile(), folder = ProgramFolder()] {
+    if (*started) return;
+    *started = true;
+    if (!LaunchSetup(program, folder))
+      DebugLog(QStringLiteral("upgrade: the setup program did not start"));
+  };
+  // The exit item's own road (it closes the main window), so that everything the close saves
+  // is saved. While a call ends first the close is put off; the setup then waits for the
+  // program's real end instead of starting beside a client that still runs.
+  if (!TntForm1 || TntForm1->close()) {
+    start();
+    return;
+  }
+  connect(qApp, &QCoreApplication::aboutToQuit, qApp, start);
+  connect(TntForm1, &QObject::destroyed, qApp, start);
 }
 
 void TForm2::AbandonDownload() {

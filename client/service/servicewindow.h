@@ -64,6 +64,8 @@ class TForm2 : public vcl::TTntForm {
   // item enabled, the progress window closed, what was downloaded of the setup removed.
   void EndUpgrade(int line);
   void VerifyAndStart();
+  // Closes the main window and starts the verified setup once it has closed.
+  void StartSetupOnceClosed();
 
   win::InstanceMarker marker_;
   int pings_ = 0;

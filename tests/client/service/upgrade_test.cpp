@@ -14,6 +14,7 @@
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/app/versioninfo.h"
+#include "client/calls/callcontrol.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/service/servicewindow.h"
@@ -304,6 +305,29 @@ TEST_F(UpgradeTest, AVerifiedSetupStartsAsTheProgramCloses) {
   // What the request said about itself.
   ASSERT_FALSE(web.requests().isEmpty());
   EXPECT_TRUE(web.requests().first().toLower().contains("user-agent: utilmind httpget"));
+}
+
+// A call that is still up puts the close off: the setup waits for the program's end.
+class CallStillUp : public CallControl {
+ public:
+  int PeerPlayerCount() override { return 1; }
+};
+
+TEST_F(UpgradeTest, TheSetupWaitsForAClosePutOffByACall) {
+  CallStillUp call;
+  Role<CallControl>::Set(&call);
+  Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup");
+  web.set("/setup", 200, kSetup);
+  web.set("/setup.sig", 200, publisher.sign(kSetup));
+  main->N46Click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Quitting.load(); }, 15000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(launched.isEmpty());
+  EXPECT_FALSE(main->N46->isEnabled());
+  EXPECT_TRUE(Lines().isEmpty());
+  // The put-off close ends the program; only now does the setup start, once.
+  delete main.data();
+  EXPECT_EQ(launched, QStringList{TForm2::SetupFile()});
 }
 
 TEST_F(UpgradeTest, ClosingTheProgressWindowGivesTheDownloadUp) {
