@@ -16,7 +16,9 @@
 #include <QUdpSocket>
 
 #include "client/app/appstate.h"
+#include "client/app/role.h"
 #include "client/app/versioninfo.h"
+#include "client/calls/callcontrol.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/service/aboutwindow.h"
@@ -244,6 +246,9 @@ TEST_F(SettingsTest, VideoPortButtonsWithoutAnAccountOrSessionStayLocal) {
   d->Edit1->setText(QStringLiteral("0"));
   d->TntButton3->click();
   EXPECT_TRUE(noticeLines().isEmpty());
+  // Asked for directly, the announcement says why it cannot go out.
+  Role<CallControl>::Get().SendVideoPort();
+  EXPECT_EQ(noticeLines(), QList<int>{95});
 }
 
 // A UDP port nobody holds right now.

@@ -352,6 +352,28 @@ TEST_F(UpgradeTest, ClosingTheProgressWindowGivesTheDownloadUp) {
   EXPECT_EQ(web.requestsFor("/setup.sig"), 0);
 }
 
+TEST_F(UpgradeTest, TheProgressWindowStartsAtZeroOfTheAnnouncedSize) {
+  const struct {
+    QByteArray size;
+    const char* label;
+  } cases[] = {{"70000", "0/70000"}, {"", "0/0"}, {"-5", "0/0"}};
+  for (const auto& c : cases) {
+    Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup", c.size);
+    // Headers only: nothing of the body arrives.
+    web.set("/setup", HttpFixture::Answer{200, kSetup, 0});
+    main->N46Click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TntForm28 && TntForm28->isVisible(); }, 15000));
+    EXPECT_EQ(TntForm28->TntLabel6->text(), QString::fromLatin1(c.label));
+    EXPECT_EQ(TntForm28->TntProgressBar1->value(), 0);
+    delete TntForm28.data();
+    service->AbandonDownload();
+    delete service.data();
+    service = new TForm2;
+    Form2 = service;
+    main->N46->setEnabled(true);
+  }
+}
+
 TEST_F(UpgradeTest, TheLoginRefusalOffersTheCheckOnlyWhileNoneRuns) {
   Describe(OwnVersion(), OwnBuild(), web.base() + "/setup");
   main->N46->setEnabled(false);
