@@ -381,15 +381,18 @@ TEST(AutoRunner, TheDesktopsAutostartFolderHoldsTheEntry) {
     EXPECT_TRUE(again.AutoRun());
     EXPECT_FALSE(r.SetAutoRun(false));
     EXPECT_FALSE(QFile::exists(entry));
-    // A folder that cannot be written: the state read back is off.
+    // A folder that cannot be written: the state is what the folder holds afterwards.
+    // Read-only rights stop everyone but root; a file in the folder's place stops root too.
     QFile::setPermissions(dir.file("config/autostart"), QFile::ReadOwner | QFile::ExeOwner);
-    const bool enforced = !QFile(dir.file("config/autostart/probe")).open(QIODevice::WriteOnly);
-    if (enforced) {
-      EXPECT_FALSE(r.SetAutoRun(true));
-      EXPECT_FALSE(r.AutoRun());
-    }
+    const bool shown = r.SetAutoRun(true);
+    EXPECT_EQ(shown, QFile::exists(entry)) << "read-only folder";
     QFile::setPermissions(dir.file("config/autostart"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    r.SetAutoRun(false);
+    ASSERT_TRUE(QDir(dir.file("config/autostart")).removeRecursively());
+    dir.write(QStringLiteral("config/autostart"), "not a folder");
+    EXPECT_FALSE(r.SetAutoRun(true));
+    EXPECT_FALSE(r.AutoRun());
   }
   win::setRegistry(std::move(previous));
   if (oldXdg.isEmpty())
