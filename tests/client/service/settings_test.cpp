@@ -21,6 +21,7 @@
 #include "client/calls/callcontrol.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/mainwindow/sessionreset.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/networksettings.h"
 #include "client/service/servicewindow.h"
@@ -209,6 +210,11 @@ TEST_F(SettingsTest, TheDialogShowsTheAccountAsStored) {
     EXPECT_EQ(e->text(), QStringLiteral("8080"));
   }
   d->TntButton2->click();
+  EXPECT_FALSE(d->isVisible());
+  // Leaving the account closes the dialog with its other windows.
+  d = Open();
+  ASSERT_TRUE(d->isVisible());
+  ResetWork().Run(ResetStep::CloseWindows);
   EXPECT_FALSE(d->isVisible());
 }
 
