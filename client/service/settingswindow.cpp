@@ -37,7 +37,7 @@ TTntForm19* SettingsDialog() {
 namespace settingswindow_cpp {
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top) {
-  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TTntLabel");
+  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TElLabel");
   l->setGeometry(left, top + 3, 150, 16);
   return l;
 }
@@ -94,9 +94,9 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
   MakeFixedWindow(this, "系统设置", 405, 292);
   TntPageControl1 = vcl::named(new QTabWidget(this), "TntPageControl1", "TTntPageControl");
   TntPageControl1->setGeometry(8, 8, 389, 244);
-  TntTabSheet1 = vcl::named(new QWidget, "TntTabSheet1", "TTntTabSheet");
-  TntTabSheet2 = vcl::named(new QWidget, "TntTabSheet2", "TTntTabSheet");
-  TntTabSheet3 = vcl::named(new QWidget, "TntTabSheet3", "TTntTabSheet");
+  TntTabSheet1 = vcl::named(new QWidget, "TntTabSheet1", "TElTabSheet");
+  TntTabSheet2 = vcl::named(new QWidget, "TntTabSheet2", "TElTabSheet");
+  TntTabSheet3 = vcl::named(new QWidget, "TntTabSheet3", "TElTabSheet");
   TntPageControl1->addTab(TntTabSheet1, QString::fromUtf8("网络设置"));
   TntPageControl1->addTab(TntTabSheet2, QString::fromUtf8("综合设置"));
   TntPageControl1->addTab(TntTabSheet3, QString::fromUtf8("连接设置"));
@@ -109,13 +109,13 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
   TntComboBox9->lineEdit()->setMaxLength(31);
   TntComboBox9->setGeometry(120, 10, 240, 21);
   TntRadioButton4 = vcl::named(new QRadioButton(QString::fromUtf8("不使用代理"), TntTabSheet1),
-                               "TntRadioButton4", "TTntRadioButton");
+                               "TntRadioButton4", "TElRadioButton");
   TntRadioButton4->setGeometry(12, 40, 110, 18);
   TntRadioButton5 = vcl::named(new QRadioButton(QString::fromUtf8("使用http代理"), TntTabSheet1),
-                               "TntRadioButton5", "TTntRadioButton");
+                               "TntRadioButton5", "TElRadioButton");
   TntRadioButton5->setGeometry(124, 40, 120, 18);
   TntRadioButton6 = vcl::named(new QRadioButton(QString::fromUtf8("使用socks5代理"), TntTabSheet1),
-                               "TntRadioButton6", "TTntRadioButton");
+                               "TntRadioButton6", "TElRadioButton");
   TntRadioButton6->setGeometry(248, 40, 130, 18);
   TntRadioButton4->setChecked(true);
   TntGroupBox7 = vcl::named(new QGroupBox(TntTabSheet1), "TntGroupBox7", "TTntGroupBox");
@@ -133,10 +133,10 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
   TntEdit18->setEchoMode(QLineEdit::Password);
 
   // General.
-  TntCheckBox1 = Box(TntTabSheet2, "TntCheckBox1", "TTntCheckBox", "自动登录", 12);
-  TntCheckBox2 = Box(TntTabSheet2, "TntCheckBox2", "TTntCheckBox", "隐身登录", 36);
-  TntCheckBox3 = Box(TntTabSheet2, "TntCheckBox3", "TTntCheckBox", "自动应答", 60);
-  TntCheckBox4 = Box(TntTabSheet2, "TntCheckBox4", "TTntCheckBox", "禁止声音", 84);
+  TntCheckBox1 = Box(TntTabSheet2, "TntCheckBox1", "TElCheckBox", "自动登录", 12);
+  TntCheckBox2 = Box(TntTabSheet2, "TntCheckBox2", "TElCheckBox", "隐身登录", 36);
+  TntCheckBox3 = Box(TntTabSheet2, "TntCheckBox3", "TElCheckBox", "自动应答", 60);
+  TntCheckBox4 = Box(TntTabSheet2, "TntCheckBox4", "TElCheckBox", "禁止声音", 84);
   ElCheckBox1 = Box(TntTabSheet2, "ElCheckBox1", "TElCheckBox", "视窗启动时自动运行", 108);
   ElCheckBox2 = Box(TntTabSheet2, "ElCheckBox2", "TElCheckBox", "拒绝陌生人消息", 132);
   ElCheckBox3 =
@@ -148,17 +148,17 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
   Edit1 = Edit(TntTabSheet3, "Edit1", "TEdit", 5, 196, 16, 80);
   DigitsOnly(Edit1);
   TntButton3 = vcl::named(new QPushButton(QString::fromUtf8("设置"), TntTabSheet3), "TntButton3",
-                          "TTntButton");
+                          "TElPopupButton");
   TntButton3->setGeometry(196, 48, 75, 23);
   TntButton5 = vcl::named(new QPushButton(QString::fromUtf8("清除"), TntTabSheet3), "TntButton5",
-                          "TTntButton");
+                          "TElPopupButton");
   TntButton5->setGeometry(280, 48, 75, 23);
 
   TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("确定"), this), "TntButton1", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("确定"), this), "TntButton1", "TElPopupButton");
   TntButton1->setGeometry(234, 260, 75, 23);
   TntButton2 =
-      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton2", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton2", "TElPopupButton");
   TntButton2->setGeometry(318, 260, 75, 23);
 
   connect(TntButton1, &QPushButton::clicked, this, &TTntForm19::TntButton1Click);

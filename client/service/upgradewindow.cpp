@@ -13,19 +13,19 @@ QPointer<TTntForm28> TntForm28;
 
 TTntForm28::TTntForm28(QWidget* parent) : TTntForm(QStringLiteral("TntForm28"), parent) {
   MakeFixedWindow(this, "软件升级", 267, 122);
-  TntLabel1 = PlacedLabel(this, "TntLabel1", "TTntLabel", "现在版本", 8, 8, 60);
+  TntLabel1 = PlacedLabel(this, "TntLabel1", "TElLabel", "现在版本", 8, 8, 60);
   TntStaticText1 = PlacedLabel(this, "TntStaticText1", "TTntStaticText", "", 72, 8, 50);
-  TntLabel3 = PlacedLabel(this, "TntLabel3", "TTntLabel", "日期", 136, 8, 40);
+  TntLabel3 = PlacedLabel(this, "TntLabel3", "TElLabel", "日期", 136, 8, 40);
   TntStaticText2 = PlacedLabel(this, "TntStaticText2", "TTntStaticText", "", 180, 8, 60);
-  TntLabel2 = PlacedLabel(this, "TntLabel2", "TTntLabel", "新版本", 8, 32, 60);
+  TntLabel2 = PlacedLabel(this, "TntLabel2", "TElLabel", "新版本", 8, 32, 60);
   TntStaticText3 = PlacedLabel(this, "TntStaticText3", "TTntStaticText", "", 72, 32, 50);
-  TntLabel4 = PlacedLabel(this, "TntLabel4", "TTntLabel", "日期", 136, 32, 40);
+  TntLabel4 = PlacedLabel(this, "TntLabel4", "TElLabel", "日期", 136, 32, 40);
   TntStaticText4 = PlacedLabel(this, "TntStaticText4", "TTntStaticText", "", 180, 32, 60);
-  TntLabel5 = PlacedLabel(this, "TntLabel5", "TTntLabel", "下载进度", 8, 58, 120);
+  TntLabel5 = PlacedLabel(this, "TntLabel5", "TElLabel", "下载进度", 8, 58, 120);
   TntProgressBar1 = vcl::named(new QProgressBar(this), "TntProgressBar1", "TTntProgressBar");
   TntProgressBar1->setGeometry(8, 78, 251, 16);
   TntProgressBar1->setTextVisible(false);
-  TntLabel6 = PlacedLabel(this, "TntLabel6", "TTntLabel", "", 8, 100, 251);
+  TntLabel6 = PlacedLabel(this, "TntLabel6", "TTntLabel", "", 8, 100, 251);  // a value
   TranslateWindow(this);
   ShowPosition();
 }
