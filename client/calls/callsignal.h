@@ -57,6 +57,8 @@ class CallSignalling : public CallControl {
   void SetCurrentPeer(std::int32_t number, const QString& nickname) override;
   bool CallRequestPending() override;
   void ResetCallStrategy() override;
+  // FrameVideoPort with the account's fixed video port (0 when none); only while logged in.
+  void SendVideoPort() override;
   void SendCallReply(std::int32_t peer, char subCode) override { ::SendCallReply(peer, subCode); }
   void ConnectToPeer(bool hostSide) override { ::ConnectToPeer(hostSide); }
   void StartVideoCall(std::int32_t contact, const QString& nickname) override {

@@ -1,6 +1,28 @@
 #include "client/service/servicewindow.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <memory>
+
+#include "client/app/versioninfo.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/mainwindow/websites.h"
+#include "client/service/setuplauncher.h"
+#include "client/service/upgradewindow.h"
+#include "client/store/productkey.h"
+#include "client/store/programfolder.h"
+#include "client/ui/debuglog.h"
+#include "client/ui/notices.h"
+#include "client/ui/questionbox.h"
+#include "platform/net/detachedsignature.h"
+#include "platform/net/httpdownload.h"
+
 QPointer<TForm2> Form2;
+
+void EnableUpgradeItem() {
+  if (TntForm1 && TntForm1->N46) TntForm1->N46->setEnabled(true);
+}
 
 TForm2::TForm2(QWidget* parent) : TTntForm(QStringLiteral("Form2"), parent) {
   setWindowTitle(QString::fromLatin1(win::kInstanceMarkerTitle));
@@ -11,4 +33,169 @@ TForm2::TForm2(QWidget* parent) : TTntForm(QStringLiteral("Form2"), parent) {
             qInfo("service window: message %u from another start", msg);
           });
   marker_.listen(QString::fromLatin1(win::kInstanceMarkerTitle));
+  HTTPGet1 = net::createHttpDownload(this).release();
+  HTTPGet1->setObjectName(QStringLiteral("HTTPGet1"));
+  HTTPGet2 = net::createHttpDownload(this).release();
+  HTTPGet2->setObjectName(QStringLiteral("HTTPGet2"));
+  connect(HTTPGet1, &net::HttpDownload::done, this, &TForm2::HTTPGet1DoneFile);
+  connect(HTTPGet1, &net::HttpDownload::error, this, &TForm2::HTTPGet1Error);
+  connect(HTTPGet1, &net::HttpDownload::progress, this, &TForm2::HTTPGet1Progress);
+  connect(HTTPGet2, &net::HttpDownload::done, this, &TForm2::HTTPGet2DoneFile);
+  connect(HTTPGet2, &net::HttpDownload::error, this, &TForm2::HTTPGet2Error);
+  connect(HTTPGet2, &net::HttpDownload::progress, this, &TForm2::HTTPGet2Progress);
+  FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate() {
+  AutoRunner1.Load();
+}
+
+QString TForm2::UpgradeIniFile() {
+  return ProgramFolder() + QStringLiteral("/upgrade.ini");
+}
+QString TForm2::SetupFile() {
+  return ProgramFolder() + QStringLiteral("/setup");
+}
+QString TForm2::SignatureFile() {
+  return ProgramFolder() + QStringLiteral("/setup.sig");
+}
+
+bool TForm2::StartUpgradeCheck() {
+  if (HTTPGet1->running() || fetch_ != Fetch::None) return false;
+  const QUrl url(QString::fromUtf8(ProductPage("/upgrade.ini")));
+  if (!HTTPGet1->start(url, UpgradeIniFile())) {
+    DebugLog(QStringLiteral("upgrade: cannot fetch ") + url.toString());
+    return false;
+  }
+  return true;
+}
+
+void TForm2::HTTPGet1Error() {
+  ShowNoticeLine(75);
+  EnableUpgradeItem();
+}
+
+void TForm2::HTTPGet1DoneFile(qint64 bytes) {
+  if (bytes == 0) {
+    HTTPGet1Error();
+    return;
+  }
+  const ProgramVersion own = CurrentProgramVersion();
+  const QString ownBuild = BuildText(own.fileDate);
+  const UpgradeInfo offered = ReadUpgradeInfo(UpgradeIniFile());
+  if (!IsNewerUpgrade(offered, own.shortVersion, ownBuild)) {
+    ShowNoticeLine(76);
+    EnableUpgradeItem();
+    return;
+  }
+  // The question waits in a loop of its own, in which the program may end.
+  const QPointer<TForm2> self(this);
+  const int answer = AskYesNo(nullptr, MessageLine(87), MessageLine(0), kQuestionTicks);
+  if (!self) return;
+  if (answer != TTntForm26::kYes) {
+    EnableUpgradeItem();
+    return;
+  }
+  const std::optional<QUrl> url = SetupAddress(offered);
+  if (!url) {
+    // Only the web is a place to fetch a program from; a file or other address is refused.
+    DebugLog(QStringLiteral("upgrade: refused setup address ") + offered.url);
+    EndUpgrade(75);
+    return;
+  }
+  offered_ = offered;
+  setupUrl_ = *url;
+  if (!TntForm28) TntForm28 = new TTntForm28;
+  TntForm28->ShowVersions(own.shortVersion, ownBuild, offered.version, offered.build);
+  TntForm28->SetPosition(0);
+  TntForm28->SetScale(offered.size);
+  TntForm28->showNormal();
+  TntForm28->raise();
+  TntForm28->activateWindow();
+  fetch_ = Fetch::Setup;
+  if (!HTTPGet2->start(setupUrl_, SetupFile())) EndUpgrade(75);
+}
+
+void TForm2::HTTPGet2Progress(qint64 bytes) {
+  if (fetch_ == Fetch::Setup && TntForm28) TntForm28->SetPosition(bytes);
+}
+
+void TForm2::HTTPGet2Error() {
+  EndUpgrade(75);
+}
+
+void TForm2::HTTPGet2DoneFile(qint64 bytes) {
+  if (bytes == 0) {
+    EndUpgrade(75);
+    return;
+  }
+  if (fetch_ == Fetch::Setup) {
+    // The signature lies beside the program, under the same address with ".sig".
+    QUrl sig = setupUrl_;
+    sig.setPath(setupUrl_.path() + QStringLiteral(".sig"));
+    fetch_ = Fetch::Signature;
+    if (!HTTPGet2->start(sig, SignatureFile())) EndUpgrade(75);
+    return;
+  }
+  if (fetch_ == Fetch::Signature) VerifyAndStart();
+}
+
+void TForm2::VerifyAndStart() {
+  QFile sigFile(SignatureFile());
+  const QByteArray signature = sigFile.open(QIODevice::ReadOnly) ? sigFile.readAll() : QByteArray();
+  sigFile.close();
+  const QByteArray key = ProductKey::existing().upgradeKey();
+  if (!net::VerifyFileSignature(SetupFile(), signature, key)) {
+    DebugLog(key.isEmpty() ? QStringLiteral("upgrade: no publisher key, setup refused")
+                           : QStringLiteral("upgrade: setup signature does not verify"));
+    EndUpgrade(75);
+    return;
+  }
+  fetch_ = Fetch::None;
+  QFile::remove(SignatureFile());
+  // Checked: now it may run.
+  QFile::setPermissions(SetupFile(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (TntForm28) TntForm28->close();
+  StartSetupOnceClosed();
+}
+
+void TForm2::StartSetupOnceClosed() {
+  auto started = std::make_shared<bool>(false);
+  auto start = [started, program = SetupFile(), folder = ProgramFolder()] {
+    if (*started) return;
+    *started = true;
+    if (!LaunchSetup(program, folder))
+      DebugLog(QStringLiteral("upgrade: the setup program did not start"));
+  };
+  // The exit item's own road (it closes the main window), so that everything the close saves
+  // is saved. While a call ends first the close is put off; the setup then waits for the
+  // program's real end instead of starting beside a client that still runs.
+  if (!TntForm1 || TntForm1->close()) {
+    start();
+    return;
+  }
+  connect(qApp, &QCoreApplication::aboutToQuit, qApp, start);
+  connect(TntForm1, &QObject::destroyed, qApp, start);
+}
+
+void TForm2::AbandonDownload() {
+  if (fetch_ == Fetch::None || !HTTPGet2->running()) return;
+  HTTPGet2->abort();
+  EndUpgrade(0);
+}
+
+void TForm2::EndUpgrade(int line) {
+  const bool wasFetching = fetch_ != Fetch::None;
+  fetch_ = Fetch::None;
+  HTTPGet2->abort();
+  if (wasFetching || line != 0) {
+    QFile::remove(SetupFile());
+    QFile::remove(SignatureFile());
+  }
+  if (line) ShowNoticeLine(line);
+  EnableUpgradeItem();
+  if (TntForm28) TntForm28->close();
 }

@@ -1,5 +1,6 @@
 #include "client/store/productkey.h"
 
+#include <QRegularExpression>
 #include <climits>
 
 #include "platform/win/registry.h"
@@ -108,6 +109,33 @@ std::optional<QString> ProductKey::databasePassword() const {
 
 std::optional<QString> ProductKey::debugWord() const {
   return key_.readString("DebugWord");
+}
+
+namespace productkey_cpp {
+
+QByteArray keyFromHex(const QString& text) {
+  const QString t = text.trimmed();
+  static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  if (!kHex.match(t).hasMatch()) return {};
+  return QByteArray::fromHex(t.toLatin1());
+}
+
+}  // namespace productkey_cpp
+
+QByteArray ProductKey::builtInUpgradeKey() {
+#ifdef TOLBRIN_UPGRADE_KEY
+  return productkey_cpp::keyFromHex(QStringLiteral(TOLBRIN_UPGRADE_KEY));
+#else
+  return {};
+#endif
+}
+
+QByteArray ProductKey::upgradeKey() const {
+  if (const auto v = key_.readString("UpgradeKey")) {
+    const QByteArray key = productkey_cpp::keyFromHex(*v);
+    if (!key.isEmpty()) return key;
+  }
+  return builtInUpgradeKey();
 }
 
 std::optional<QString> ProductKey::language() const {

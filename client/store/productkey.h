@@ -1,7 +1,8 @@
 #pragma once
 // The product settings key HKEY_CURRENT_USER\Software\Tolbrin and the values the client keeps
 // in it: the main window's placement, the last user, the database password, the interface
-// language and the word that opens the debug log. Nothing else opens the key; it lives in the registry in use (win::registry()).
+// language, the word that opens the debug log and the key of signed upgrades. Nothing else opens
+// the key; it lives in the registry in use (win::registry()).
 //
 // A placement value or the last user that cannot be read (missing, or of another type) takes
 // its default, which is written back at once (all such values of one read in one write), so
@@ -70,6 +71,12 @@ class ProductKey {
   bool setInstalledVersion(const QString& version);
   std::optional<QString> installPath() const;
   bool setInstallPath(const QString& path);
+  // The publisher's key that a downloaded setup program must be signed with: the string value
+  // "UpgradeKey" (64 hexadecimal digits), else the key this build was made with. Empty when
+  // neither is a valid key: then no setup program passes the check.
+  QByteArray upgradeKey() const;
+  // The key this build was made with (empty in development builds).
+  static QByteArray builtInUpgradeKey();
 
  private:
   explicit ProductKey(bool create);

@@ -82,6 +82,7 @@ bool ClientProcess::Start(QString* error) {
   env.insert("TOLBRIN_SERVER_UDP_PORT", QString::number(options_.udpPort));
   const QString socket = r + "/driver/socket";
   env.insert("TOLBRIN_TEST_DRIVER", socket);
+  env.insert(options_.environment);
   proc_ = std::make_unique<QProcess>();
   proc_->setProcessEnvironment(env);
   proc_->setWorkingDirectory(r);

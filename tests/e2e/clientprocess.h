@@ -23,6 +23,8 @@ class ClientProcess {
     // at their usual places there); both empty: a program folder and home under `root`.
     QStringList command;
     QString home;
+    // Values added to (or replacing) the client's environment.
+    QProcessEnvironment environment;
   };
 
   explicit ClientProcess(Options options);
@@ -31,9 +33,9 @@ class ClientProcess {
   // Makes the folders, starts tolbi and connects to its driver; false with `error` set.
   bool Start(QString* error);
   void Kill();
-  // Waits until the program ended by itself; false when it still runs.
-  bool WaitForExit(int timeoutMs);
   bool Running() const;
+  // Waits until the program ended by itself; false when it still runs after `timeoutMs`.
+  bool WaitForExit(int timeoutMs);
   // The end of what the program wrote so far (for failure messages).
   QString Output() const;
 

@@ -44,7 +44,8 @@ void E2eTest::SetUp() {
   if (UnderX() && qEnvironmentVariableIsEmpty("DISPLAY"))
     GTEST_SKIP() << "no X server for the screenshots (run under xvfb-run)";
   const QString accounts = dir_.write("accounts.json", e2efixture::Accounts(StartAsFriends()));
-  server_ = std::make_unique<StandinProcess>(QStringList{"--accounts", accounts});
+  server_ =
+      std::make_unique<StandinProcess>(QStringList{"--accounts", accounts} + StandinArguments());
   ASSERT_TRUE(server_->ok()) << "the stand-in server did not start";
   a_ = StartClient("a");
   ASSERT_TRUE(a_);
@@ -58,6 +59,8 @@ std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
   o.tcpPort = server_->tcpPort();
   o.udpPort = server_->udpPort();
   o.underX = UnderX();
+  o.environment = ClientEnvironment(name);
+  PrepareClient(name, o.root);
   auto c = std::make_unique<ClientProcess>(o);
   QString error;
   if (!c->Start(&error)) {

@@ -35,6 +35,12 @@ class E2eTest : public ::testing::Test {
   // Why the test cannot run yet (a window it drives is not built), or empty: it then skips
   // before any process starts.
   virtual std::string NotYetBuilt() const { return {}; }
+  // Arguments the stand-in server starts with, beyond its ports and accounts.
+  virtual QStringList StandinArguments() const { return {}; }
+  // Environment values of client `name` ("a" or "b"), and what is put into its folder `root`
+  // before it starts (its registry lies in root + "/registry").
+  virtual QProcessEnvironment ClientEnvironment(const QString& name) const { return {}; }
+  virtual void PrepareClient(const QString& name, const QString& root) {}
 
   ClientProcess& A() { return *a_; }
   ClientProcess& B() { return *b_; }

@@ -25,3 +25,7 @@ set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
 # installed load and uninstall.
 add_dependencies(${TOLBRIN_TEST_TARGET} setup setuploader builddistributables load uninstall)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools")
+# The upgrade scenario signs its setup program and puts the publisher key into the client's
+# registry before the client starts.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)

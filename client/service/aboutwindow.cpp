@@ -1,0 +1,28 @@
+#include "client/service/aboutwindow.h"
+
+#include <QLabel>
+
+#include "client/app/versioninfo.h"
+#include "client/service/servicewidgets.h"
+
+QPointer<TTntForm34> TntForm34;
+
+TTntForm34::TTntForm34(QWidget* parent) : TTntForm(QStringLiteral("TntForm34"), parent) {
+  MakeFixedWindow(this, "关于", 308, 65);
+  TntLabel2 = PlacedLabel(this, "TntLabel2", "TElLabel", "Tolbrin可视电话软件", 8, 8, 292);
+  TntLabel1 = PlacedLabel(this, "TntLabel1", "TElLabel", "版本", 8, 36, 40);
+  TntStaticText1 = PlacedLabel(this, "TntStaticText1", "TTntStaticText", "", 52, 36, 90);
+  TntLabel3 = PlacedLabel(this, "TntLabel3", "TElLabel", "日期", 156, 36, 40);
+  TntStaticText2 = PlacedLabel(this, "TntStaticText2", "TTntStaticText", "", 200, 36, 90);
+  TranslateWindow(this);
+}
+
+void ShowAboutBox() {
+  if (!TntForm34) TntForm34 = new TTntForm34;
+  const ProgramVersion v = CurrentProgramVersion();
+  TntForm34->TntStaticText1->setText(v.shortVersion);
+  TntForm34->TntStaticText2->setText(BuildText(v.fileDate));
+  TntForm34->showNormal();
+  TntForm34->raise();
+  TntForm34->activateWindow();
+}

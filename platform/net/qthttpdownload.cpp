@@ -1,0 +1,99 @@
+#include "platform/net/qthttpdownload.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace net {
+
+namespace {
+
+constexpr int kStallLimitMs = 60000;  // a server that sends nothing for this long has failed
+
+}  // namespace
+
+QtHttpDownload::QtHttpDownload(QObject* parent)
+    : HttpDownload(parent), manager_(new QNetworkAccessManager(this)) {
+  manager_->setTransferTimeout(kStallLimitMs);
+}
+
+QtHttpDownload::~QtHttpDownload() {
+  if (reply_) stop(false);
+}
+
+bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
+  if (reply_) stop(false);
+  if (!isWebAddress(url)) return false;
+  file_.setFileName(targetFile);
+  QFile::remove(targetFile);
+  // Owner-only from its creation: nobody else gets a moment to open it.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return false;
+  written_ = 0;
+  writeFailed_ = false;
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+  request.setRawHeader("Accept", "*/*");
+  request.setRawHeader("Cache-Control", "no-cache");
+  request.setRawHeader("Pragma", "no-cache");
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  // Redirects stay on http or https, never from https down to http.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  reply_ = manager_->get(request);
+  connect(reply_, &QNetworkReply::readyRead, this, &QtHttpDownload::readSome);
+  connect(reply_, &QNetworkReply::finished, this, &QtHttpDownload::finished);
+  return true;
+}
+
+void QtHttpDownload::abort() {
+  if (reply_) stop(false);
+}
+
+void QtHttpDownload::readSome() {
+  if (!reply_) return;
+  // Only the body of a successful answer is the file; an error page is not.
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status != 0 && (status < 200 || status >= 300)) return;
+  const QByteArray bytes = reply_->readAll();
+  if (bytes.isEmpty()) return;
+  if (!writeFailed_ && file_.write(bytes) != bytes.size()) writeFailed_ = true;
+  written_ += bytes.size();
+  emit progress(written_);
+}
+
+void QtHttpDownload::finished() {
+  if (!reply_) return;
+  readSome();
+  const QNetworkReply::NetworkError code = reply_->error();
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  QString reason;
+  if (code != QNetworkReply::NoError)
+    reason = reply_->errorString();
+  else if (status < 200 || status >= 300)
+    reason = QStringLiteral("HTTP status %1").arg(status);
+  else if (writeFailed_ || !file_.flush())
+    reason = QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString());
+  const qint64 bytes = written_;
+  stop(reason.isEmpty());
+  if (reason.isEmpty())
+    emit done(bytes);
+  else
+    emit error(reason);
+}
+
+void QtHttpDownload::stop(bool keep) {
+  QNetworkReply* reply = reply_.data();
+  reply_ = nullptr;
+  if (reply) {
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+  }
+  file_.close();
+  if (!keep) file_.remove();
+}
+
+}  // namespace net

@@ -1,0 +1,10 @@
+# The upgrade tests sign with keys of their own; the settings tests log in against the
+# stand-in server (a child process) with the session tests' fixture.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE OpenSSL::Crypto)
+add_dependencies(${TOLBRIN_TEST_TARGET} standin)
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/client/session/sessionfixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/standin/standinprocess.cpp)
+target_include_directories(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests
+  ${CMAKE_SOURCE_DIR}/tests/client/session ${CMAKE_SOURCE_DIR}/tests/standin)
