@@ -13,7 +13,7 @@ packages=(
   # compression
   zlib1g-dev libbz2-dev
   # speech and video codecs
-  libbcg729-dev libavcodec-dev libavutil-dev libswscale-dev
+  libbcg729-dev libvpx-dev libyuv-dev
   # peer session
   libenet-dev
   # sound devices

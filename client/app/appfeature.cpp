@@ -11,6 +11,7 @@ const FeatureInstaller kApp("app", [](FeatureHost& host) {
     Quitting.store(false);
     AudioInputPresent = false;
     VideoDevicePresent = false;
+    VideoDevicePresenceCounted = false;
     OemCodePage = 1252;
     LoginAccount.Reset();
     LayeredWindowsAvailable = true;

@@ -5,6 +5,7 @@ bool XpOrLater = true;
 std::atomic<bool> Quitting{false};
 bool AudioInputPresent = false;
 bool VideoDevicePresent = false;
+bool VideoDevicePresenceCounted = false;
 int OemCodePage = 1252;
 AccountRecord LoginAccount;
 bool LayeredWindowsAvailable = true;

@@ -12,6 +12,9 @@ extern std::atomic<bool> Quitting;
 // The two device flags: audio input present, video capture device present.
 extern bool AudioInputPresent;
 extern bool VideoDevicePresent;
+// Whether the cameras have been counted for VideoDevicePresent: not at start-up, which would
+// load the capture library for a login window, but when the login frame first tells the server.
+extern bool VideoDevicePresenceCounted;
 
 // The OEM code page, remembered at start-up for the language choice. The language in use is
 // CurrentLanguage of the language module (language.h).

@@ -19,8 +19,8 @@
 
 #include "client/app/lifecycle.h"
 #include "client/app/messagework.h"
-#include "client/app/timerwork.h"
 #include "client/app/role.h"
+#include "client/app/timerwork.h"
 #include "client/frames/frametable.h"
 
 class FeatureHost {
@@ -54,7 +54,9 @@ class FeatureHost {
 FeatureHost& Features();
 
 // Every feature's process-wide state back to that of a fresh start (test fixtures).
-inline void ResetClientState() { Features().ResetState(); }
+inline void ResetClientState() {
+  Features().ResetState();
+}
 
 class FeatureInstaller {
  public:

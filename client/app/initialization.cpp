@@ -8,20 +8,19 @@
 #include <QToolButton>
 
 #include "client/app/appstate.h"
-#include "client/store/databasemodule.h"
 #include "client/app/features.h"
 #include "client/app/role.h"
-#include "client/callwindow/mediadevices.h"
-#include "client/social/registrationwizard.h"
-#include "client/ui/notices.h"
-#include "client/session/loginwindow.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/versioninfo.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/social/registrationwizard.h"
+#include "client/social/searchwindow.h"
+#include "client/store/databasemodule.h"
 #include "client/ui/debuglogwindow.h"
-#include "client/app/versioninfo.h"
+#include "client/ui/notices.h"
 #include "platform/vcl/desktop.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/osinfo.h"
@@ -29,7 +28,9 @@
 namespace {
 
 // The screen the main window shows on, as the docking code sees it.
-QSize screenSize(const QWidget* window) { return vcl::desktop().ScreenRect(window).size(); }
+QSize screenSize(const QWidget* window) {
+  return vcl::desktop().ScreenRect(window).size();
+}
 
 // Fills the login dialog's account list from `user` and reads each row's login record. A row
 // whose number no account can have (a server once sent it) is left out: the account box would
@@ -69,7 +70,6 @@ void InitializeApplication() {
 
   if (!Form37->OpenTables(w)) return;  // a table is missing: the program is closing
 
-  const int videoDevices = Role<MediaDevices>::Get().VideoDeviceCount();
   if (TntForm25) {
     TntForm25->TrackBar1->setEnabled(false);
     TntForm25->TrackBar2->setEnabled(false);
@@ -83,8 +83,8 @@ void InitializeApplication() {
   VideoDevicePresent = true;
   w->Placement = LoadWindowPlacement(screenSize(w));
   if (w->Placement.loaded)
-    vcl::desktop().SetWindowRect(w, QRect(w->Placement.Left, w->Placement.Top,
-                                          w->Placement.Width, w->Placement.Height));
+    vcl::desktop().SetWindowRect(
+        w, QRect(w->Placement.Left, w->Placement.Top, w->Placement.Width, w->Placement.Height));
 
   w->SystemIniReader = std::make_unique<SystemIni>();
 
@@ -94,7 +94,7 @@ void InitializeApplication() {
   life.Run(LifeStep::DockState);  // from the main window's placement
 
   if (win::OsInfo::current().DirectXOlderThan408()) ShowNoticeLine(54);
-  if (videoDevices == 0) VideoDevicePresent = false;
+  VideoDevicePresenceCounted = false;  // counted for the first login frame
 
   try {
     life.Run(LifeStep::Skin);

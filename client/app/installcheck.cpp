@@ -12,8 +12,8 @@ bool IsInstallUnfinished() {
   win::Registry& reg = win::registry();
   bool marker = false;
   {
-    win::RegKey key =
-        reg.openKey(root, QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Runonce"), true);
+    win::RegKey key = reg.openKey(
+        root, QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Runonce"), true);
     if (key.isOpen()) {
       const auto v = key.readString(QStringLiteral("QvpsefulUnfinished"));
       marker = v.has_value() && !v->isEmpty();
@@ -21,9 +21,9 @@ bool IsInstallUnfinished() {
   }
   bool pending = false;
   if (nt) {
-    win::RegKey key = reg.openKey(
-        win::RegRoot::LocalMachine,
-        QStringLiteral("\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"), false);
+    win::RegKey key =
+        reg.openKey(win::RegRoot::LocalMachine,
+                    QStringLiteral("\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"), false);
     pending = key.isOpen() && key.valueExists(QStringLiteral("PendingFileRenameOperations"));
   } else {
     const QString windir = qEnvironmentVariable("windir");
@@ -33,7 +33,6 @@ bool IsInstallUnfinished() {
 }
 
 InstallRefusal InstallUnfinishedText(int oemCodePage) {
-  if (oemCodePage == 936)
-    return {"有尚未完成的安装，请先重新启动电脑。", "信息"};
+  if (oemCodePage == 936) return {"有尚未完成的安装，请先重新启动电脑。", "信息"};
   return {"There is unfinished installation, please restart computer first.", "Warning"};
 }

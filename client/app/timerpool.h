@@ -7,7 +7,6 @@
 // touching it, so none of this can leave it holding a dead item.
 #include <QObject>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <map>

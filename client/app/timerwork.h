@@ -4,7 +4,6 @@
 // its item here when it is installed. An item whose work is shared by several features
 // (item 10: hot keys, question countdowns, notices, file pump) runs them by their position.
 #include <QObject>
-
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -51,6 +51,7 @@ void CheckMediaDevices(bool showWizard) {
   TakeChosenAudioDevices(Video.audioInCount, Video.audioOutCount);
   const bool video = Video.vDevice != -1;
   const bool audio = Video.aInDevice != -1;
+  VideoDevicePresenceCounted = true;
   if (video != VideoDevicePresent || audio != AudioInputPresent) {
     VideoDevicePresent = video;
     AudioInputPresent = audio;

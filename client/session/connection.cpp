@@ -1,5 +1,4 @@
 #include "client/session/connection.h"
-#include "client/session/accountoptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +15,7 @@
 #include "client/contacts/contactlists.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
 #include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serverports.h"
@@ -218,6 +218,10 @@ void SendLoginFrame() {
   const QHostAddress local = w->WSocket1->localAddress();
   const std::uint32_t address = qToBigEndian(local.toIPv4Address());
   const QStringList version = CurrentProgramVersion().shortVersion.split('.');
+  if (!VideoDevicePresenceCounted) {
+    if (Role<MediaDevices>::Get().VideoDeviceCount() == 0) VideoDevicePresent = false;
+    VideoDevicePresenceCounted = true;
+  }
   const std::uint8_t devices = (AudioInputPresent ? 0x02 : 0) | (VideoDevicePresent ? 0x04 : 0);
   const QByteArray body = LoginFrameBody(
       devices, Session.login.status, address, version.value(0).toInt(), version.value(1).toInt(),

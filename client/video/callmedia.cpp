@@ -13,6 +13,7 @@
 #include "client/ui/debuglog.h"
 #include "client/video/callhooks.h"
 #include "client/video/callvideowindow.h"
+#include "client/video/mediadevicelist.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videosender.h"
 #include "outside/cap/cap.h"
@@ -64,6 +65,7 @@ void callDown() {
 }  // namespace callmedia_cpp
 
 void ClampMediaDevices() {
+  EnsureMediaDevicesEnumerated();
   Video.vDevice = std::min(Video.vDevice, Video.videoCount - 1);
   Video.aInDevice = std::min(Video.aInDevice, Video.audioInCount - 1);
   Video.aOutDevice = std::min(Video.aOutDevice, Video.audioOutCount - 1);

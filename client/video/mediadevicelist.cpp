@@ -20,7 +20,12 @@ void EnumerateMediaDevices(bool fillWizardLists) {
   Video.videoCount = static_cast<int>(found.video.size());
   Video.audioInCount = static_cast<int>(found.audioIn.size());
   Video.audioOutCount = static_cast<int>(found.audioOut.size());
+  Video.devicesEnumerated = true;
   if (fillWizardLists) mediadevicelist_cpp::wizard = found;
+}
+
+void EnsureMediaDevicesEnumerated() {
+  if (!Video.devicesEnumerated) EnumerateMediaDevices(false);
 }
 
 const MediaDeviceNames& WizardDeviceNames() {

@@ -12,6 +12,8 @@ struct MediaDeviceNames {
 // Counts the devices again into the video state; with `fillWizardLists`, also keeps the names
 // for the device wizard's three lists.
 void EnumerateMediaDevices(bool fillWizardLists);
+// Enumerates once, when no enumeration has counted the devices yet.
+void EnsureMediaDevicesEnumerated();
 // The names the last enumeration with lists kept.
 const MediaDeviceNames& WizardDeviceNames();
 // Where the sound devices come from (the audio feature sets it); none until then.

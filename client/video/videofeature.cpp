@@ -74,7 +74,8 @@ const FeatureInstaller kVideo("video", [](FeatureHost& host) {
     if (state.open(QIODevice::ReadOnly)) VideoEncoder::SetCodecState(state.readAll());
   });
   host.life.Add(LifeStep::VideoBuffer, [] {
-    EnumerateMediaDevices(false);
+    // The devices are counted when a call or the device check first needs them, not here:
+    // counting loads the capture library and asks the sound server.
     Video.captureWidth = 320;
     Video.captureHeight = 240;
     TheVideoReceiver().CreateBuffer();

@@ -17,6 +17,7 @@ void VideoState::Reset() {
   captureHeight = 288;
   vDevice = aInDevice = aOutDevice = 0;
   videoCount = audioInCount = audioOutCount = 0;
+  devicesEnumerated = false;
   captureOpen = compressorOpen = playerOpen = false;
   fourcc = 0;
   sampleSize = 0;

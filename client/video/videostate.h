@@ -31,6 +31,9 @@ struct VideoState {
   // The devices of the account (-1: none) and how many the enumeration found.
   int vDevice = 0, aInDevice = 0, aOutDevice = 0;
   int videoCount = 0, audioInCount = 0, audioOutCount = 0;
+  // Whether the counts above come from an enumeration (none is made before a call or the
+  // device check needs one: it loads the capture library and asks the sound server).
+  bool devicesEnumerated = false;
 
   std::atomic<bool> captureOpen{false};
   std::atomic<bool> compressorOpen{false};

@@ -1,26 +1,21 @@
 #include "platform/media/videocompressor.h"
 
-#include <cstring>
+#include <vpx/vp8cx.h>
+#include <vpx/vpx_encoder.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-}
+#include <algorithm>
+#include <cstring>
 
 namespace media {
 
 struct VideoCompressor::Context {
-  AVCodecContext* codec = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  std::int64_t pts = 0;
+  vpx_codec_ctx_t codec{};
+  bool open = false;
+  vpx_codec_pts_t pts = 0;
   int width = 0;
   int height = 0;
   ~Context() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
+    if (open) vpx_codec_destroy(&codec);
   }
 };
 
@@ -41,9 +36,6 @@ std::unique_ptr<VideoCompressor> VideoCompressor::Open(std::uint32_t fccType,
                                                        std::uint32_t handler) {
   using videocompressor_cpp::lower;
   if (fccType != kFourccVidc || lower(handler) != lower(kFourccWMV3)) return nullptr;
-  // The codec's own chatter (its version on every open) is not the program's to print.
-  av_log_set_level(AV_LOG_QUIET);
-  if (!avcodec_find_encoder_by_name("libvpx")) return nullptr;
   return std::unique_ptr<VideoCompressor>(new VideoCompressor());
 }
 
@@ -79,39 +71,33 @@ int VideoCompressor::GetFormat(const BitmapInfoHeader& input, BitmapInfoHeader* 
 bool VideoCompressor::SeqCompressFrameStart(const CompVars& vars) {
   SeqCompressFrameEnd();
   if (GetFormat(vars.input, nullptr) != 0) return false;
-  const AVCodec* vp8 = avcodec_find_encoder_by_name("libvpx");
-  if (!vp8) return false;
   auto c = std::make_unique<Context>();
   c->width = vars.input.biWidth;
   c->height = vars.input.biHeight;
-  c->codec = avcodec_alloc_context3(vp8);
-  c->frame = av_frame_alloc();
-  c->packet = av_packet_alloc();
-  if (!c->codec || !c->frame || !c->packet) return false;
-  AVCodecContext* cc = c->codec;
-  cc->width = c->width;
-  cc->height = c->height;
-  cc->pix_fmt = AV_PIX_FMT_YUV420P;
-  cc->time_base = AVRational{1, 15};
-  cc->framerate = AVRational{15, 1};
-  cc->gop_size = vars.lKey > 0 ? vars.lKey : 15;
-  cc->keyint_min = 1;
+  vpx_codec_enc_cfg_t cfg;
+  if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK) return false;
   const std::int64_t pixels = std::int64_t(c->width) * c->height;
-  cc->bit_rate = std::max<std::int64_t>(100000, pixels * bitsPerPixel_);
-  cc->qmin = 4;
-  cc->qmax = 56;
-  cc->thread_count = pixels >= 640 * 480 ? 2 : 1;
+  cfg.g_w = static_cast<unsigned>(c->width);
+  cfg.g_h = static_cast<unsigned>(c->height);
+  cfg.g_timebase = vpx_rational{1, 15};
+  cfg.g_threads = pixels >= 640 * 480 ? 2 : 1;
   // Real-time: every frame comes out at once, none is held back for look-ahead.
-  av_opt_set(cc->priv_data, "deadline", "realtime", 0);
-  av_opt_set_int(cc->priv_data, "cpu-used", speed_, 0);
-  av_opt_set_int(cc->priv_data, "lag-in-frames", 0, 0);
-  av_opt_set_int(cc->priv_data, "auto-alt-ref", 0, 0);
+  cfg.g_lag_in_frames = 0;
+  cfg.rc_end_usage = VPX_VBR;
+  cfg.rc_target_bitrate =
+      static_cast<unsigned>(std::max<std::int64_t>(100000, pixels * bitsPerPixel_) / 1000);
+  cfg.rc_min_quantizer = 4;
+  cfg.rc_max_quantizer = 56;
+  // A key frame at least every lKey frames (15 by default), and whenever one is asked for.
+  cfg.kf_mode = VPX_KF_AUTO;
+  cfg.kf_min_dist = 0;
+  cfg.kf_max_dist = static_cast<unsigned>(vars.lKey > 0 ? vars.lKey : 15);
+  if (vpx_codec_enc_init(&c->codec, vpx_codec_vp8_cx(), &cfg, 0) != VPX_CODEC_OK) return false;
+  c->open = true;
+  vpx_codec_control(&c->codec, VP8E_SET_CPUUSED, speed_);
+  vpx_codec_control(&c->codec, VP8E_SET_ENABLEAUTOALTREF, 0);
   // A key frame may take six times an average frame: well under the limit at 640 x 480.
-  av_opt_set_int(cc->priv_data, "max-intra-rate", 600, 0);
-  if (avcodec_open2(cc, vp8, nullptr) < 0) return false;
-  c->frame->format = AV_PIX_FMT_YUV420P;
-  c->frame->width = c->width;
-  c->frame->height = c->height;
+  vpx_codec_control(&c->codec, VP8E_SET_MAX_INTRA_BITRATE_PCT, 600);
   context_ = std::move(c);
   forceKey_ = true;
   return true;
@@ -123,30 +109,26 @@ const std::uint8_t* VideoCompressor::SeqCompressFrame(const std::uint8_t* frame,
   *size = 0;
   if (!context_ || !frame) return nullptr;
   Context& c = *context_;
-  AVFrame* f = c.frame;
-  const int w = c.width, h = c.height;
   // The captured bytes are used in place; the codec copies what it keeps.
-  f->data[0] = const_cast<std::uint8_t*>(frame);
-  f->data[1] = f->data[0] + w * h;
-  f->data[2] = f->data[1] + (w / 2) * (h / 2);
-  f->linesize[0] = w;
-  f->linesize[1] = w / 2;
-  f->linesize[2] = w / 2;
-  f->pts = c.pts++;
-  f->pict_type = forceKey_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-  forceKey_ = false;
-  if (avcodec_send_frame(c.codec, f) < 0) {
+  vpx_image_t image;
+  if (!vpx_img_wrap(&image, VPX_IMG_FMT_I420, static_cast<unsigned>(c.width),
+                    static_cast<unsigned>(c.height), 1, const_cast<std::uint8_t*>(frame))) {
     forceKey_ = true;
     return nullptr;
   }
-  const std::uint8_t* result = nullptr;
+  const vpx_enc_frame_flags_t flags = forceKey_ ? VPX_EFLAG_FORCE_KF : 0;
+  forceKey_ = false;
+  if (vpx_codec_encode(&c.codec, &image, c.pts++, 1, flags, VPX_DL_REALTIME) != VPX_CODEC_OK) {
+    forceKey_ = true;
+    return nullptr;
+  }
   out_.clear();
-  while (avcodec_receive_packet(c.codec, c.packet) == 0) {
-    if (out_.empty()) {
-      out_.assign(c.packet->data, c.packet->data + c.packet->size);
-      *key = (c.packet->flags & AV_PKT_FLAG_KEY) != 0;
-    }
-    av_packet_unref(c.packet);
+  vpx_codec_iter_t it = nullptr;
+  while (const vpx_codec_cx_pkt_t* p = vpx_codec_get_cx_data(&c.codec, &it)) {
+    if (p->kind != VPX_CODEC_CX_FRAME_PKT || !out_.empty()) continue;
+    const auto* data = static_cast<const std::uint8_t*>(p->data.frame.buf);
+    out_.assign(data, data + p->data.frame.sz);
+    *key = (p->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
   }
   if (out_.empty()) return nullptr;
   *size = static_cast<std::int32_t>(out_.size());
@@ -154,8 +136,7 @@ const std::uint8_t* VideoCompressor::SeqCompressFrame(const std::uint8_t* frame,
     forceKey_ = true;
     return nullptr;
   }
-  result = out_.data();
-  return result;
+  return out_.data();
 }
 
 void VideoCompressor::SeqCompressFrameEnd() {

@@ -1,7 +1,7 @@
 #pragma once
 // The video compressor that the sending side of a call drives with the classic sequential
 // compressor calls: open by type and handler, the saved state, the format check, a sequence
-// of frames and its end. Behind the "WMV3" label stands VP8 (libvpx through libavcodec):
+// of frames and its end. Behind the "WMV3" label stands VP8 (libvpx):
 // every frame decodes from the stream alone, given the label and the size; a key frame comes
 // when a sequence starts or restarts and at least every `lKey` frames.
 //

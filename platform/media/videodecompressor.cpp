@@ -1,25 +1,20 @@
 #include "platform/media/videodecompressor.h"
 
-#include "platform/media/videoformat.h"
+#include <libyuv/convert_argb.h>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/videoformat.h"
 
 namespace media {
 
 struct VideoDecompressor::Context {
-  AVCodecContext* codec = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  SwsContext* scale = nullptr;
+  vpx_codec_ctx_t codec{};
+  bool open = false;
+  // The last decoded picture, the codec's own until the next frame is decoded.
+  const vpx_image_t* last = nullptr;
   ~Context() {
-    sws_freeContext(scale);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
+    if (open) vpx_codec_destroy(&codec);
   }
 };
 
@@ -28,17 +23,13 @@ std::unique_ptr<VideoDecompressor> VideoDecompressor::Open(std::uint32_t fourcc,
   if ((fourcc != kFourccWMV3 && fourcc != FourCC('w', 'm', 'v', '3')) ||
       !ValidVideoSize(width, height))
     return nullptr;
-  // Frames from the network that do not decode are expected; the codec need not say so.
-  av_log_set_level(AV_LOG_QUIET);
-  const AVCodec* vp8 = avcodec_find_decoder(AV_CODEC_ID_VP8);
-  if (!vp8) return nullptr;
   auto c = std::make_unique<Context>();
-  c->codec = avcodec_alloc_context3(vp8);
-  c->frame = av_frame_alloc();
-  c->packet = av_packet_alloc();
-  if (!c->codec || !c->frame || !c->packet) return nullptr;
-  c->codec->thread_count = 1;
-  if (avcodec_open2(c->codec, vp8, nullptr) < 0) return nullptr;
+  vpx_codec_dec_cfg_t cfg{};
+  cfg.threads = 1;
+  cfg.w = static_cast<unsigned>(width);
+  cfg.h = static_cast<unsigned>(height);
+  if (vpx_codec_dec_init(&c->codec, vpx_codec_vp8_dx(), &cfg, 0) != VPX_CODEC_OK) return nullptr;
+  c->open = true;
   std::unique_ptr<VideoDecompressor> d(new VideoDecompressor());
   d->context_ = std::move(c);
   d->width_ = width;
@@ -55,38 +46,50 @@ VideoDecompressor::Result VideoDecompressor::Decode(const std::uint8_t* data, in
   const bool key = (data[0] & 1) == 0;
   if (waitForKey_ && !key) return Result::WaitingForKey;
   Context& c = *context_;
-  c.packet->data = const_cast<std::uint8_t*>(data);
-  c.packet->size = size;
-  const int sent = avcodec_send_packet(c.codec, c.packet);
-  c.packet->data = nullptr;
-  c.packet->size = 0;
-  bool got = false;
-  if (sent >= 0) got = avcodec_receive_frame(c.codec, c.frame) == 0;
-  if (!got || c.frame->width != width_ || c.frame->height != height_ ||
-      c.frame->format != AV_PIX_FMT_YUV420P) {
+  if (key) {
+    // The size a key frame declares is read before anything is decoded: a frame of another
+    // size would make the codec allocate for it, however large it claims to be.
+    vpx_codec_stream_info_t info{};
+    info.sz = sizeof(info);
+    if (vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), data, static_cast<unsigned>(size), &info) !=
+            VPX_CODEC_OK ||
+        !info.is_kf || info.w != static_cast<unsigned>(width_) ||
+        info.h != static_cast<unsigned>(height_)) {
+      waitForKey_ = true;
+      return Result::Refused;
+    }
+  }
+  c.last = nullptr;
+  const vpx_image_t* image = nullptr;
+  if (vpx_codec_decode(&c.codec, data, static_cast<unsigned>(size), nullptr, 0) == VPX_CODEC_OK) {
+    vpx_codec_iter_t it = nullptr;
+    image = vpx_codec_get_frame(&c.codec, &it);
+  }
+  if (!image || image->d_w != static_cast<unsigned>(width_) ||
+      image->d_h != static_cast<unsigned>(height_) || image->fmt != VPX_IMG_FMT_I420) {
     // What follows would refer to a frame we do not have.
     waitForKey_ = true;
     return Result::Refused;
   }
+  c.last = image;
   waitForKey_ = false;
   ++decoded_;
   if (!convert_ || !picture) return Result::Picture;
-  c.scale = sws_getCachedContext(c.scale, width_, height_, AV_PIX_FMT_YUV420P, width_, height_,
-                                 AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
-  if (!c.scale) return Result::Refused;
   if (picture->width() != width_ || picture->height() != height_ ||
       picture->format() != QImage::Format_RGB32)
     *picture = QImage(width_, height_, QImage::Format_RGB32);
-  std::uint8_t* dst[4] = {picture->bits(), nullptr, nullptr, nullptr};
-  int dstStride[4] = {static_cast<int>(picture->bytesPerLine()), 0, 0, 0};
-  sws_scale(c.scale, c.frame->data, c.frame->linesize, 0, height_, dst, dstStride);
+  // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on a little-endian machine.
+  libyuv::I420ToARGB(image->planes[VPX_PLANE_Y], image->stride[VPX_PLANE_Y],
+                     image->planes[VPX_PLANE_U], image->stride[VPX_PLANE_U],
+                     image->planes[VPX_PLANE_V], image->stride[VPX_PLANE_V], picture->bits(),
+                     static_cast<int>(picture->bytesPerLine()), width_, height_);
   return Result::Picture;
 }
 
 const std::uint8_t* VideoDecompressor::LumaPlane(int* stride) const {
-  if (!decoded_) return nullptr;
-  *stride = context_->frame->linesize[0];
-  return context_->frame->data[0];
+  if (!decoded_ || !context_->last) return nullptr;
+  *stride = context_->last->stride[VPX_PLANE_Y];
+  return context_->last->planes[VPX_PLANE_Y];
 }
 
 }  // namespace media

@@ -9,15 +9,15 @@
 #include <QTcpSocket>
 #include <QToolButton>
 
-#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
-#include "client/session/connection.h"
-#include "client/ui/debuglog.h"
-#include "client/ui/debuglogwindow.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/session/pingwatchdog.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
+#include "client/session/connection.h"
+#include "client/session/pingwatchdog.h"
+#include "client/ui/debuglog.h"
+#include "client/ui/debuglogwindow.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/serversocket.h"
@@ -100,6 +100,7 @@ TEST_P(LoginBody, CarriesEveryFieldAtItsPlace) {
   const BodyCase& c = GetParam();
   AudioInputPresent = c.audio;
   VideoDevicePresent = c.video;
+  VideoDevicePresenceCounted = true;  // as after a device check
   addAccountRow(10002, "tolbrin2");
   selectAccount(10002);
   LoginAccount.InfoStamp = 7;
@@ -124,6 +125,23 @@ TEST_P(LoginBody, CarriesEveryFieldAtItsPlace) {
   EXPECT_EQ(Session.reportedLocalAddress, 0x0100007fu);
   EXPECT_EQ(Session.lastDigest, DigestOf("tolbrin2"));
   AudioInputPresent = VideoDevicePresent = false;
+}
+
+// Start-up does not count the cameras (that would load the capture library for the login
+// window): the first login frame does, and a machine without one says so.
+TEST_F(SessionTest, TheFirstLoginCountsTheCameras) {
+  AudioInputPresent = VideoDevicePresent = true;  // as start-up leaves them
+  VideoDevicePresenceCounted = false;
+  addAccountRow(10002, "tolbrin2");
+  selectAccount(10002);
+  StartLogin(true, PresenceOnline, DigestOf("tolbrin2"), false);
+  ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
+  const QByteArray b = lastLoginBody(10002);
+  ASSERT_EQ(b.size(), 42);
+  EXPECT_EQ(static_cast<std::uint8_t>(b[0]), 0x02) << "no camera here, a microphone assumed";
+  EXPECT_TRUE(VideoDevicePresenceCounted);
+  EXPECT_FALSE(VideoDevicePresent);
+  AudioInputPresent = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,4 +177,66 @@ TEST(VideoCodecTest, TheDecoderWaitsForAKeyFrameAndRefusesAnotherSize) {
             VideoDecompressor::Result::WaitingForKey);
 }
 
+// A key frame's own header names its size: one that names another size than the stream's is
+// refused before the codec decodes (and allocates for) anything, however large it claims.
+TEST(VideoCodecTest, AKeyFrameDeclaringAnotherSizeIsRefusedUndecoded) {
+  auto enc = VideoCompressor::Open(media::kFourccVidc, media::kFourccWMV3);
+  ASSERT_TRUE(enc && enc->SeqCompressFrameStart(varsFor(320, 240)));
+  const auto raw = syntheticFrame(320, 240, 0);
+  bool key = false;
+  std::int32_t size = 0;
+  const std::uint8_t* d = enc->SeqCompressFrame(raw.data(), media::kVideoFrameLimit, &key, &size);
+  ASSERT_TRUE(d && key && size > 10);
+  auto dec = VideoDecompressor::Open(media::kFourccWMV3, 320, 240);
+  struct Case {
+    int width, height;
+  } cases[] = {{16383, 16383}, {321, 240}, {320, 0}, {160, 120}};
+  QImage p;
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> f(d, d + size);
+    // Bytes 6..9: width and height, 14 bits each (the top two bits scale, left at 0).
+    f[6] = std::uint8_t(c.width & 0xff);
+    f[7] = std::uint8_t(c.width >> 8);
+    f[8] = std::uint8_t(c.height & 0xff);
+    f[9] = std::uint8_t(c.height >> 8);
+    EXPECT_EQ(dec->Decode(f.data(), int(f.size()), &p), VideoDecompressor::Result::Refused)
+        << c.width << 'x' << c.height;
+  }
+  EXPECT_EQ(dec->FramesDecoded(), 0u);
+  const std::uint8_t shortKey[] = {0x10, 0x02, 0x00, 0x9d, 0x01};
+  EXPECT_EQ(dec->Decode(shortKey, int(sizeof shortKey), &p), VideoDecompressor::Result::Refused);
+  EXPECT_EQ(dec->Decode(d, size, &p), VideoDecompressor::Result::Picture);
+}
+
+// The decoded picture's colours: flat frames of known Y, U and V come out as the RGB they
+// stand for (studio range, within what the compression changes).
+TEST(VideoCodecTest, DecodedPicturesHaveTheColoursTheFramesCarry) {
+  struct Case {
+    std::uint8_t y, u, v;
+    QRgb rgb;
+  } cases[] = {
+      {235, 128, 128, qRgb(255, 255, 255)}, {16, 128, 128, qRgb(0, 0, 0)},
+      {81, 90, 240, qRgb(255, 0, 0)},       {145, 54, 34, qRgb(0, 255, 0)},
+      {41, 240, 110, qRgb(0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    auto enc = VideoCompressor::Open(media::kFourccVidc, media::kFourccWMV3);
+    ASSERT_TRUE(enc && enc->SeqCompressFrameStart(varsFor(160, 120)));
+    std::vector<std::uint8_t> raw(160 * 120 * 3 / 2, c.y);
+    std::fill(raw.begin() + 160 * 120, raw.begin() + 160 * 120 + 80 * 60, c.u);
+    std::fill(raw.begin() + 160 * 120 + 80 * 60, raw.end(), c.v);
+    bool key = false;
+    std::int32_t size = 0;
+    const std::uint8_t* d = enc->SeqCompressFrame(raw.data(), media::kVideoFrameLimit, &key, &size);
+    ASSERT_TRUE(d);
+    auto dec = VideoDecompressor::Open(media::kFourccWMV3, 160, 120);
+    QImage p;
+    ASSERT_EQ(dec->Decode(d, size, &p), VideoDecompressor::Result::Picture);
+    const QRgb got = p.pixel(80, 60);
+    EXPECT_NEAR(qRed(got), qRed(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
+    EXPECT_NEAR(qGreen(got), qGreen(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
+    EXPECT_NEAR(qBlue(got), qBlue(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
+  }
+}
+
 }  // namespace videocodec_test

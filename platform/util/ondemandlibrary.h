@@ -1,0 +1,46 @@
+#pragma once
+// A shared library that the program loads the first time one of its functions is called,
+// rather than when it starts: the capture, playback and speech libraries serve calls only, and
+// a start that maps them (and what they link) pays for something the login window never uses.
+//
+// The file is looked for as a library the program linked at load time would be (a name
+// without a slash through the program's run path, which names its own folder first), or at
+// the full path given. It is loaded once, on the first Symbol() of any thread; a library that
+// cannot be loaded stays unloaded, and every Symbol() answers null.
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace util {
+
+class OnDemandLibrary {
+ public:
+  explicit OnDemandLibrary(std::string fileName) : fileName_(std::move(fileName)) {}
+  OnDemandLibrary(const OnDemandLibrary&) = delete;
+  OnDemandLibrary& operator=(const OnDemandLibrary&) = delete;
+  // The library stays loaded for the rest of the process: its threads and the functions
+  // other code holds must not outlive it.
+  ~OnDemandLibrary() = default;
+
+  // The address of `name`, loading the library first when it is not loaded yet.
+  void* Symbol(const char* name);
+  template <typename Function>
+  Function* Get(const char* name) {
+    return reinterpret_cast<Function*>(Symbol(name));
+  }
+  // Whether an earlier Symbol() loaded it (nothing is loaded by asking).
+  bool Loaded() const { return handle_.load(std::memory_order_acquire) != nullptr; }
+  // Why it could not be loaded, once a load was tried and failed.
+  std::string Error() const;
+
+ private:
+  void Load();
+
+  const std::string fileName_;
+  std::once_flag once_;
+  std::atomic<void*> handle_{nullptr};
+  mutable std::mutex errorLock_;
+  std::string error_;
+};
+
+}  // namespace util
