@@ -163,8 +163,9 @@ TEST_F(E2eFriend, TheHandshakeGoesThroughTheMessageCentreAndItsWindows) {
   EXPECT_EQ(text(A(), "TntForm33/TntStaticText2"), "127.0.0.1");
 }
 
-// The same through the windows: the search results add B, A writes the request, B accepts
-// it. Skips, before any process starts, until those windows are built.
+// The same through the windows: the search results add B, A writes the request, B adds A
+// from the incoming request and accepts it. Skips, before any process starts, until those
+// windows are built.
 class E2eFriendWindows : public E2eFriend {
  protected:
   std::string NotYetBuilt() const override {
@@ -175,9 +176,53 @@ class E2eFriendWindows : public E2eFriend {
 };
 
 TEST_F(E2eFriendWindows, AAddsBAndBAcceptsThroughTheWindows) {
-  // The windows have landed: drive the search results, the request writer and the incoming
-  // request here, and check ExpectFriends() as the test above does.
-  GTEST_SKIP() << "the authorisation windows exist; their steps are to be written against them";
+  ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
+  ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
+  ExpectStrangers();
+  const QString writer = QStringLiteral("TntForm6[contact=%1]").arg(kB);
+  const QString request = QStringLiteral("TntForm8[contact=%1]").arg(kA);
+
+  // A's find button lists B; the row's menu adds B, who asks to be asked first: the request
+  // writer opens for B.
+  Value(A(), Cmd("click", {{"path", "TntForm1/QvSpeedButton1"}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm9"));
+  ASSERT_TRUE(WaitFor(A(), Cmd("items", {{"path", "TntForm9/DrawGrid1"}}), {},
+                      QJsonArray{QJsonObject{
+                          {"index", QJsonArray{0}},
+                          {"texts", QJsonArray{"10002", "小红", "北京市", "", "", "", "", "", ""}},
+                          {"selected", true},
+                          {"current", true}}}));
+  Value(A(), Cmd("click_item", {{"path", "TntForm9/DrawGrid1"},
+                                {"index", QJsonArray{0}},
+                                {"column", 1},
+                                {"button", "right"}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm9/TntPopupMenu1"));
+  Value(A(), Cmd("trigger", {{"path", "TntForm9/N1"}}));
+  Value(A(), Cmd("key", {{"path", "TntForm9/TntPopupMenu1"}, {"key", "Escape"}}));
+  ASSERT_TRUE(WaitShown(A(), writer));
+  Value(A(), Cmd("type_text",
+                 {{"path", writer + "/TntMemo1"}, {"text", QString::fromUtf8("我是小明")}}));
+  Value(A(), Cmd("click", {{"path", writer + "/TntButton1"}}));
+  ASSERT_TRUE(WaitShown(A(), writer, false));
+  EXPECT_FALSE(A().Call(Cmd("find", {{"path", ContactButton(kB)}}))["ok"].toBool())
+      << "B is no friend of A before B answers";
+
+  // B's message button brings the request up; B adds A (who lets anyone add it) and accepts.
+  ASSERT_TRUE(
+      WaitFor(B(),
+              Cmd("sql", {{"sql", "SELECT COUNT(*) FROM sysMsg WHERE toID = ?1 AND ID = ?2"},
+                          {"tables", QJsonArray{"sysMsg"}},
+                          {"params", QJsonArray{kB, kA}}}),
+              {}, QJsonArray{QJsonArray{1}}));
+  Value(B(), Cmd("click", {{"path", "TntForm1/QvSpeedButton2"}}));
+  ASSERT_TRUE(WaitShown(B(), request));
+  EXPECT_EQ(Value(B(), Cmd("text", {{"path", request + "/TntMemo1"}})).toString(),
+            QString::fromUtf8("我是小明"));
+  Value(B(), Cmd("click", {{"path", request + "/TntButton3"}}));
+  ASSERT_TRUE(WaitShown(B(), ContactButton(kA)));
+  Value(B(), Cmd("click", {{"path", request + "/TntButton1"}}));
+  ASSERT_TRUE(WaitShown(B(), request, false));
+  ExpectFriends();
 }
 
 }  // namespace
