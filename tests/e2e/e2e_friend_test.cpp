@@ -35,6 +35,14 @@ class E2eFriend : public E2eTest {
     return QByteArray(1, accept ? '\0' : '\1') + Number(requester);
   }
 
+  // Whether `c`, logged in as `own`, has filed one system message from `from`.
+  static ::testing::AssertionResult RequestFiled(ClientProcess& c, int own, int from) {
+    return WaitFor(c,
+                   Cmd("sql", {{"sql", "SELECT COUNT(*) FROM sysMsg WHERE toID = ?1 AND ID = ?2"},
+                               {"tables", QJsonArray{"sysMsg"}},
+                               {"params", QJsonArray{own, from}}}),
+                   {}, QJsonArray{QJsonArray{1}});
+  }
   void ExpectStrangers() {
     for (auto [client, other] : {std::pair{&A(), kB}, std::pair{&B(), kA}}) {
       for (const char* header : {"Header1", "Header2", "Header3"})
@@ -68,12 +76,7 @@ TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheFramesOfTheMissingWindows) {
   // A adds B; B asks to be asked, so A sends the request and B files it.
   ASSERT_TRUE(Send(A(), 'F', Number(kB)));
   ASSERT_TRUE(Send(A(), 'C', Request(kB, "我是小明")));
-  ASSERT_TRUE(
-      WaitFor(B(),
-              Cmd("sql", {{"sql", "SELECT COUNT(*) FROM sysMsg WHERE toID = ?1 AND ID = ?2"},
-                          {"tables", QJsonArray{"sysMsg"}},
-                          {"params", QJsonArray{kB, kA}}}),
-              {}, QJsonArray{QJsonArray{1}}));
+  ASSERT_TRUE(RequestFiled(B(), kB, kA));
   EXPECT_FALSE(A().Call(Cmd("find", {{"path", ContactButton(kB)}}))["ok"].toBool())
       << "B is no friend of A before B answers";
 
@@ -208,12 +211,7 @@ TEST_F(E2eFriendWindows, AAddsBAndBAcceptsThroughTheWindows) {
       << "B is no friend of A before B answers";
 
   // B's message button brings the request up; B adds A (who lets anyone add it) and accepts.
-  ASSERT_TRUE(
-      WaitFor(B(),
-              Cmd("sql", {{"sql", "SELECT COUNT(*) FROM sysMsg WHERE toID = ?1 AND ID = ?2"},
-                          {"tables", QJsonArray{"sysMsg"}},
-                          {"params", QJsonArray{kB, kA}}}),
-              {}, QJsonArray{QJsonArray{1}}));
+  ASSERT_TRUE(RequestFiled(B(), kB, kA));
   Value(B(), Cmd("click", {{"path", "TntForm1/QvSpeedButton2"}}));
   ASSERT_TRUE(WaitShown(B(), request));
   EXPECT_EQ(Value(B(), Cmd("text", {{"path", request + "/TntMemo1"}})).toString(),
