@@ -38,6 +38,9 @@ std::unique_ptr<VideoDecompressor> VideoDecompressor::Open(std::uint32_t fourcc,
   c->packet = av_packet_alloc();
   if (!c->codec || !c->frame || !c->packet) return nullptr;
   c->codec->thread_count = 1;
+  // The codec's own bound as well: no picture much larger than the stream's (its buffers
+  // are padded beyond the picture itself).
+  c->codec->max_pixels = static_cast<std::int64_t>(width + 128) * (height + 128);
   if (avcodec_open2(c->codec, vp8, nullptr) < 0) return nullptr;
   std::unique_ptr<VideoDecompressor> d(new VideoDecompressor());
   d->context_ = std::move(c);
@@ -48,13 +51,31 @@ std::unique_ptr<VideoDecompressor> VideoDecompressor::Open(std::uint32_t fourcc,
 
 VideoDecompressor::~VideoDecompressor() = default;
 
+bool VideoDecompressor::KeyFrameSize(const std::uint8_t* data, int size, int* width,
+                                     int* height) {
+  // A VP8 key frame: a 3-byte tag (bit 0 clear), the start code 9D 01 2A, then the width and
+  // the height, 14 bits each with 2 bits of scaling above them.
+  if (!data || size < 10 || (data[0] & 1) != 0) return false;
+  if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A) return false;
+  *width = (data[6] | (data[7] << 8)) & 0x3FFF;
+  *height = (data[8] | (data[9] << 8)) & 0x3FFF;
+  return true;
+}
+
 VideoDecompressor::Result VideoDecompressor::Decode(const std::uint8_t* data, int size,
                                                     QImage* picture) {
   if (!data || size <= 0) return Result::Refused;
   // A VP8 frame with bit 0 of its first byte clear is a key frame.
   const bool key = (data[0] & 1) == 0;
   if (waitForKey_ && !key) return Result::WaitingForKey;
+  int declaredWidth = 0, declaredHeight = 0;
+  if (key && (!KeyFrameSize(data, size, &declaredWidth, &declaredHeight) ||
+              declaredWidth != width_ || declaredHeight != height_)) {
+    waitForKey_ = true;
+    return Result::Refused;
+  }
   Context& c = *context_;
+  ++tried_;
   c.packet->data = const_cast<std::uint8_t*>(data);
   c.packet->size = size;
   const int sent = avcodec_send_packet(c.codec, c.packet);

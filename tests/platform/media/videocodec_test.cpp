@@ -177,4 +177,50 @@ TEST(VideoCodecTest, TheDecoderWaitsForAKeyFrameAndRefusesAnotherSize) {
             VideoDecompressor::Result::WaitingForKey);
 }
 
+TEST(VideoCodecTest, AKeyFrameThatDeclaresAnotherSizeIsRefusedBeforeItIsDecoded) {
+  auto enc = VideoCompressor::Open(media::kFourccVidc, media::kFourccWMV3);
+  ASSERT_TRUE(enc && enc->SeqCompressFrameStart(varsFor(176, 144)));
+  const auto raw = syntheticFrame(176, 144, 0);
+  bool key = false;
+  std::int32_t size = 0;
+  const std::uint8_t* d = enc->SeqCompressFrame(raw.data(), media::kVideoFrameLimit, &key, &size);
+  ASSERT_TRUE(d && key);
+  const std::vector<std::uint8_t> real(d, d + size);
+  int w = 0, h = 0;
+  ASSERT_TRUE(VideoDecompressor::KeyFrameSize(real.data(), size, &w, &h));
+  EXPECT_EQ(w, 176);
+  EXPECT_EQ(h, 144);
+  auto declaring = [&](int width, int height) {
+    std::vector<std::uint8_t> f = real;
+    f[6] = width & 0xFF;
+    f[7] = (width >> 8) & 0x3F;
+    f[8] = height & 0xFF;
+    f[9] = (height >> 8) & 0x3F;
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> frame;
+    VideoDecompressor::Result result;
+  } cases[] = {
+      {"the largest size a header can declare", declaring(16383, 16383),
+       VideoDecompressor::Result::Refused},
+      {"the stream's width, a huge height", declaring(176, 16383),
+       VideoDecompressor::Result::Refused},
+      {"another of the call's sizes", declaring(640, 480), VideoDecompressor::Result::Refused},
+      {"no start code", std::vector<std::uint8_t>(real.begin(), real.begin() + 3),
+       VideoDecompressor::Result::Refused},
+      {"the real key frame", real, VideoDecompressor::Result::Picture},
+  };
+  auto dec = VideoDecompressor::Open(media::kFourccWMV3, 176, 144);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t tried = dec->FramesTried();
+    QImage p;
+    EXPECT_EQ(dec->Decode(c.frame.data(), int(c.frame.size()), &p), c.result);
+    // A refused size never reached the codec.
+    EXPECT_EQ(dec->FramesTried(), tried + (c.result == VideoDecompressor::Result::Picture));
+  }
+}
+
 }  // namespace videocodec_test
