@@ -230,4 +230,20 @@ TEST_F(VideoReceiverTest, AFrameThatDoesNotFitMakesTheNextOnesWait) {
   EXPECT_TRUE(receiver.WaitForKeyFrame());
 }
 
+TEST(VideoBufferNameTest, KeepsTheProcessIdAndAddsAPartNobodyCanGuess) {
+  const QString name = VideoBufferName();
+  const QString pid = QString::number(getpid());
+  ASSERT_TRUE(name.startsWith(pid + QLatin1Char('-'))) << name.toStdString();
+  const QString part = name.mid(pid.size() + 1);
+  EXPECT_EQ(part.size(), 16);
+  bool hex = false;
+  part.toULongLong(&hex, 16);
+  EXPECT_TRUE(hex);
+  // One name for the run: the player and the receiver meet under it.
+  EXPECT_EQ(VideoBufferName(), name);
+  // Its shared objects can be made under it.
+  media::MemBuf buffer(name);
+  EXPECT_TRUE(buffer.valid());
+}
+
 }  // namespace videoreceiver_test
