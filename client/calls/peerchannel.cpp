@@ -80,7 +80,8 @@ bool PeerPostTarget::Post(std::unique_ptr<win::AppMessage> message) {
 bool PeerPostTarget::Call(std::function<void()> work) {
   std::lock_guard lock(shared_->mu);
   if (!shared_->target) return false;
-  return QMetaObject::invokeMethod(shared_->target, std::move(work), Qt::QueuedConnection);
+  win::postCall(shared_->target, std::move(work));
+  return true;
 }
 
 PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)

@@ -202,7 +202,8 @@ TEST_F(PeerChannelTest, ADialledHostIsConnectedByTimerItem13) {
   }));
   EXPECT_EQ(CurrentPeerChannel()->ConnectResult(), peer::kOk);
   EXPECT_FALSE(CurrentPeerChannel()->KeptAnswer().has_value());
-  EXPECT_EQ(host.channel->PlayerCount(), 2);
+  // The host admits the dialler once the dialler's confirmation has come, a moment later.
+  EXPECT_TRUE(PumpUntil([&] { return host.channel->PlayerCount() == 2; }));
   // A port that is no number is an addressing error, as an address that is none.
   ASSERT_TRUE(InitPeerSession(callstest::ClientSetup(&client)));
   EXPECT_EQ(FindPeerHost(QStringLiteral("127.0.0.1"), QStringLiteral("port"), 0),
