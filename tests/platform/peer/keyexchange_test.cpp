@@ -386,3 +386,92 @@ TEST(PeerLimits, WhatTheUserHoldsStaysCappedWhileItStallsAndNothingIsLost) {
 }
 
 }  // namespace keyexchange_test
+
+namespace keyexchange_test {
+
+// A client of its own on ENet that speaks the exchange's messages as given.
+struct RawDialler {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  explicit RawDialler(std::uint16_t port) {
+    host = enet_host_create(nullptr, 1, 3, 0, 0);
+    ENetAddress a;
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = port;
+    peer = enet_host_connect(host, &a, 3, 0);
+  }
+  ~RawDialler() { enet_host_destroy(host); }
+  // Whether the connection came up within `ms`.
+  bool Connected(int ms) {
+    ENetEvent e;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+      if (enet_host_service(host, &e, 5) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) return true;
+    return false;
+  }
+  // The next control message, or empty after `ms` (a disconnect ends the wait too).
+  QByteArray Next(int ms) {
+    ENetEvent e;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (enet_host_service(host, &e, 5) <= 0) continue;
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT) return {};
+      if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      QByteArray m(reinterpret_cast<const char*>(e.packet->data),
+                   static_cast<qsizetype>(e.packet->dataLength));
+      const bool control = e.channelID == wire::kControlChannel;
+      enet_packet_destroy(e.packet);
+      if (control) return m;
+    }
+    return {};
+  }
+  void Send(const QByteArray& m) {
+    enet_peer_send(peer, 0,
+                   enet_packet_create(m.constData(), static_cast<std::size_t>(m.size()),
+                                      ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host);
+  }
+};
+
+TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
+  // What someone on the path recorded of an earlier call between the same two users: the
+  // dialler's Hello and its Proof, made for that call's host key.
+  handshake::Ephemeral diallerThen, hostThen;
+  const handshake::Identity id = handshake::Identity::Make();
+  handshake::Keys then;
+  const handshake::Transcript t{Options("", "").application, 7, "10002",
+                                diallerThen.publicKey,       8, "10001",
+                                hostThen.publicKey};
+  ASSERT_TRUE(handshake::Derive(true, diallerThen, hostThen.publicKey, "call secret", t, &then));
+  wire::Hello hello;
+  hello.application = Options("", "").application;
+  hello.player = 7;
+  hello.key = diallerThen.publicKey;
+  hello.name = "10002";
+  const QByteArray recordedProof = wire::BuildProof(handshake::SealIdentity(id, true, then));
+
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  RawDialler replay(host.LocalPort());
+  ASSERT_TRUE(replay.Connected(peertest::kWaitMs));
+  replay.Send(wire::BuildHello(hello));
+  const QByteArray challenge = replay.Next(peertest::kWaitMs);
+  // The host's answer proves nothing: its player, a fresh key and its name, no more.
+  const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
+                                    static_cast<std::size_t>(challenge.size()));
+  ASSERT_TRUE(c && c->type == wire::ControlType::Challenge);
+  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + 1 + 5);
+  EXPECT_NE(c->challenge.key, hostThen.publicKey);
+  replay.Send(recordedProof);
+  const QByteArray answer = replay.Next(peertest::kWaitMs);
+  const auto r = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(answer.constData()),
+                                    static_cast<std::size_t>(answer.size()));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->type, wire::ControlType::Refuse);
+  EXPECT_EQ(r->reason, wire::RefuseReason::WrongSecret);
+  EXPECT_EQ(host.RemotePlayer(), 0u);
+  EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+}
+
+}  // namespace keyexchange_test
