@@ -89,6 +89,7 @@ TEST_F(PeerKeysTest, AChangedKeyIsAdmittedOnlyWhenTheUserTrustsItAndIsThenKept) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetClientState();
+    SetPeerKeys(store.get());
     if (!c.kept.isEmpty()) ASSERT_TRUE(store->Keep(10001, 10002, c.kept));
     std::vector<QString> asked;
     SetPeerKeyAsker([&](const QString& number) {
