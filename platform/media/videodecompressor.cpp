@@ -51,8 +51,7 @@ std::unique_ptr<VideoDecompressor> VideoDecompressor::Open(std::uint32_t fourcc,
 
 VideoDecompressor::~VideoDecompressor() = default;
 
-bool VideoDecompressor::KeyFrameSize(const std::uint8_t* data, int size, int* width,
-                                     int* height) {
+bool VideoDecompressor::KeyFrameSize(const std::uint8_t* data, int size, int* width, int* height) {
   // A VP8 key frame: a 3-byte tag (bit 0 clear), the start code 9D 01 2A, then the width and
   // the height, 14 bits each with 2 bits of scaling above them.
   if (!data || size < 10 || (data[0] & 1) != 0) return false;
