@@ -1,6 +1,9 @@
 // The peer session on loopback next to raw ENet in the same run: the throughput of 1 KB
 // guaranteed messages, and the round-trip time of a command while a video stream of 30
-// messages of 8 KB a second flows. Prints figures; it never fails.
+// messages of 8 KB a second flows; raw ENet is what the session would be without its key
+// exchange and sealing. Also the time of the key exchange (from the dialler's connect to both
+// players) and what sealing and opening one message costs on its own. Prints figures; it
+// never fails.
 #include <enet/enet.h>
 
 #include <QCoreApplication>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/peer/sealer.h"
 #include "platform/peer/session.h"
 
 namespace {
@@ -54,7 +58,14 @@ class Side : public peer::Handler {
   int echoes = 0;
   bool connected = false;
   bool found = false;
+  int players = 0;
   peer::HostAnswer answer;
+
+  void PlayerCreated(const peer::PlayerInfo&) override {
+    std::lock_guard l(mu);
+    ++players;
+    cv.notify_all();
+  }
 
   void ConnectComplete(peer::Result r) override {
     std::lock_guard l(mu);
@@ -100,16 +111,48 @@ struct SessionPair {
   Side hostSide, dialSide;
   peer::Session host{hostSide, Options("1", "2")};
   peer::Session dial{dialSide, Options("2", "1")};
+  double connectMs = 0;  // from the dialler's Connect() until the host has admitted it
   SessionPair() {
     hostSide.session = &host;
     dialSide.session = &dial;
     host.Host(0);
     dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 50, nullptr);
     dialSide.Wait([&] { return dialSide.found; });
+    const auto t0 = Clock::now();
     dial.Connect(dialSide.answer);
     dialSide.Wait([&] { return dialSide.connected; });
+    hostSide.Wait([&] { return hostSide.players == 2; });
+    connectMs = Seconds(Clock::now() - t0) * 1000;
   }
 };
+
+RttFigures ConnectTimes() {
+  std::vector<double> ms;
+  for (int i = 0; i < 20; ++i) ms.push_back(SessionPair().connectMs);
+  return Figures(ms);
+}
+
+// The time of a raw ENet connect on loopback, for comparison.
+RttFigures RawConnectTimes();
+
+// Sealing and opening one 1 KB message, by itself (microseconds each way).
+void SealingCost(double* sealUs, double* openUs) {
+  peer::handshake::Key a{}, b{};
+  a[0] = 1;
+  b[0] = 2;
+  peer::Sealer sender(a, b), receiver(b, a);
+  constexpr int kCount = 50000;
+  std::vector<std::uint8_t> plain(kMessageSize + 5, 'x');
+  std::vector<std::vector<std::uint8_t>> sealed(
+      kCount, std::vector<std::uint8_t>(plain.size() + peer::Sealer::kOverhead));
+  auto t0 = Clock::now();
+  for (auto& out : sealed) sender.Seal(1, plain.data(), plain.size(), out.data());
+  *sealUs = Seconds(Clock::now() - t0) * 1e6 / kCount;
+  std::vector<std::uint8_t> back;
+  t0 = Clock::now();
+  for (auto& in : sealed) receiver.Open(1, in.data(), in.size(), &back);
+  *openUs = Seconds(Clock::now() - t0) * 1e6 / kCount;
+}
 
 double SessionThroughput() {
   SessionPair p;
@@ -225,6 +268,16 @@ struct RawPair {
   }
 };
 
+RttFigures RawConnectTimes() {
+  std::vector<double> ms;
+  for (int i = 0; i < 20; ++i) {
+    const auto t0 = Clock::now();
+    RawPair p;
+    ms.push_back(Seconds(Clock::now() - t0) * 1000);
+  }
+  return Figures(ms);
+}
+
 // `paced`: the sender keeps at most as much unacknowledged as the session does, instead of
 // handing ENet everything at once.
 double RawThroughput(bool paced) {
@@ -287,5 +340,15 @@ int main(int argc, char** argv) {
   std::printf("  raw ENet      median %.3f ms, mean %.3f ms\n", rawRtt.medianMs, rawRtt.meanMs);
   std::printf("  the session's cost: %+.1f %% on the median round trip\n",
               (oursRtt.medianMs - rawRtt.medianMs) / rawRtt.medianMs * 100.0);
+  const RttFigures connect = ConnectTimes();
+  const RttFigures rawConnect = RawConnectTimes();
+  std::printf("set-up on loopback, 20 times:\n");
+  std::printf("  peer session, connect and key exchange  median %.3f ms, mean %.3f ms\n",
+              connect.medianMs, connect.meanMs);
+  std::printf("  raw ENet connect                        median %.3f ms, mean %.3f ms\n",
+              rawConnect.medianMs, rawConnect.meanMs);
+  double sealUs = 0, openUs = 0;
+  SealingCost(&sealUs, &openUs);
+  std::printf("sealing one 1 KB message: %.3f us, opening it: %.3f us\n", sealUs, openUs);
   return 0;
 }

@@ -227,7 +227,8 @@ def seeds():
         "token": b"\x09\x08\x07\x06",
     }
 
-    # peerpacket: [reader: 0 packet, 1 search datagram, 2 admission message, 3 chunks][bytes]
+    # peerpacket: [reader: 0 packet, 1 search datagram, 2 key exchange message, 3 chunks,
+    # 4 sealed packet][bytes]
     app = bytes(range(16))
     def name(text):
         return bytes([len(text)]) + text
@@ -246,10 +247,14 @@ def seeds():
         "unknown": b"\0" + i32(9) + b"nine",
         "query": b"\x01\xff\xffTq" + app + struct.pack("<I", 7),
         "reply": b"\x01\xff\xffTr" + app + struct.pack("<I", 7) + name(b"Video Chat"),
-        "hello": b"\x02\x01" + app + b"\x01" + struct.pack("<I", 77) + bytes(16) + name(b"10002"),
-        "challenge": b"\x02\x02" + struct.pack("<I", 78) + bytes(16) + name(b"10001") + bytes(32),
-        "proof": b"\x02\x03" + bytes(32),
-        "refuse": b"\x02\x05\x03",
+        "hello": b"\x02\x01" + app + b"\x02" + struct.pack("<I", 77) + bytes(32) + name(b"10002"),
+        "challenge": b"\x02\x02" + struct.pack("<I", 78) + bytes(32) + name(b"10001"),
+        "proof": b"\x02\x03" + bytes(112),
+        "accept": b"\x02\x04" + bytes(112),
+        "confirm": b"\x02\x06" + bytes(16),
+        "hold": b"\x02\x07" + struct.pack("<I", 13000),
+        "refuse": b"\x02\x05\x05",
+        "sealed": b"\x04\x01" + struct.pack("<Q", 1) + bytes(40),
         "chunks": b"\x03" + chunk(1, b"abc", 6) + chunk(2, b"def") + chunk(3, b"xy", 2),
         "chunks-bad": b"\x03" + chunk(2, b"late") + chunk(1, b"abcdef", 3),
     }

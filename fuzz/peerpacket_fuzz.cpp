@@ -5,6 +5,7 @@
 #include "client/calls/peerpacket.h"
 #include "fuzz/fuzzsupport.h"
 #include "platform/peer/assembly.h"
+#include "platform/peer/sealer.h"
 #include "platform/peer/wire.h"
 
 namespace {
@@ -59,10 +60,16 @@ void Admission(const std::uint8_t* d, std::size_t n) {
       b = peer::wire::BuildChallenge(c->challenge);
       break;
     case peer::wire::ControlType::Proof:
-      b = peer::wire::BuildProof(c->proof);
+      b = peer::wire::BuildProof(c->identity);
       break;
     case peer::wire::ControlType::Accept:
-      b = peer::wire::BuildAccept();
+      b = peer::wire::BuildAccept(c->identity);
+      break;
+    case peer::wire::ControlType::Confirm:
+      b = peer::wire::BuildConfirm(c->confirm);
+      break;
+    case peer::wire::ControlType::Hold:
+      b = peer::wire::BuildHold(c->holdMs);
       break;
     case peer::wire::ControlType::Refuse:
       b = peer::wire::BuildRefuse(c->reason);
@@ -86,13 +93,29 @@ void Chunks(const std::uint8_t* d, std::size_t n) {
   }
 }
 
+// Sealed packets under fixed keys: a packet that opens was sealed with them; the replay rule
+// drops a second copy.
+void Sealed(const std::uint8_t* d, std::size_t n) {
+  peer::handshake::Key k{};
+  k[0] = 1;
+  peer::Sealer s(k, k);
+  std::vector<std::uint8_t> plain;
+  const int channel = n > 0 ? d[0] % 4 : 0;
+  const std::uint8_t* p = n > 0 ? d + 1 : d;
+  const std::size_t m = n > 0 ? n - 1 : 0;
+  if (s.Open(channel, p, m, &plain) == peer::Sealer::Outcome::Opened) {
+    FUZZ_CHECK(plain.size() + peer::Sealer::kOverhead == m);
+    FUZZ_CHECK(s.Open(channel, p, m, &plain) == peer::Sealer::Outcome::Replayed);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::uint8_t* d = data + 1;
   const std::size_t n = size - 1;
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0:
       Packet(reinterpret_cast<const char*>(d), n);
       break;
@@ -102,8 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     case 2:
       Admission(d, n);
       break;
-    default:
+    case 3:
       Chunks(d, n);
+      break;
+    default:
+      Sealed(d, n);
       break;
   }
   return 0;

@@ -14,8 +14,8 @@ packages=(
   zlib1g-dev libbz2-dev
   # speech and video codecs
   libbcg729-dev libvpx-dev libyuv-dev
-  # peer session
-  libenet-dev
+  # peer session (and its key exchange and sealing)
+  libenet-dev libsodium-dev
   # sound devices
   libpulse-dev pulseaudio pulseaudio-utils
   # camera

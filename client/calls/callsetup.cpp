@@ -1,6 +1,7 @@
 #include "client/calls/callsetup.h"
 
 #include "client/calls/callsignal.h"
+#include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -37,6 +38,10 @@ PeerChannelSetup SetupForCall() {
   s.ownName = QString::number(OwnUserNumber());
   s.expectedPeer = QString::number(CallSetup.currentPeer);
   s.secret = PeerCallSecret(OwnToken(), Registration.peerBlock.token);
+  if (PeerKeyStore* keys = PeerKeys()) {
+    s.identity = keys->OwnIdentity(OwnUserNumber());
+    s.peerKey = keys->KeptKey(OwnUserNumber(), CallSetup.currentPeer);
+  }
   s.target = TntForm1.data();
   return s;
 }

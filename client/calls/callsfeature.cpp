@@ -5,6 +5,8 @@
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peerhandover.h"
+#include "client/calls/peerkeyquestion.h"
+#include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
 #include "client/mainwindow/mainwindow.h"
 #include "platform/win/messages.h"
@@ -38,6 +40,9 @@ const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
     ResetCallSignalling();
     ResetPeerSession();
     CallSetup.Reset();
+    // A test's own key store and question go with the rest.
+    SetPeerKeys(nullptr);
+    SetPeerKeyAsker(nullptr);
   });
   host.SetRole<CallControl>(&calls);
   // What the peer session's thread posts: the packets and the players' comings and goings.

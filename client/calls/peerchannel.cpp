@@ -1,5 +1,7 @@
 #include "client/calls/peerchannel.h"
 
+#include "client/calls/peerhandover.h"
+#include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerpacket.h"
 
 std::atomic<bool> VideoWaitForKeyFrame{false};
@@ -28,6 +30,22 @@ unsigned MessageOf(std::int32_t type) {
 }
 
 }  // namespace peerchannel_detail
+
+bool TakenByAFeature(const PeerPacketView& v) {
+  const PeerPacketTable& t = PeerPackets();
+  switch (v.type) {
+    case PeerAudioPacketType:
+      return t.TakesAudio();
+    case PeerVideoPacketType:
+      return t.TakesVideo();
+    case PeerCommandPacketType:
+      return v.n > 0 && t.TakesCommand(v.payload[0]);
+    case PeerDataPacketType:
+      return t.TakesData(v.kind);
+    default:
+      return false;
+  }
+}
 
 void SetRemoteMouseInjector(RemoteMouseInjector injector) {
   std::lock_guard lock(peerchannel_detail::injectorLock);
@@ -59,6 +77,13 @@ bool PeerPostTarget::Post(std::unique_ptr<win::AppMessage> message) {
   return win::postAppMessage(shared_->target, std::move(message));
 }
 
+bool PeerPostTarget::Call(std::function<void()> work) {
+  std::lock_guard lock(shared_->mu);
+  if (!shared_->target) return false;
+  win::postCall(shared_->target, std::move(work));
+  return true;
+}
+
 PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)
     : generation_(generation), setup_(std::move(setup)), target_(setup_.target) {
   peer::SessionOptions o;
@@ -69,6 +94,9 @@ PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)
   o.playerName = setup_.ownName;
   o.expectedPeer = setup_.expectedPeer;
   o.secret = setup_.secret;
+  o.identityPublic = setup_.identity.publicKey;
+  o.identitySecret = setup_.identity.secretKey;
+  o.peerKey = setup_.peerKey;
   o.connectTimeoutMs = setup_.connectTimeoutMs;
   o.peerTimeoutMs = setup_.peerTimeoutMs;
   session_ = std::make_unique<peer::Session>(*this, std::move(o));
@@ -127,6 +155,13 @@ void PeerChannel::HostSearchEnded(peer::AsyncHandle, peer::Result) {
 }
 
 void PeerChannel::PlayerCreated(const peer::PlayerInfo& player) {
+  // A key the other party showed for the first time, or one the user trusted: kept for the
+  // next call.
+  if (!player.local && !player.key.isEmpty() && player.key != setup_.peerKey) {
+    const std::int32_t account = setup_.ownName.toInt(), contact = setup_.expectedPeer.toInt();
+    const QByteArray key = player.key;
+    target_.Call([account, contact, key] { KeepPeerKey(account, contact, key); });
+  }
   contexts_.Add(player.id, player.name);
   if (player.local)
     localPlayer_ = player.id;
@@ -140,6 +175,11 @@ void PeerChannel::PlayerDestroyed(peer::PlayerId player) {
   contexts_.Remove(player);
   --playerCount_;
   Post(win::WM_PEER_PLAYERS);
+}
+
+void PeerChannel::PeerKeyChanged(const QString& name, const QByteArray& key) {
+  std::weak_ptr<PeerChannel> weak = weak_from_this();
+  target_.Call([weak, name, key] { AskAboutChangedPeerKey(weak, name, key); });
 }
 
 bool PeerChannel::Received(const peer::ReceivedMessage& m) {
@@ -161,6 +201,8 @@ bool PeerChannel::Received(const peer::ReceivedMessage& m) {
     case PeerPacketVerdict::Post:
       break;
   }
+  // What no feature takes is given back here: it never waits in the main thread's queue.
+  if (!TakenByAFeature(v)) return false;
   // While the channel is being freed no packet starts on its way.
   std::shared_ptr<PeerChannel> self = weak_from_this().lock();
   if (!self) return false;

@@ -19,15 +19,24 @@
 #include <optional>
 
 #include "client/calls/peerplayercontext.h"
+#include "platform/peer/handshake.h"
 #include "platform/peer/session.h"
 #include "platform/win/messages.h"
 
 class PeerChannel;
+struct PeerPacketView;
+
+// Whether a feature's work takes a received packet (any thread).
+bool TakenByAFeature(const PeerPacketView& v);
 
 struct PeerChannelSetup {
-  QString ownName;            // the own user number in decimal
-  QString expectedPeer;       // the other party's user number
-  QByteArray secret;          // the call's secret (PeerCallSecret)
+  QString ownName;       // the own user number in decimal
+  QString expectedPeer;  // the other party's user number
+  QByteArray secret;     // the call's secret (PeerCallSecret)
+  // The own account's identity key pair (none: one for this call alone) and the key kept
+  // for the other party (none yet: its first is kept).
+  peer::handshake::Identity identity;
+  QByteArray peerKey;
   QObject* target = nullptr;  // receives the posted messages (the main window)
   int connectTimeoutMs = 5000;
   int peerTimeoutMs = 10000;
@@ -68,6 +77,8 @@ class PeerPostTarget {
   PeerPostTarget(const PeerPostTarget&) = delete;
   PeerPostTarget& operator=(const PeerPostTarget&) = delete;
   bool Post(std::unique_ptr<win::AppMessage> message);
+  // Runs `work` on the target's thread, unless the target is gone by then.
+  bool Call(std::function<void()> work);
 
  private:
   QMetaObject::Connection watch_;
@@ -119,6 +130,7 @@ class PeerChannel : public peer::Handler, public std::enable_shared_from_this<Pe
   void PlayerCreated(const peer::PlayerInfo& player) override;
   void PlayerDestroyed(peer::PlayerId player) override;
   bool Received(const peer::ReceivedMessage& message) override;
+  void PeerKeyChanged(const QString& name, const QByteArray& key) override;
 
  private:
   bool Post(unsigned msg, std::uintptr_t wParam = 0,

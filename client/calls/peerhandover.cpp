@@ -9,12 +9,33 @@ PeerPacketTable& PeerPackets() {
   return table;
 }
 
+void PeerPacketTable::SetAudio(Work work) {
+  takes_[kAudioSlot] = static_cast<bool>(work);
+  audio_ = std::move(work);
+}
+
+void PeerPacketTable::SetVideo(Work work) {
+  takes_[kVideoSlot] = static_cast<bool>(work);
+  video_ = std::move(work);
+}
+
+void PeerPacketTable::SetCommand(char letter, Work work) {
+  takes_[CommandSlot(letter)] = static_cast<bool>(work);
+  commands_[letter] = std::move(work);
+}
+
+void PeerPacketTable::SetData(char kind, Work work) {
+  takes_[DataSlot(kind)] = static_cast<bool>(work);
+  data_[kind] = std::move(work);
+}
+
 void PeerPacketTable::Clear() {
   audio_ = nullptr;
   video_ = nullptr;
   commands_.clear();
   data_.clear();
   players_ = nullptr;
+  for (auto& t : takes_) t = false;
 }
 
 bool PeerPacketTable::RunCommand(char letter, const PeerPacketRef& p) const {

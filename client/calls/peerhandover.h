@@ -2,6 +2,8 @@
 // The hand-over of what a peer session posts to the main thread: the players-changed and
 // connect-failed messages, and the received packets, which go to the work that features put
 // into the peer packet table (speech, video, commands by their first letter, data by kind).
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,12 +24,12 @@ class PeerPacketTable {
   using Work = std::function<void(const PeerPacketRef&)>;
 
   // Speech and video packets.
-  void SetAudio(Work work) { audio_ = std::move(work); }
-  void SetVideo(Work work) { video_ = std::move(work); }
+  void SetAudio(Work work);
+  void SetVideo(Work work);
   // A command packet, by the command's first letter.
-  void SetCommand(char letter, Work work) { commands_[letter] = std::move(work); }
+  void SetCommand(char letter, Work work);
   // A data packet, by its kind ('S', 'F').
-  void SetData(char kind, Work work) { data_[kind] = std::move(work); }
+  void SetData(char kind, Work work);
   // After each change of the player count (PeerPlayerCount() tells the new one).
   void SetPlayersChanged(std::function<void()> work) { players_ = std::move(work); }
   void Clear();
@@ -40,15 +42,26 @@ class PeerPacketTable {
     if (players_) players_();
   }
 
+  // Whether some work takes such a packet; any thread (the session's drops the others before
+  // they are posted).
+  bool TakesAudio() const { return takes_[kAudioSlot].load(); }
+  bool TakesVideo() const { return takes_[kVideoSlot].load(); }
+  bool TakesCommand(char letter) const { return takes_[CommandSlot(letter)].load(); }
+  bool TakesData(char kind) const { return takes_[DataSlot(kind)].load(); }
+
  private:
   static bool Run(const Work& w, const PeerPacketRef& p) {
     if (!w) return false;
     w(p);
     return true;
   }
+  static constexpr std::size_t kAudioSlot = 0, kVideoSlot = 1;
+  static std::size_t CommandSlot(char c) { return 2 + static_cast<unsigned char>(c); }
+  static std::size_t DataSlot(char c) { return 2 + 256 + static_cast<unsigned char>(c); }
   Work audio_, video_;
   std::map<char, Work> commands_, data_;
   std::function<void()> players_;
+  std::array<std::atomic<bool>, 2 + 2 * 256> takes_{};
 };
 
 // The program's one table. Main thread only.

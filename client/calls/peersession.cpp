@@ -92,8 +92,9 @@ void ConnectFoundHost() {
   // A connect that cannot start is tried again on the next tick with the same answer.
   if (c->Session().Connect(*answer) < 0) return;
   peersession_detail::EnablePollingItem(false);
-  // The session ends every connect within its time-out; the wait is bounded all the same.
-  c->WaitConnectComplete(PeerState.connectTimeoutMs + 1000);
+  // The main thread does not wait for the connect: the session ends it within its time-out,
+  // and its players' arrival (or the set-up timer) carries the call on from there. Meanwhile
+  // the window answers, and a question on the host's key can be asked.
   c->ForgetAnswer();
 }
 

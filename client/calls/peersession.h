@@ -45,7 +45,7 @@ peer::Result HostPeerSession(std::uint16_t localPort);
 // polling of timer item 13 when it runs.
 peer::Result FindPeerHost(const QString& addressText, const QString& portText,
                           std::uint16_t localPort);
-// Timer item 13: connects once the host answered, and waits a bounded time for the result.
+// Timer item 13: starts the connect once the host answered; it does not wait for its end.
 void ConnectFoundHost();
 
 // Leaves the present session: at once on this thread, or (asynchronously) on a hang-up thread

@@ -16,11 +16,16 @@ void SetCaptureResolution(int mode) {
   if (TntForm25)
     for (int m = 0; m < TTntForm25::kCaptureSizes; ++m)
       TntForm25->SizeItem(m)->setChecked(m == mode);
+  const bool reopen = Video.captureOpen || PeerPlayerCount() >= 2;
+  // The capture thread labels each frame it sends with the sender's mode: the mode changes
+  // only once the capture of the old size (and its encoder) has closed, so that no frame of
+  // the old size goes out as one of the new.
+  if (Video.captureOpen) CloseVideoCapture();
+  if (Video.compressorOpen) CloseVideoCompressor();
   Video.captureWidth = width;
   Video.captureHeight = height;
   Video.senderMode = mode;
-  if (!Video.captureOpen && PeerPlayerCount() < 2) return;
-  ReopenVideoCapture();
+  if (reopen) ReopenVideoCapture();
 }
 
 bool ReopenVideoCapture() {

@@ -6,6 +6,7 @@
 #include "client/calls/peerchannel.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "platform/media/videodecompressor.h"
 #include "platform/media/videoformat.h"
 
 VideoReceiver::VideoReceiver(VideoState& state, QString bufferName)
@@ -101,7 +102,23 @@ void VideoReceiver::PeerVideoReceived(const PeerPacketRef& packet) {
   }
   const bool customChanged = mode == VideoSizeCustom && state_.receiverMode == VideoSizeCustom &&
                              (width != state_.customWidth || height != state_.customHeight);
-  if (mode != state_.receiverMode || customChanged) changeMode(mode, width, height);
+  if (mode != state_.receiverMode || customChanged) {
+    // The player re-opens only for a key frame that is of the new size itself: a peer that
+    // flips the mode on every packet, or sends frames of another size than it says, makes
+    // no re-open, only the wait for a real key frame.
+    int declaredWidth = 0, declaredHeight = 0;
+    if (!key || n <= 0 ||
+        !media::VideoDecompressor::KeyFrameSize(reinterpret_cast<const std::uint8_t*>(v.payload), n,
+                                                &declaredWidth, &declaredHeight) ||
+        declaredWidth != width || declaredHeight != height) {
+      SetWaitForKeyFrame(true);
+      std::lock_guard lock(state_.statsLock);
+      state_.stats.framesReceived += 1;
+      state_.stats.bytesReceived += n;
+      return;
+    }
+    changeMode(mode, width, height);
+  }
   if (key && n > 0) SetWaitForKeyFrame(false);
   if (!buffer_ || buffer_->Count() >= kPlaybackBufferFull || n == 0) {
     SetWaitForKeyFrame(true);

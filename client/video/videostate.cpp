@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QRandomGenerator>
+
 VideoState Video;
 
 bool VideoSizeOf(int mode, int* width, int* height) {
@@ -39,5 +41,11 @@ void VideoState::Reset() {
 }
 
 QString VideoBufferName() {
-  return QString::number(::getpid());
+  // The process id, as the player expects, and a random part: another local user cannot
+  // guess the names and take them first. Made once; the player is told it with each open.
+  static const QString name =
+      QStringLiteral("%1-%2")
+          .arg(::getpid())
+          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+  return name;
 }

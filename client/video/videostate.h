@@ -71,5 +71,6 @@ struct VideoState {
 
 extern VideoState Video;
 
-// The shared frame buffer's name: the process id in decimal.
+// The shared frame buffer's name: the process id in decimal and a random part (the same
+// for the whole run), which the player is told when it opens.
 QString VideoBufferName();

@@ -1,7 +1,5 @@
 // The library's exports: one capture at a time, run by a thread of its own.
-#include <QCoreApplication>
-#include <QEvent>
-#include <QPointer>
+#include <QMetaObject>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -12,7 +10,7 @@
 #include "outside/cap/cap.h"
 #include "outside/cap/devices.h"
 #include "outside/cap/framesource.h"
-#include "outside/cap/preview.h"
+#include "outside/cap/relay.h"
 
 namespace cap {
 
@@ -20,12 +18,16 @@ namespace capture_detail {
 
 enum class GraphEvent { DeviceLost };
 
+// What the capture thread uses: its source, the client's callback, the size, the feed of the
+// preview and the relay it sends its news to (queued, so only the main thread runs them).
 struct Capture {
   std::unique_ptr<FrameSource> source;
   std::thread thread;
   std::atomic<bool> stop{false};
-  QPointer<QWidget> window;   // the client's preview window
-  QPointer<Preview> preview;  // our child of it
+  std::shared_ptr<PreviewFeed> feed;
+  std::unique_ptr<Relay> relay;     // made, used and freed on the main thread
+  Relay* relayForThread = nullptr;  // only for queued calls
+  bool preview = false;
   QvFrameCallback callback = nullptr;
   int width = 0, height = 0;
 };
@@ -39,9 +41,8 @@ void Report(Capture& c, GraphEvent e) {
     std::lock_guard l(lock);
     events.push_back(e);
   }
-  // The preview window lives until the capture is closed, which waits for this thread.
-  if (QWidget* w = c.window.data())
-    QCoreApplication::postEvent(w, new QEvent(static_cast<QEvent::Type>(kQvCaptureGraphEvent)));
+  // The relay lives until the capture is closed, which waits for this thread first.
+  QMetaObject::invokeMethod(c.relayForThread, "GraphEvent", Qt::QueuedConnection);
 }
 
 void Run(Capture* c) {
@@ -54,7 +55,8 @@ void Run(Capture* c) {
       return;
     }
     c->callback(frame.data(), static_cast<std::int32_t>(frame.size()));
-    if (c->preview) c->preview->Offer(frame.data(), c->width, c->height);
+    if (c->preview && c->feed->Offer(frame.data(), c->width, c->height))
+      QMetaObject::invokeMethod(c->relayForThread, "FrameReady", Qt::QueuedConnection);
   }
 }
 
@@ -71,7 +73,7 @@ void Stop(std::unique_ptr<Capture> c) {
     }
     c->thread.join();
   }
-  delete c->preview.data();
+  c->relay.reset();
 }
 
 bool ValidSize(std::int32_t w, std::int32_t h) {
@@ -100,8 +102,10 @@ QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width, st
   c->callback = callback;
   c->width = width;
   c->height = height;
-  c->window = preview;
-  if (preview) c->preview = new cap::Preview(preview);
+  c->feed = std::make_shared<cap::PreviewFeed>();
+  c->relay = std::make_unique<cap::Relay>(preview, c->feed);
+  c->relayForThread = c->relay.get();
+  c->preview = preview != nullptr;
   if (fourcc) *fourcc = kQvFourccI420;
   if (sampleSize) *sampleSize = width * height * 3 / 2;
   if (bitCount) *bitCount = 12;
@@ -123,7 +127,8 @@ QVCAP_API void qvDSClose() {
 
 QVCAP_API void qvDSResize() {
   std::lock_guard l(lock);
-  if (current && current->preview) current->preview->FitToWindow();
+  if (current && current->relay && current->relay->preview())
+    current->relay->preview()->FitToWindow();
 }
 
 QVCAP_API bool qvPropertyPage(QWidget* owner) {

@@ -1,6 +1,5 @@
 #include "outside/cap/preview.h"
 
-#include <QMetaObject>
 #include <QPainter>
 #include <algorithm>
 
@@ -33,7 +32,28 @@ QImage ToRgb(const std::uint8_t* i420, int w, int h) {
 
 }  // namespace preview_detail
 
-Preview::Preview(QWidget* window) : QWidget(window) {
+bool PreviewFeed::Offer(const std::uint8_t* i420, int width, int height) {
+  if (waiting.exchange(true)) return false;
+  QImage img = preview_detail::ToRgb(i420, width, height);
+  std::lock_guard lock(mu);
+  picture = std::move(img);
+  return true;
+}
+
+QImage PreviewFeed::Take() {
+  QImage img = Latest();
+  // The next frame is taken once the main thread has turned to this one.
+  waiting = false;
+  return img;
+}
+
+QImage PreviewFeed::Latest() const {
+  std::lock_guard lock(mu);
+  return picture;
+}
+
+Preview::Preview(QWidget* window, std::shared_ptr<PreviewFeed> feed)
+    : QWidget(window), feed_(std::move(feed)) {
   setObjectName(QStringLiteral("capturePreview"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -45,34 +65,18 @@ void Preview::FitToWindow() {
   if (parentWidget()) setGeometry(parentWidget()->rect());
 }
 
-void Preview::Offer(const std::uint8_t* i420, int width, int height) {
-  if (waiting_.exchange(true)) return;
-  QImage img = preview_detail::ToRgb(i420, width, height);
-  {
-    std::lock_guard lock(mu_);
-    picture_ = std::move(img);
-  }
-  // The next frame is taken once the main thread has turned to this one.
-  QMetaObject::invokeMethod(this, "Refresh", Qt::QueuedConnection);
-}
-
 void Preview::Refresh() {
-  waiting_ = false;
+  shown_ = feed_->Take();
   update();
 }
 
 bool Preview::HasPicture() const {
-  std::lock_guard lock(mu_);
-  return !picture_.isNull();
+  return !shown_.isNull();
 }
 
 void Preview::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QImage img;
-  {
-    std::lock_guard lock(mu_);
-    img = picture_;
-  }
+  const QImage& img = shown_;
   if (img.isNull())
     p.fillRect(rect(), Qt::black);
   else

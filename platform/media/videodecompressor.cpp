@@ -39,6 +39,16 @@ std::unique_ptr<VideoDecompressor> VideoDecompressor::Open(std::uint32_t fourcc,
 
 VideoDecompressor::~VideoDecompressor() = default;
 
+bool VideoDecompressor::KeyFrameSize(const std::uint8_t* data, int size, int* width, int* height) {
+  // A VP8 key frame: a 3-byte tag (bit 0 clear), the start code 9D 01 2A, then the width and
+  // the height, 14 bits each with 2 bits of scaling above them.
+  if (!data || size < 10 || (data[0] & 1) != 0) return false;
+  if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A) return false;
+  *width = (data[6] | (data[7] << 8)) & 0x3FFF;
+  *height = (data[8] | (data[9] << 8)) & 0x3FFF;
+  return true;
+}
+
 VideoDecompressor::Result VideoDecompressor::Decode(const std::uint8_t* data, int size,
                                                     QImage* picture) {
   if (!data || size <= 0) return Result::Refused;
@@ -46,19 +56,15 @@ VideoDecompressor::Result VideoDecompressor::Decode(const std::uint8_t* data, in
   const bool key = (data[0] & 1) == 0;
   if (waitForKey_ && !key) return Result::WaitingForKey;
   Context& c = *context_;
-  if (key) {
-    // The size a key frame declares is read before anything is decoded: a frame of another
-    // size would make the codec allocate for it, however large it claims to be.
-    vpx_codec_stream_info_t info{};
-    info.sz = sizeof(info);
-    if (vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), data, static_cast<unsigned>(size), &info) !=
-            VPX_CODEC_OK ||
-        !info.is_kf || info.w != static_cast<unsigned>(width_) ||
-        info.h != static_cast<unsigned>(height_)) {
-      waitForKey_ = true;
-      return Result::Refused;
-    }
+  // The size a key frame declares is read before anything is decoded: a frame of another size
+  // would make the codec allocate for it, however large it claims to be.
+  int declaredWidth = 0, declaredHeight = 0;
+  if (key && (!KeyFrameSize(data, size, &declaredWidth, &declaredHeight) ||
+              declaredWidth != width_ || declaredHeight != height_)) {
+    waitForKey_ = true;
+    return Result::Refused;
   }
+  ++tried_;
   c.last = nullptr;
   const vpx_image_t* image = nullptr;
   if (vpx_codec_decode(&c.codec, data, static_cast<unsigned>(size), nullptr, 0) == VPX_CODEC_OK) {

@@ -5,6 +5,7 @@ namespace peer {
 BufferHandle BufferStore::Put(std::vector<char>&& data) {
   std::lock_guard lock(mu_);
   const BufferHandle h = next_++;
+  bytes_ += data.size();
   kept_.emplace(h, std::move(data));
   return h;
 }
@@ -17,7 +18,16 @@ const std::vector<char>* BufferStore::Find(BufferHandle handle) const {
 
 bool BufferStore::Return(BufferHandle handle) {
   std::lock_guard lock(mu_);
-  return kept_.erase(handle) > 0;
+  const auto it = kept_.find(handle);
+  if (it == kept_.end()) return false;
+  bytes_ -= it->second.size();
+  kept_.erase(it);
+  return true;
+}
+
+std::size_t BufferStore::OutstandingBytes() const {
+  std::lock_guard lock(mu_);
+  return bytes_;
 }
 
 std::size_t BufferStore::Outstanding() const {

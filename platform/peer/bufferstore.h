@@ -19,11 +19,13 @@ class BufferStore {
   // False when the handle is not (or no longer) kept.
   bool Return(BufferHandle handle);
   std::size_t Outstanding() const;
+  std::size_t OutstandingBytes() const;
 
  private:
   mutable std::mutex mu_;
   std::map<BufferHandle, std::vector<char>> kept_;
   BufferHandle next_ = 1;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace peer

@@ -31,6 +31,10 @@ class Handler {
   // A player left: it disconnected, stopped answering for the peer time-out, or the session
   // closed (then the remote player goes first, the local one last).
   virtual void PlayerDestroyed(PlayerId player) {}
+  // The other side shows another identity key than the one kept for it (SessionOptions::
+  // peerKey). The admission waits for Session::AnswerKeyQuestion(); no answer within the
+  // session's trust time-out is a no.
+  virtual void PeerKeyChanged(const QString& name, const QByteArray& key) {}
   // A message from the remote player. Return true to keep the buffer until ReturnBuffer().
   virtual bool Received(const ReceivedMessage& message) { return false; }
 };

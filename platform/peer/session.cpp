@@ -44,6 +44,12 @@ void Session::ReturnBuffer(BufferHandle buffer) {
 std::size_t Session::KeptBuffers() const {
   return core_->KeptBuffers();
 }
+void Session::AnswerKeyQuestion(bool trust) {
+  core_->AnswerKeyQuestion(trust);
+}
+SealDrops Session::Dropped() const {
+  return core_->Dropped();
+}
 Result Session::CancelAsyncOperation(AsyncHandle handle) {
   return core_->Cancel(handle);
 }

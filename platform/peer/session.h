@@ -4,9 +4,15 @@
 // session then carries guaranteed, ordered messages at two priorities between the two.
 //
 // Admission: the host takes exactly one remote player, whose name must be the one it expects
-// (SessionOptions::expectedPeer) and who must prove it holds the same call secret; the
-// dialler checks the host the same way. Anyone else is refused, and nothing from them
-// reaches the handler.
+// (SessionOptions::expectedPeer) and who must prove it holds the same call secret, in a key
+// exchange (handshake.h) where the dialler proves itself first; each side then shows its
+// identity key, which the other checks against the one it keeps for that user. Anyone else is
+// refused, and nothing from them reaches the handler. After the exchange every message is
+// sealed (sealer.h); what does not open is dropped and counted.
+//
+// Limits: a link that has not proved itself within `unprovenTimeoutMs` goes, and only one
+// such link per address waits at a time; received messages the user keeps are capped in
+// bytes and count, beyond which the session stops reading until buffers come back.
 //
 // Threads: the session runs its own service thread, which makes every call of the handler.
 // The methods may be called from any thread except that service thread (Close() and the
@@ -25,9 +31,18 @@ namespace peer {
 struct SessionOptions {
   ApplicationId application{};
   QString sessionName = QStringLiteral("Video Chat");
-  QString playerName;           // the own player's name
-  QString expectedPeer;         // the only name a remote player may have
-  QByteArray secret;            // the call's secret, which both sides hold
+  QString playerName;    // the own player's name
+  QString expectedPeer;  // the only name a remote player may have
+  QByteArray secret;     // the call's secret, which both sides hold
+  // The own identity key pair (handshake::Identity); empty: one is made for this session.
+  QByteArray identityPublic;
+  QByteArray identitySecret;
+  // The identity key kept for the expected peer; empty: the first one shown is taken.
+  QByteArray peerKey;
+  int trustTimeoutMs = 13000;                  // how long a changed key's question may take
+  int unprovenTimeoutMs = 3000;                // how long a new link has to prove itself
+  std::size_t maxHeldBytes = 8 * 1024 * 1024;  // received bytes the user may keep at once
+  std::size_t maxHeldMessages = 4096;
   int connectTimeoutMs = 5000;  // Connect() ends within this time
   int peerTimeoutMs = 10000;    // a remote player that stops answering is destroyed after this
   std::size_t maxMessageSize = 4 * 1024 * 1024;
@@ -65,6 +80,11 @@ class Session {
   QueueInfo SendQueue(PlayerId player, Priority priority) const;
   void ReturnBuffer(BufferHandle buffer);
   std::size_t KeptBuffers() const;
+
+  // The user's answer on a changed identity key (Handler::PeerKeyChanged): trust it or not.
+  void AnswerKeyQuestion(bool trust);
+  // What was dropped for not opening or for replaying.
+  SealDrops Dropped() const;
 
   // Ends the search and a pending connect (0: every operation, with the sends not yet begun).
   Result CancelAsyncOperation(AsyncHandle handle);

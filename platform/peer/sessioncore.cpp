@@ -19,14 +19,17 @@ thread_local SessionCore* tlsCore = nullptr;
 // Chunk bytes handed to ENet and not yet acknowledged. Enough to keep a fast link busy, and
 // small enough that a high-priority message waits behind little of a long transfer.
 constexpr std::size_t kBudget = 96 * 1024;
-// Host: the remote player, and room to tell others that the session is full.
-constexpr std::size_t kHostPeers = 4;
+// Host: the remote player, and room for the unproven links of others (one per address, for
+// a short while) and to tell them the session is full.
+constexpr std::size_t kHostPeers = 64;
 constexpr std::size_t kDiallerPeers = 2;
 constexpr std::size_t kMaxEnetPacket = wire::kChunkPayload + 64;
 constexpr int kIdleWaitMs = 50;
 constexpr int kBusyWaitMs = 5;
 // Events handled in one turn before the requests and the sends get their turn.
 constexpr int kEventsPerTurn = 512;
+// In front of each sealed chunk given to ENet, and not sent: what its acknowledgement counts.
+constexpr std::size_t kChunkMeta = 8;
 
 void InitEnet() {
   static std::once_flag once;
@@ -110,7 +113,11 @@ Result SessionCore::Start(Role role, std::uint16_t localPort, std::size_t peers,
                           std::optional<Search> search) {
   std::lock_guard lock(mu_);
   if (started_ || closed_) return kErrNotReady;
-  if (wakeFd_ < 0) return kErrNotReady;
+  if (wakeFd_ < 0 || !handshake::Ready()) return kErrNotReady;
+  identity_.publicKey = options_.identityPublic;
+  identity_.secretKey = options_.identitySecret;
+  if (!identity_.valid()) identity_ = handshake::Identity::Make();
+  if (!identity_.valid()) return kErrNotReady;
   ENetAddress address;
   address.host = ENET_HOST_ANY;
   address.port = localPort;
@@ -153,6 +160,23 @@ Result SessionCore::SendTo(PlayerId player, const char* data, std::size_t size, 
 QueueInfo SessionCore::SendQueueOf(PlayerId player, Priority priority) const {
   if (player == 0 || player != remoteId_.load()) return {};
   return queue_.Info(priority);
+}
+
+void SessionCore::ReturnBuffer(BufferHandle buffer) {
+  // The service thread may be holding back for want of room.
+  if (buffers_.Return(buffer)) Wake();
+}
+
+void SessionCore::AnswerKeyQuestion(bool trust) {
+  std::lock_guard lock(mu_);
+  if (!started_ || closed_) return;
+  requests_.keyAnswer = trust;
+  Wake();
+}
+
+bool SessionCore::HoldingBack() const {
+  return buffers_.Outstanding() >= options_.maxHeldMessages ||
+         buffers_.OutstandingBytes() >= options_.maxHeldBytes;
 }
 
 Result SessionCore::Cancel(AsyncHandle handle) {
@@ -208,7 +232,9 @@ void SessionCore::Run() {
 
 void SessionCore::ServiceOnce() {
   ENetEvent e;
-  for (int i = 0; i < core_detail::kEventsPerTurn && !stop_.load(); ++i) {
+  // While the user holds as much as it may, nothing more is read: the peer's sends wait for
+  // their acknowledgements and slow down.
+  for (int i = 0; i < core_detail::kEventsPerTurn && !stop_.load() && !HoldingBack(); ++i) {
     if (enet_host_service(host_, &e, 0) <= 0) break;
     OnEvent(e);
   }
@@ -226,9 +252,11 @@ bool SessionCore::Busy() const {
 }
 
 void SessionCore::WaitForWork() {
-  pollfd fds[2] = {{host_->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-  ::poll(fds, 2, Busy() ? core_detail::kBusyWaitMs : core_detail::kIdleWaitMs);
-  if (fds[1].revents & POLLIN) {
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {host_->socket, POLLIN, 0}};
+  const bool holding = HoldingBack();
+  ::poll(fds, holding ? 1 : 2,
+         Busy() || holding ? core_detail::kBusyWaitMs : core_detail::kIdleWaitMs);
+  if (fds[0].revents & POLLIN) {
     std::uint64_t count;
     (void)::read(wakeFd_, &count, sizeof count);
   }
@@ -242,6 +270,7 @@ void SessionCore::TakeRequests() {
     requests_ = Requests();
   }
   if (r.connect) StartConnect(*r.connect);
+  if (r.keyAnswer) OnKeyAnswer(*r.keyAnswer);
   if (r.cancelAll) {
     if (search_) EndSearch(kErrCancelled);
     if (dialling_) EndConnect(kErrCancelled);
@@ -272,6 +301,11 @@ void SessionCore::RunTimers(Clock::time_point now) {
   for (const auto& l : links_)
     if (l->state != Link::State::Admitted && now >= l->deadline) late.push_back(l.get());
   for (Link* l : late) {
+    // No answer on a changed key is a no.
+    if (l->state == Link::State::AwaitTrust) {
+      Refuse(*l, wire::RefuseReason::WrongKey);
+      continue;
+    }
     const bool wasDialling = l == dialling_;
     enet_peer_reset(l->peer);
     DropLink(l);
@@ -287,20 +321,25 @@ void SessionCore::Feed() {
   while (handed_ < core_detail::kBudget) {
     auto chunk = queue_.Take();
     if (!chunk) break;
-    const std::size_t size = chunk->size;
-    ENetPacket* p = enet_packet_create(chunk->bytes.get(), size,
+    const int channel = wire::kChannelOf[static_cast<int>(chunk->priority)];
+    const std::size_t payload =
+        chunk->size - wire::ChunkHeaderSize(chunk->bytes[0] & wire::kChunkFirst);
+    const std::size_t size = chunk->size + Sealer::kOverhead;
+    // What the acknowledgement counts goes in front of the sealed bytes, outside the packet.
+    auto* raw = new std::uint8_t[core_detail::kChunkMeta + size];
+    raw[0] = chunk->bytes[0];
+    qToLittleEndian(static_cast<std::uint32_t>(payload), raw + 1);
+    remote_->sealer->Seal(channel, chunk->bytes.get(), chunk->size, raw + core_detail::kChunkMeta);
+    ENetPacket* p = enet_packet_create(raw + core_detail::kChunkMeta, size,
                                        ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_NO_ALLOCATE);
     if (!p) {
-      queue_.Acknowledged(chunk->priority,
-                          size - wire::ChunkHeaderSize(chunk->bytes[0] & wire::kChunkFirst),
-                          chunk->last);
+      delete[] raw;
+      queue_.Acknowledged(chunk->priority, payload, chunk->last);
       continue;
     }
-    chunk->bytes.release();  // PacketFreed frees it
     p->freeCallback = &SessionCore::PacketFreed;
     p->userData = this;
     handed_ += size;
-    const int channel = wire::kChannelOf[static_cast<int>(chunk->priority)];
     if (enet_peer_send(remote_->peer, static_cast<enet_uint8>(channel), p) < 0)
       enet_packet_destroy(p);
   }
@@ -308,13 +347,13 @@ void SessionCore::Feed() {
 
 void SessionCore::PacketFreed(ENetPacket* packet) {
   auto* core = static_cast<SessionCore*>(packet->userData);
-  const std::uint8_t flags = packet->data[0];
-  const bool first = flags & wire::kChunkFirst;
-  const std::size_t payload = packet->dataLength - wire::ChunkHeaderSize(first);
+  std::uint8_t* raw = packet->data - core_detail::kChunkMeta;
+  const std::uint8_t flags = raw[0];
+  const std::size_t payload = qFromLittleEndian<std::uint32_t>(raw + 1);
   core->queue_.Acknowledged((flags & wire::kChunkHigh) ? Priority::High : Priority::Normal, payload,
                             flags & wire::kChunkLast);
   core->handed_ -= packet->dataLength;
-  delete[] packet->data;
+  delete[] raw;
   packet->data = nullptr;
 }
 
@@ -372,7 +411,6 @@ void SessionCore::StartConnect(const HostAnswer& answer) {
   auto link = std::make_unique<Link>();
   link->peer = peer;
   link->state = Link::State::Connecting;
-  link->ownNonce = admission::RandomNonce();
   link->deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
   peer->data = link.get();
   dialling_ = link.get();

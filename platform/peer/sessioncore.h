@@ -15,6 +15,8 @@
 #include "platform/peer/assembly.h"
 #include "platform/peer/bufferstore.h"
 #include "platform/peer/handler.h"
+#include "platform/peer/handshake.h"
+#include "platform/peer/sealer.h"
 #include "platform/peer/sendqueue.h"
 #include "platform/peer/session.h"
 #include "platform/peer/wire.h"
@@ -36,7 +38,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   Result Connect(const HostAnswer& answer);
   Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
   QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
-  void ReturnBuffer(BufferHandle buffer) { buffers_.Return(buffer); }
+  void ReturnBuffer(BufferHandle buffer);
+  void AnswerKeyQuestion(bool trust);
+  SealDrops Dropped() const { return {unopened_.load(), replayed_.load()}; }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
   void Close();
@@ -50,24 +54,28 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
 
  private:
   enum class Role { None, Host, Dialler };
-  // One ENet connection and how far its admission has come.
+  // One ENet connection and how far its key exchange has come.
   struct Link {
     enum class State {
       Connecting,
       AwaitHello,
       AwaitChallenge,
       AwaitProof,
+      AwaitTrust,  // the own user decides on the other side's changed key
       AwaitAccept,
+      AwaitConfirm,
       Admitted,
       Leaving
     };
     ENetPeer* peer = nullptr;
     State state = State::Connecting;
-    wire::Nonce ownNonce{};
-    wire::Nonce theirNonce{};
     PlayerId player = 0;
     QByteArray name;
+    QByteArray key;  // the other side's identity key, once its seal opened
     Clock::time_point deadline;
+    std::unique_ptr<handshake::Ephemeral> ephemeral;
+    std::unique_ptr<handshake::Keys> keys;
+    std::unique_ptr<Sealer> sealer;
     std::vector<std::unique_ptr<MessageAssembly>> channels;  // by priority
   };
   struct Search {
@@ -84,6 +92,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     std::optional<HostAnswer> connect;
     std::vector<AsyncHandle> cancel;
     bool cancelAll = false;
+    std::optional<bool> keyAnswer;
   };
 
   Result Start(Role role, std::uint16_t localPort, std::size_t peers,
@@ -103,8 +112,21 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnControl(Link& link, const std::uint8_t* data, std::size_t size);
   void OnHello(Link& link, const wire::Hello& hello);
   void OnChallenge(Link& link, const wire::Challenge& challenge);
-  void OnProof(Link& link, const wire::Proof& proof);
-  void OnAccept(Link& link);
+  void OnProof(Link& link, const handshake::SealedIdentity& sealed);
+  void OnAccept(Link& link, const handshake::SealedIdentity& sealed);
+  void OnConfirm(Link& link, const handshake::ConfirmTag& tag);
+  void OnHold(Link& link, std::uint32_t ms);
+  void OnKeyAnswer(bool trust);
+  // The other side's identity key opened: admit on, or ask the user when it changed.
+  void CheckKey(Link& link);
+  void GoOn(Link& link);
+  void HostAccept(Link& link);
+  void DiallerAdmit(Link& link);
+  void Admit(Link& link);
+  void AcceptLink(ENetPeer* peer);
+  bool HoldingBack() const;
+  handshake::Transcript TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
+                                     PlayerId host, const handshake::Key& hostKey) const;
   void OnData(Link& link, int channel, const std::uint8_t* data, std::size_t size);
   bool OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
   void StartConnect(const HostAnswer& answer);
@@ -146,6 +168,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
 
   SendQueue queue_;
   BufferStore buffers_;
+  handshake::Identity identity_;
+  std::atomic<std::size_t> unopened_{0};
+  std::atomic<std::size_t> replayed_{0};
 
   // The service thread's own.
   ENetHost* host_ = nullptr;

@@ -1,6 +1,5 @@
-// The service thread's handling of connections: the admission of the remote player, its
-// messages and its departure.
-#include "platform/peer/admission.h"
+// The service thread's handling of connections: the key exchange that admits the remote
+// player, its messages and its departure.
 #include "platform/peer/sessioncore.h"
 
 namespace peer {
@@ -10,6 +9,9 @@ namespace links_detail {
 QByteArray Utf8Of(const QString& name) {
   return name.toUtf8().left(wire::kMaxNameBytes);
 }
+
+// How long a side waits, beyond a hold, for the other to go on.
+constexpr int kHoldSlackMs = 1000;
 
 }  // namespace links_detail
 
@@ -24,7 +26,49 @@ void SessionCore::Refuse(Link& link, wire::RefuseReason reason) {
   enet_peer_disconnect_later(link.peer, 0);
   link.state = Link::State::Leaving;
   link.deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
+  link.keys.reset();
+  link.sealer.reset();
   if (&link == dialling_) EndConnect(kErrRefused);
+}
+
+handshake::Transcript SessionCore::TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
+                                                PlayerId host,
+                                                const handshake::Key& hostKey) const {
+  // Each side names itself and the peer it expects, so both views agree only between the
+  // two users the server put together.
+  const bool amDialler = role_ == Role::Dialler;
+  const QByteArray own = links_detail::Utf8Of(options_.playerName);
+  const QByteArray expected = links_detail::Utf8Of(options_.expectedPeer);
+  handshake::Transcript t;
+  t.application = options_.application;
+  t.diallerPlayer = dialler;
+  t.diallerName = amDialler ? own : expected;
+  t.diallerKey = diallerKey;
+  t.hostPlayer = host;
+  t.hostName = amDialler ? expected : own;
+  t.hostKey = hostKey;
+  return t;
+}
+
+void SessionCore::AcceptLink(ENetPeer* peer) {
+  // One unproven link per address: a newer connection from the same place replaces it, so a
+  // flood from one socket holds one slot and a short while, and the others stay free.
+  std::vector<Link*> same;
+  for (const auto& l : links_)
+    if (l->peer && l->peer != peer && l->state != Link::State::Admitted &&
+        l->peer->address.host == peer->address.host && l->peer->address.port == peer->address.port)
+      same.push_back(l.get());
+  for (Link* l : same) {
+    enet_peer_reset(l->peer);
+    DropLink(l);
+  }
+  auto l = std::make_unique<Link>();
+  l->peer = peer;
+  l->state = Link::State::AwaitHello;
+  l->deadline = Clock::now() + std::chrono::milliseconds(options_.unprovenTimeoutMs);
+  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
+  peer->data = l.get();
+  links_.push_back(std::move(l));
 }
 
 void SessionCore::OnConnected(ENetPeer* peer) {
@@ -36,22 +80,16 @@ void SessionCore::OnConnected(ENetPeer* peer) {
       return;
     }
     link->state = Link::State::AwaitChallenge;
+    link->ephemeral = std::make_unique<handshake::Ephemeral>();
     wire::Hello hello;
     hello.application = options_.application;
     hello.player = localId_.load();
-    hello.nonce = link->ownNonce;
+    hello.key = link->ephemeral->publicKey;
     hello.name = links_detail::Utf8Of(PlayerName(localId_.load()));
     SendControl(peer, wire::BuildHello(hello));
     return;
   }
-  auto l = std::make_unique<Link>();
-  l->peer = peer;
-  l->state = Link::State::AwaitHello;
-  l->deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
-  l->channels.clear();
-  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
-  peer->data = l.get();
-  links_.push_back(std::move(l));
+  AcceptLink(peer);
 }
 
 void SessionCore::OnDisconnected(ENetPeer* peer) {
@@ -66,7 +104,7 @@ void SessionCore::OnDisconnected(ENetPeer* peer) {
     return;
   }
   if (link == dialling_) {
-    // The host never answered the connect, or went away during the admission.
+    // The host never answered the connect, or went away during the exchange.
     const Result r = link->state == Link::State::Connecting ? kErrTimedOut : kErrRefused;
     DropLink(link);
     EndConnect(r);
@@ -92,10 +130,17 @@ void SessionCore::OnControl(Link& link, const std::uint8_t* data, std::size_t si
       if (!host && link.state == State::AwaitChallenge) return OnChallenge(link, c->challenge);
       break;
     case wire::ControlType::Proof:
-      if (host && link.state == State::AwaitProof) return OnProof(link, c->proof);
+      if (host && link.state == State::AwaitProof) return OnProof(link, c->identity);
       break;
     case wire::ControlType::Accept:
-      if (!host && link.state == State::AwaitAccept) return OnAccept(link);
+      if (!host && link.state == State::AwaitAccept) return OnAccept(link, c->identity);
+      break;
+    case wire::ControlType::Confirm:
+      if (host && link.state == State::AwaitConfirm) return OnConfirm(link, c->confirm);
+      break;
+    case wire::ControlType::Hold:
+      if (link.state == (host ? State::AwaitConfirm : State::AwaitAccept))
+        return OnHold(link, c->holdMs);
       break;
     case wire::ControlType::Refuse:
       enet_peer_disconnect_later(link.peer, 0);
@@ -115,14 +160,19 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
     return Refuse(link, wire::RefuseReason::WrongName);
   link.player = hello.player;
   link.name = hello.name;
-  link.theirNonce = hello.nonce;
-  link.ownNonce = admission::RandomNonce();
+  link.ephemeral = std::make_unique<handshake::Ephemeral>();
+  link.keys = std::make_unique<handshake::Keys>();
+  const auto t = TranscriptOf(hello.player, hello.key, localId_.load(), link.ephemeral->publicKey);
+  if (!handshake::Derive(false, *link.ephemeral, hello.key, options_.secret, t, link.keys.get()))
+    return Refuse(link, wire::RefuseReason::Protocol);
   link.state = Link::State::AwaitProof;
+  // Nothing here proves the secret: the host shows nothing a guess could be checked against
+  // until the dialler has proved itself.
   wire::Challenge c;
   c.player = localId_.load();
-  c.nonce = link.ownNonce;
+  c.key = link.ephemeral->publicKey;
   c.name = links_detail::Utf8Of(PlayerName(localId_.load()));
-  c.mac = admission::HostProof(options_.secret, hello.nonce, link.ownNonce);
+  link.ephemeral.reset();
   SendControl(link.peer, wire::BuildChallenge(c));
 }
 
@@ -131,72 +181,139 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
     return Refuse(link, wire::RefuseReason::Protocol);
   if (QString::fromUtf8(c.name) != options_.expectedPeer)
     return Refuse(link, wire::RefuseReason::WrongName);
-  if (!admission::SameMac(c.mac, admission::HostProof(options_.secret, link.ownNonce, c.nonce)))
-    return Refuse(link, wire::RefuseReason::WrongSecret);
+  link.keys = std::make_unique<handshake::Keys>();
+  const auto t = TranscriptOf(localId_.load(), link.ephemeral->publicKey, c.player, c.key);
+  const bool derived =
+      handshake::Derive(true, *link.ephemeral, c.key, options_.secret, t, link.keys.get());
+  link.ephemeral.reset();
+  if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
   link.player = c.player;
   link.name = c.name;
-  link.theirNonce = c.nonce;
   link.state = Link::State::AwaitAccept;
-  SendControl(link.peer,
-              wire::BuildProof({admission::DiallerProof(options_.secret, c.nonce, link.ownNonce)}));
+  SendControl(link.peer, wire::BuildProof(handshake::SealIdentity(identity_, true, *link.keys)));
 }
 
-void SessionCore::OnProof(Link& link, const wire::Proof& proof) {
+void SessionCore::OnProof(Link& link, const handshake::SealedIdentity& sealed) {
   if (admittedOnce_) return Refuse(link, wire::RefuseReason::Full);
-  const wire::Mac expected =
-      admission::DiallerProof(options_.secret, link.ownNonce, link.theirNonce);
-  if (!admission::SameMac(proof.mac, expected))
+  link.key = handshake::OpenIdentity(sealed, true, *link.keys);
+  if (link.key.isEmpty()) return Refuse(link, wire::RefuseReason::WrongSecret);
+  CheckKey(link);
+}
+
+void SessionCore::OnAccept(Link& link, const handshake::SealedIdentity& sealed) {
+  link.key = handshake::OpenIdentity(sealed, false, *link.keys);
+  if (link.key.isEmpty()) return Refuse(link, wire::RefuseReason::WrongSecret);
+  CheckKey(link);
+}
+
+void SessionCore::CheckKey(Link& link) {
+  if (options_.peerKey.isEmpty() || options_.peerKey == link.key) return GoOn(link);
+  // Another key than the one kept for this user: the user decides, and the other side is
+  // told to wait that long.
+  link.state = Link::State::AwaitTrust;
+  link.deadline = Clock::now() + std::chrono::milliseconds(options_.trustTimeoutMs);
+  SendControl(link.peer, wire::BuildHold(static_cast<std::uint32_t>(options_.trustTimeoutMs)));
+  const QString name = QString::fromUtf8(link.name);
+  const QByteArray key = link.key;
+  Notify([&] { handler_.PeerKeyChanged(name, key); });
+}
+
+void SessionCore::GoOn(Link& link) {
+  if (role_ == Role::Host)
+    HostAccept(link);
+  else
+    DiallerAdmit(link);
+}
+
+void SessionCore::OnKeyAnswer(bool trust) {
+  Link* asking = nullptr;
+  for (const auto& l : links_)
+    if (l->state == Link::State::AwaitTrust) asking = l.get();
+  if (!asking) return;
+  if (!trust) return Refuse(*asking, wire::RefuseReason::WrongKey);
+  if (role_ == Role::Host && admittedOnce_) return Refuse(*asking, wire::RefuseReason::Full);
+  GoOn(*asking);
+}
+
+void SessionCore::OnHold(Link& link, std::uint32_t ms) {
+  const auto wait =
+      std::min<std::uint32_t>(ms, static_cast<std::uint32_t>(options_.trustTimeoutMs));
+  link.deadline = Clock::now() + std::chrono::milliseconds(wait + links_detail::kHoldSlackMs);
+}
+
+void SessionCore::HostAccept(Link& link) {
+  link.state = Link::State::AwaitConfirm;
+  link.deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
+  link.sealer = std::make_unique<Sealer>(link.keys->hostToDialler, link.keys->diallerToHost);
+  SendControl(link.peer, wire::BuildAccept(handshake::SealIdentity(identity_, false, *link.keys)));
+}
+
+void SessionCore::OnConfirm(Link& link, const handshake::ConfirmTag& tag) {
+  if (admittedOnce_) return Refuse(link, wire::RefuseReason::Full);
+  if (!handshake::CheckConfirm(tag, *link.keys))
     return Refuse(link, wire::RefuseReason::WrongSecret);
-  link.state = Link::State::Admitted;
-  link.channels.clear();
-  for (int p = 0; p < kPriorities; ++p)
-    link.channels.push_back(std::make_unique<MessageAssembly>(options_.maxMessageSize));
-  remote_ = &link;
-  admittedOnce_ = true;
-  {
-    std::lock_guard lock(mu_);
-    remoteName_ = QString::fromUtf8(link.name);
-  }
-  remoteId_ = link.player;
-  // Accept goes out before anything the handler may send on the data channels.
-  SendControl(link.peer, wire::BuildAccept());
-  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name)};
+  Admit(link);
+  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
   Notify([&] { handler_.PlayerCreated(remote); });
 }
 
-void SessionCore::OnAccept(Link& link) {
-  link.state = Link::State::Admitted;
-  link.channels.clear();
-  for (int p = 0; p < kPriorities; ++p)
-    link.channels.push_back(std::make_unique<MessageAssembly>(options_.maxMessageSize));
-  remote_ = &link;
-  admittedOnce_ = true;
-  {
-    std::lock_guard lock(mu_);
-    remoteName_ = QString::fromUtf8(link.name);
-  }
-  remoteId_ = link.player;
+void SessionCore::DiallerAdmit(Link& link) {
+  // Confirm goes out before anything the handler may send on the data channels.
+  SendControl(link.peer, wire::BuildConfirm(handshake::MakeConfirm(*link.keys)));
+  link.sealer = std::make_unique<Sealer>(link.keys->diallerToHost, link.keys->hostToDialler);
+  Admit(link);
   localAnnounced_ = true;
   const PlayerInfo local{localId_.load(), true, PlayerName(localId_.load())};
-  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name)};
+  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
   dialling_ = nullptr;
   Notify([&] { handler_.PlayerCreated(local); });
   Notify([&] { handler_.PlayerCreated(remote); });
   EndConnect(kOk);
 }
 
+void SessionCore::Admit(Link& link) {
+  link.state = Link::State::Admitted;
+  link.keys.reset();
+  link.channels.clear();
+  for (int p = 0; p < kPriorities; ++p)
+    link.channels.push_back(std::make_unique<MessageAssembly>(options_.maxMessageSize));
+  remote_ = &link;
+  admittedOnce_ = true;
+  {
+    std::lock_guard lock(mu_);
+    remoteName_ = QString::fromUtf8(link.name);
+  }
+  remoteId_ = link.player;
+}
+
 void SessionCore::OnData(Link& link, int channel, const std::uint8_t* data, std::size_t size) {
   if (channel != wire::kChannelOf[0] && channel != wire::kChannelOf[1]) return;
-  // The host sends data only to the player it admitted: its data before its Accept (which
-  // travels on another channel and may come later after a loss) is an accept as well.
-  if (link.state == Link::State::AwaitAccept && &link == dialling_) OnAccept(link);
+  if (link.state == Link::State::Leaving) return;
+  // The dialler's Confirm travels on another channel than its data and may come after it; its
+  // data, sealed under this exchange's keys, confirms as well.
+  std::vector<std::uint8_t> plain;
   if (&link != remote_) {
-    if (link.state != Link::State::Leaving) Refuse(link, wire::RefuseReason::Protocol);
-    return;
+    if (link.state != Link::State::AwaitConfirm || !link.sealer || admittedOnce_ ||
+        link.sealer->Open(channel, data, size, &plain) != Sealer::Outcome::Opened)
+      return Refuse(link, wire::RefuseReason::Protocol);
+    Admit(link);
+    const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
+    Notify([&] { handler_.PlayerCreated(remote); });
+  } else {
+    switch (link.sealer->Open(channel, data, size, &plain)) {
+      case Sealer::Outcome::Opened:
+        break;
+      case Sealer::Outcome::Unopened:
+        ++unopened_;
+        return;
+      case Sealer::Outcome::Replayed:
+        ++replayed_;
+        return;
+    }
   }
   const Priority priority = channel == wire::kChannelOf[1] ? Priority::High : Priority::Normal;
   MessageAssembly& assembly = *link.channels[static_cast<int>(priority)];
-  if (assembly.Add(data, size) != MessageAssembly::Step::Complete) return;
+  if (assembly.Add(plain.data(), plain.size()) != MessageAssembly::Step::Complete) return;
   const BufferHandle handle = buffers_.Put(assembly.Take());
   const std::vector<char>* bytes = buffers_.Find(handle);
   ReceivedMessage m{link.player, bytes->data(), bytes->size(), handle, priority};

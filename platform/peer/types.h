@@ -1,6 +1,7 @@
 #pragma once
 // The values a peer session and its users exchange: result codes, player and buffer handles,
 // the two send priorities and what a host search finds.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -21,8 +22,8 @@ inline constexpr Result kErrNotReady = static_cast<Result>(0x80158002u);
 // No such player, or the player is not connected.
 inline constexpr Result kErrNoConnection = static_cast<Result>(0x80158003u);
 inline constexpr Result kErrTimedOut = static_cast<Result>(0x80158004u);
-// The host turned the connection down: full, another name than the one it expects, or
-// another call secret.
+// The host turned the connection down: full, another name than the one it expects, another
+// call secret, or an identity key the user did not trust.
 inline constexpr Result kErrRefused = static_cast<Result>(0x80158005u);
 inline constexpr Result kErrCancelled = static_cast<Result>(0x80158006u);
 
@@ -54,6 +55,14 @@ struct PlayerInfo {
   PlayerId id = 0;
   bool local = false;
   QString name;
+  QByteArray key;  // the remote player's identity key (its public signing key)
+};
+
+// Received packets that were dropped because they did not open under the session's keys,
+// or came again with a count already seen.
+struct SealDrops {
+  std::size_t unopened = 0;
+  std::size_t replayed = 0;
 };
 
 // Bytes queued towards one player at one priority that the player has not yet acknowledged.

@@ -143,7 +143,7 @@ QByteArray BuildHello(const Hello& h) {
       .array(h.application)
       .u8(h.version)
       .u32(h.player)
-      .array(h.nonce)
+      .array(h.key)
       .name(h.name)
       .take();
 }
@@ -152,18 +152,25 @@ QByteArray BuildChallenge(const Challenge& c) {
   return Writer()
       .u8(static_cast<std::uint8_t>(ControlType::Challenge))
       .u32(c.player)
-      .array(c.nonce)
+      .array(c.key)
       .name(c.name)
-      .array(c.mac)
       .take();
 }
 
-QByteArray BuildProof(const Proof& p) {
-  return Writer().u8(static_cast<std::uint8_t>(ControlType::Proof)).array(p.mac).take();
+QByteArray BuildProof(const handshake::SealedIdentity& identity) {
+  return Writer().u8(static_cast<std::uint8_t>(ControlType::Proof)).array(identity).take();
 }
 
-QByteArray BuildAccept() {
-  return Writer().u8(static_cast<std::uint8_t>(ControlType::Accept)).take();
+QByteArray BuildAccept(const handshake::SealedIdentity& identity) {
+  return Writer().u8(static_cast<std::uint8_t>(ControlType::Accept)).array(identity).take();
+}
+
+QByteArray BuildConfirm(const handshake::ConfirmTag& tag) {
+  return Writer().u8(static_cast<std::uint8_t>(ControlType::Confirm)).array(tag).take();
+}
+
+QByteArray BuildHold(std::uint32_t ms) {
+  return Writer().u8(static_cast<std::uint8_t>(ControlType::Hold)).u32(ms).take();
 }
 
 QByteArray BuildRefuse(RefuseReason reason) {
@@ -182,23 +189,27 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       r.array(c.hello.application);
       c.hello.version = r.u8();
       c.hello.player = r.u32();
-      r.array(c.hello.nonce);
+      r.array(c.hello.key);
       c.hello.name = r.name();
       break;
     case ControlType::Challenge:
       c.challenge.player = r.u32();
-      r.array(c.challenge.nonce);
+      r.array(c.challenge.key);
       c.challenge.name = r.name();
-      r.array(c.challenge.mac);
       break;
     case ControlType::Proof:
-      r.array(c.proof.mac);
-      break;
     case ControlType::Accept:
+      r.array(c.identity);
+      break;
+    case ControlType::Confirm:
+      r.array(c.confirm);
+      break;
+    case ControlType::Hold:
+      c.holdMs = r.u32();
       break;
     case ControlType::Refuse: {
       const std::uint8_t reason = r.u8();
-      if (reason < 1 || reason > 4) return std::nullopt;
+      if (reason < 1 || reason > 5) return std::nullopt;
       c.reason = static_cast<RefuseReason>(reason);
       break;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The session's own formats on the wire, below the application's messages:
 // - the host search: a query datagram and the host's reply, outside any connection;
-// - the admission of the remote player: four control messages on channel 0;
-// - the chunks that carry one application message on channel 1 (normal) or 2 (high).
+// - the key exchange that admits the remote player: control messages on channel 0;
+// - the chunks that carry one application message on channel 1 (normal) or 2 (high), each
+//   sealed once the exchange is done (see sealer.h).
 // Every reader takes any bytes and answers nothing for what is not exactly its format.
 #include <QByteArray>
 #include <array>
@@ -10,18 +11,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/peer/handshake.h"
 #include "platform/peer/types.h"
 
 namespace peer::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
-inline constexpr int kNonceSize = 16;
-inline constexpr int kMacSize = 32;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 // Player and session names are at most this many bytes of UTF-8.
 inline constexpr int kMaxNameBytes = 64;
-
-using Nonce = std::array<std::uint8_t, kNonceSize>;
-using Mac = std::array<std::uint8_t, kMacSize>;
 
 // ENet channels.
 inline constexpr int kControlChannel = 0;
@@ -44,14 +41,17 @@ std::optional<SearchQuery> ParseQuery(const std::uint8_t* data, std::size_t size
 QByteArray BuildReply(const SearchReply& r);
 std::optional<SearchReply> ParseReply(const std::uint8_t* data, std::size_t size);
 
-// Admission, in this order: Hello (dialler), Challenge (host), Proof (dialler), Accept (host).
-// Either side may send Refuse instead of its next message and then disconnects.
+// The key exchange, in this order: Hello (dialler), Challenge (host), Proof (dialler), Accept
+// (host), Confirm (dialler); see handshake.h. Either side may send Refuse instead of its next
+// message and then disconnects, and Hold while its user decides on a changed key.
 enum class ControlType : std::uint8_t {
   Hello = 1,
   Challenge = 2,
   Proof = 3,
   Accept = 4,
-  Refuse = 5
+  Refuse = 5,
+  Confirm = 6,
+  Hold = 7
 };
 
 enum class RefuseReason : std::uint8_t {
@@ -59,37 +59,38 @@ enum class RefuseReason : std::uint8_t {
   WrongName = 2,    // not the player this session expects
   WrongSecret = 3,  // the other side does not hold this call's secret
   Protocol = 4,     // another application, version or message order
+  WrongKey = 5,     // another identity key than the one kept for that user, not trusted
 };
 
 struct Hello {
   ApplicationId application{};
   std::uint8_t version = kProtocolVersion;
   PlayerId player = 0;
-  Nonce nonce{};
-  QByteArray name;  // UTF-8
+  handshake::Key key{};  // the dialler's ephemeral key
+  QByteArray name;       // UTF-8
 };
 struct Challenge {
   PlayerId player = 0;
-  Nonce nonce{};
+  handshake::Key key{};  // the host's ephemeral key
   QByteArray name;
-  Mac mac{};  // proves the host holds the secret
-};
-struct Proof {
-  Mac mac{};  // proves the dialler holds the secret
 };
 
 struct Control {
   ControlType type = ControlType::Refuse;
   Hello hello;
   Challenge challenge;
-  Proof proof;
+  handshake::SealedIdentity identity{};  // Proof and Accept
+  handshake::ConfirmTag confirm{};
+  std::uint32_t holdMs = 0;
   RefuseReason reason = RefuseReason::Protocol;
 };
 
 QByteArray BuildHello(const Hello& h);
 QByteArray BuildChallenge(const Challenge& c);
-QByteArray BuildProof(const Proof& p);
-QByteArray BuildAccept();
+QByteArray BuildProof(const handshake::SealedIdentity& identity);
+QByteArray BuildAccept(const handshake::SealedIdentity& identity);
+QByteArray BuildConfirm(const handshake::ConfirmTag& tag);
+QByteArray BuildHold(std::uint32_t ms);
 QByteArray BuildRefuse(RefuseReason reason);
 std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size);
 

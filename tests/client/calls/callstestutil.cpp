@@ -51,12 +51,14 @@ PeerChannelSetup ClientSetup(QObject* target) {
   return s;
 }
 
-OtherParty::OtherParty(const QString& own, const QString& expects, const QByteArray& secret) {
+OtherParty::OtherParty(const QString& own, const QString& expects, const QByteArray& secret,
+                       const peer::handshake::Identity& identity) {
   PeerChannelSetup s;
   s.ownName = own;
   s.expectedPeer = expects;
   s.secret = secret;
   s.target = &sink;
+  s.identity = identity;
   s.connectTimeoutMs = 2000;
   s.peerTimeoutMs = 1500;
   channel = std::make_shared<PeerChannel>(1000000, s);
@@ -67,7 +69,8 @@ bool OtherParty::Dial(std::uint16_t port) {
     return false;
   if (!PumpUntil([&] { return channel->HasHostAnswer(); })) return false;
   if (channel->Session().Connect(*channel->KeptAnswer()) < 0) return false;
-  if (!channel->WaitConnectComplete(kWaitMs)) return false;
+  // The event loop runs meanwhile: the host's side may ask its user a question.
+  if (!PumpUntil([&] { return channel->WaitConnectComplete(0); })) return false;
   return channel->ConnectResult() == peer::kOk;
 }
 

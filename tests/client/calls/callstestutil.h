@@ -37,7 +37,8 @@ class PostSink : public QObject {
 struct OtherParty {
   PostSink sink{false};
   std::shared_ptr<PeerChannel> channel;
-  OtherParty(const QString& own, const QString& expects, const QByteArray& secret);
+  OtherParty(const QString& own, const QString& expects, const QByteArray& secret,
+             const peer::handshake::Identity& identity = {});
   // Searches the host on `port` and connects; true once connected.
   bool Dial(std::uint16_t port);
   // Sends a raw packet to the remote player.

@@ -135,6 +135,24 @@ TEST_F(PeerChannelTest, EveryKindOfPacketReachesItsWorkOnTheMainThread) {
   EXPECT_EQ(CurrentPeerChannel()->Session().KeptBuffers(), 0u);
 }
 
+TEST_F(PeerChannelTest, PacketsNoFeatureTakesAreGivenBackOnTheSessionsThread) {
+  PeerPackets().SetVideo(nullptr);
+  ASSERT_TRUE(Connected());
+  const QByteArray untaken[] = {
+      BuildPeerCommandPacket("Zz", 2),         // a command letter without work
+      BuildPeerDataPacket('Q', "qq", 2),       // a data kind without work
+      BuildPeerVideoPacket(4, "no video", 8),  // video while nothing shows it
+  };
+  for (int i = 0; i < 50; ++i)
+    for (const QByteArray& p : untaken) other.Send(p, peer::Priority::Normal);
+  other.Send(BuildPeerCommandPacket("I", 1), peer::Priority::Normal);
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 1; }));
+  // Only the taken one was posted; nothing of the rest waited for the main thread.
+  EXPECT_EQ(client.Count(win::WM_PEER_CONTROL), 1);
+  EXPECT_EQ(client.Count(win::WM_PEER_DATA) + client.Count(win::WM_PEER_VIDEO), 0);
+  EXPECT_EQ(CurrentPeerChannel()->Session().KeptBuffers(), 0u);
+}
+
 TEST_F(PeerChannelTest, SendersGoOnlyWhenACallCanCarryThem) {
   const auto tryAll = [] {
     std::map<const char*, bool> sent;
@@ -184,7 +202,8 @@ TEST_F(PeerChannelTest, ADialledHostIsConnectedByTimerItem13) {
   }));
   EXPECT_EQ(CurrentPeerChannel()->ConnectResult(), peer::kOk);
   EXPECT_FALSE(CurrentPeerChannel()->KeptAnswer().has_value());
-  EXPECT_EQ(host.channel->PlayerCount(), 2);
+  // The host admits the dialler once the dialler's confirmation has come, a moment later.
+  EXPECT_TRUE(PumpUntil([&] { return host.channel->PlayerCount() == 2; }));
   // A port that is no number is an addressing error, as an address that is none.
   ASSERT_TRUE(InitPeerSession(callstest::ClientSetup(&client)));
   EXPECT_EQ(FindPeerHost(QStringLiteral("127.0.0.1"), QStringLiteral("port"), 0),

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "callstestutil.h"
-#include "support/pipedchild.h"
 #include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "support/pipedchild.h"
 
 namespace twoprocess_test {
 
@@ -30,8 +30,8 @@ class TwoProcessCall : public ::testing::Test {
     t.SetData(kPeerDataScreen, keep);
     t.SetData(kPeerDataFile, keep);
     t.SetPlayersChanged([this] { counts.push_back(PeerPlayerCount()); });
-    peer = std::make_unique<PipedChild>(TOLBRIN_CALL_PEER,
-                                                     std::vector<std::string>{"10001", "10002"});
+    peer =
+        std::make_unique<PipedChild>(TOLBRIN_CALL_PEER, std::vector<std::string>{"10001", "10002"});
   }
   void TearDown() override {
     peer.reset();
@@ -96,6 +96,39 @@ TEST_F(TwoProcessCall, EveryKindOfPacketGoesThereAndBackAndAKilledPeerIsDestroye
   ASSERT_TRUE(PumpUntil([&] { return counts.size() > before; }));
   EXPECT_EQ(counts.back(), 1);
   EXPECT_FALSE(SendPeerCommand("I", 1));
+}
+
+TEST_F(TwoProcessCall, OnlyTheExpectedPeerWithTheCallsTokensGetsIntoTheOtherProcess) {
+  const std::uint16_t port = PeerPort();
+  ASSERT_NE(port, 0);
+  const QByteArray otherCall = PeerCallSecret(*PunchToken::parse("\x01\x02\x03\x04", 4),
+                                              *PunchToken::parse("\x09\x08\x07\x07", 4));
+  const QByteArray noTokens = PeerCallSecret(*PunchToken::parse(QByteArray(4, '\0')),
+                                             *PunchToken::parse(QByteArray(4, '\0')));
+  struct Case {
+    const char* what;
+    const char* own;
+    QByteArray secret;
+    bool admitted;
+  } cases[] = {
+      {"another user number", "10003", callstest::TestSecret(), false},
+      {"one token of another call", "10002", otherCall, false},
+      {"no tokens", "10002", noTokens, false},
+      {"the expected peer", "10002", callstest::TestSecret(), true},
+      {"a second dialler after it", "10002", callstest::TestSecret(), false},
+  };
+  std::vector<std::unique_ptr<callstest::OtherParty>> diallers;  // the admitted one stays
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    diallers.push_back(std::make_unique<callstest::OtherParty>(QString::fromLatin1(c.own),
+                                                               QStringLiteral("10001"), c.secret));
+    EXPECT_EQ(diallers.back()->Dial(port), c.admitted);
+  }
+  // The admitted dialler's call goes on: the other process sends back what it gets.
+  callstest::OtherParty& admitted = *diallers[3];
+  ASSERT_EQ(admitted.channel->PlayerCount(), 2);
+  admitted.Send(BuildPeerCommandPacket("I", 1));
+  EXPECT_TRUE(PumpUntil([&] { return !admitted.sink.packets.empty(); }));
 }
 
 }  // namespace twoprocess_test

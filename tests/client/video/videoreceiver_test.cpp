@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <cstring>
 #include <vector>
 
 #include "client/app/features.h"
@@ -27,8 +28,23 @@ class FakePlayer : public VideoPlayer {
   QWidget* FindVideoWindow(QWidget*) override { return nullptr; }
 };
 
-QByteArray videoPacket(int mode, bool key, int n, int customW = -1, int customH = -1) {
+// A key frame starts as a real one does: its tag, the start code and the size it declares
+// (the mode's, or `declared` when given).
+QByteArray videoPacket(int mode, bool key, int n, int customW = -1, int customH = -1,
+                       QSize declared = {}) {
   QByteArray frame(n, key ? '\x10' : '\x11');
+  if (key && n >= 10) {
+    const QSize modes[] = {{160, 120}, {176, 144}, {320, 240}, {352, 288}, {640, 480}};
+    QSize size = declared.isValid()      ? declared
+                 : mode >= 0 && mode < 5 ? modes[mode]
+                                         : QSize(customW, customH);
+    const char head[] = {'\x10', '\x02', '\x00', '\x9D', '\x01', '\x2A'};
+    std::memcpy(frame.data(), head, 6);
+    qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(size.width() & 0x3FFF),
+                                   frame.data() + 6);
+    qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(size.height() & 0x3FFF),
+                                   frame.data() + 8);
+  }
   QByteArray p = BuildPeerVideoPacket(PeerVideoMode(mode, !key), frame.constData(), n);
   if (customW >= 0) {
     char wh[4];
@@ -93,7 +109,7 @@ TEST_F(VideoReceiverTest, ANewSizeReopensThePlayerAndWaitsForAKeyFrame) {
     QSize opened;
   };
   const Case cases[] = {
-      {"640 x 480", videoPacket(4, false, 10), QSize(640, 480)},
+      {"640 x 480", videoPacket(4, true, 10), QSize(640, 480)},
       {"160 x 120", videoPacket(0, true, 10), QSize(160, 120)},
       {"custom", videoPacket(5, true, 10, 400, 300), QSize(400, 300)},
       {"custom of another size", videoPacket(5, true, 10, 200, 100), QSize(200, 100)},
@@ -107,13 +123,54 @@ TEST_F(VideoReceiverTest, ANewSizeReopensThePlayerAndWaitsForAKeyFrame) {
     EXPECT_EQ(player.opens[0], c.opened);
     EXPECT_EQ(player.closes, closes + 1);
   }
-  // The same custom size again re-opens nothing; a delta frame after a re-open waits.
+  // The same custom size again re-opens nothing; a delta frame of another size re-opens
+  // nothing either, writes nothing and makes the receiver wait for that size's key frame.
   player.opens.clear();
   Receive(videoPacket(5, true, 10, 200, 100));
   EXPECT_TRUE(player.opens.empty());
+  const int held = receiver.Buffer()->Count();
   Receive(videoPacket(3, false, 10));
+  EXPECT_TRUE(player.opens.empty());
   EXPECT_TRUE(receiver.WaitForKeyFrame());
-  EXPECT_EQ(receiver.Buffer()->Count(), 0);
+  EXPECT_EQ(receiver.Buffer()->Count(), held);
+  Receive(videoPacket(3, true, 10));
+  EXPECT_EQ(player.opens, (std::vector<QSize>{QSize(352, 288)}));
+  EXPECT_EQ(receiver.Buffer()->Count(), 14);
+}
+
+TEST_F(VideoReceiverTest, OnlyAKeyFrameOfTheNewSizeReopensThePlayer) {
+  struct Case {
+    const char* what;
+    QByteArray packet;
+    bool reopens;
+  } cases[] = {
+      {"a delta frame of another mode", videoPacket(4, false, 10), false},
+      {"a key frame of another mode declaring the old size",
+       videoPacket(4, true, 10, -1, -1, QSize(320, 240)), false},
+      {"a key frame declaring a huge size", videoPacket(0, true, 10, -1, -1, QSize(16383, 16383)),
+       false},
+      {"a key frame too short for its header", videoPacket(0, true, 8), false},
+      {"a custom size whose key frame declares another",
+       videoPacket(5, true, 10, 400, 300, QSize(200, 100)), false},
+      {"a key frame of the new mode's size", videoPacket(0, true, 10), true},
+  };
+  // A peer that flips the mode on every packet: nothing re-opens until a real key frame.
+  for (int round = 0; round < 20; ++round) {
+    Receive(videoPacket(round % 2 ? 4 : 3, false, 10));
+    Receive(videoPacket(round % 2 ? 1 : 0, true, 10, -1, -1, QSize(320, 240)));
+  }
+  EXPECT_TRUE(player.opens.empty());
+  EXPECT_EQ(player.closes, 0);
+  EXPECT_EQ(state.receiverMode, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.opens.clear();
+    Receive(c.packet);
+    EXPECT_EQ(player.opens.size(), c.reopens ? 1u : 0u);
+    if (!c.reopens) EXPECT_TRUE(receiver.WaitForKeyFrame());
+  }
+  EXPECT_EQ(state.receiverMode, 0);
+  EXPECT_FALSE(receiver.WaitForKeyFrame());
 }
 
 TEST_F(VideoReceiverTest, HostilePacketsChangeNothingAndTheNextKeyFrameIsTaken) {
@@ -171,6 +228,22 @@ TEST_F(VideoReceiverTest, AFrameThatDoesNotFitMakesTheNextOnesWait) {
   ASSERT_LT(receiver.Buffer()->Count(), kPlaybackBufferFull);
   Receive(videoPacket(2, false, 87996));
   EXPECT_TRUE(receiver.WaitForKeyFrame());
+}
+
+TEST(VideoBufferNameTest, KeepsTheProcessIdAndAddsAPartNobodyCanGuess) {
+  const QString name = VideoBufferName();
+  const QString pid = QString::number(getpid());
+  ASSERT_TRUE(name.startsWith(pid + QLatin1Char('-'))) << name.toStdString();
+  const QString part = name.mid(pid.size() + 1);
+  EXPECT_EQ(part.size(), 16);
+  bool hex = false;
+  part.toULongLong(&hex, 16);
+  EXPECT_TRUE(hex);
+  // One name for the run: the player and the receiver meet under it.
+  EXPECT_EQ(VideoBufferName(), name);
+  // Its shared objects can be made under it.
+  media::MemBuf buffer(name);
+  EXPECT_TRUE(buffer.valid());
 }
 
 }  // namespace videoreceiver_test

@@ -207,4 +207,19 @@ TEST_F(CaptureLibrary, ThePreviewIsPaintedIntoTheGivenWindowAndFollowsItsSize) {
   EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("capturePreview")), nullptr);
 }
 
+TEST_F(CaptureLibrary, ThePreviewWindowMayGoWhileTheCaptureRuns) {
+  // The capture thread never reads the window: it goes on delivering frames after the window
+  // (and the preview in it) are gone, and the close still works.
+  auto window = std::make_unique<QWidget>();
+  window->resize(160, 120);
+  window->show();
+  ASSERT_EQ(Open(0, 160, 120, window.get()), 0);
+  ASSERT_TRUE(WaitFrames(2));
+  window.reset();
+  const int frames = seen.frames.load();
+  ASSERT_TRUE(WaitFrames(frames + 3));
+  qvDSResize();
+  qvDSClose();
+}
+
 }  // namespace cap_test

@@ -177,37 +177,6 @@ TEST(VideoCodecTest, TheDecoderWaitsForAKeyFrameAndRefusesAnotherSize) {
             VideoDecompressor::Result::WaitingForKey);
 }
 
-// A key frame's own header names its size: one that names another size than the stream's is
-// refused before the codec decodes (and allocates for) anything, however large it claims.
-TEST(VideoCodecTest, AKeyFrameDeclaringAnotherSizeIsRefusedUndecoded) {
-  auto enc = VideoCompressor::Open(media::kFourccVidc, media::kFourccWMV3);
-  ASSERT_TRUE(enc && enc->SeqCompressFrameStart(varsFor(320, 240)));
-  const auto raw = syntheticFrame(320, 240, 0);
-  bool key = false;
-  std::int32_t size = 0;
-  const std::uint8_t* d = enc->SeqCompressFrame(raw.data(), media::kVideoFrameLimit, &key, &size);
-  ASSERT_TRUE(d && key && size > 10);
-  auto dec = VideoDecompressor::Open(media::kFourccWMV3, 320, 240);
-  struct Case {
-    int width, height;
-  } cases[] = {{16383, 16383}, {321, 240}, {320, 0}, {160, 120}};
-  QImage p;
-  for (const Case& c : cases) {
-    std::vector<std::uint8_t> f(d, d + size);
-    // Bytes 6..9: width and height, 14 bits each (the top two bits scale, left at 0).
-    f[6] = std::uint8_t(c.width & 0xff);
-    f[7] = std::uint8_t(c.width >> 8);
-    f[8] = std::uint8_t(c.height & 0xff);
-    f[9] = std::uint8_t(c.height >> 8);
-    EXPECT_EQ(dec->Decode(f.data(), int(f.size()), &p), VideoDecompressor::Result::Refused)
-        << c.width << 'x' << c.height;
-  }
-  EXPECT_EQ(dec->FramesDecoded(), 0u);
-  const std::uint8_t shortKey[] = {0x10, 0x02, 0x00, 0x9d, 0x01};
-  EXPECT_EQ(dec->Decode(shortKey, int(sizeof shortKey), &p), VideoDecompressor::Result::Refused);
-  EXPECT_EQ(dec->Decode(d, size, &p), VideoDecompressor::Result::Picture);
-}
-
 // The decoded picture's colours: flat frames of known Y, U and V come out as the RGB they
 // stand for (studio range, within what the compression changes).
 TEST(VideoCodecTest, DecodedPicturesHaveTheColoursTheFramesCarry) {
@@ -236,6 +205,55 @@ TEST(VideoCodecTest, DecodedPicturesHaveTheColoursTheFramesCarry) {
     EXPECT_NEAR(qRed(got), qRed(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
     EXPECT_NEAR(qGreen(got), qGreen(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
     EXPECT_NEAR(qBlue(got), qBlue(c.rgb), 24) << int(c.y) << ',' << int(c.u) << ',' << int(c.v);
+  }
+}
+
+TEST(VideoCodecTest, AKeyFrameThatDeclaresAnotherSizeIsRefusedBeforeItIsDecoded) {
+  auto enc = VideoCompressor::Open(media::kFourccVidc, media::kFourccWMV3);
+  ASSERT_TRUE(enc && enc->SeqCompressFrameStart(varsFor(176, 144)));
+  const auto raw = syntheticFrame(176, 144, 0);
+  bool key = false;
+  std::int32_t size = 0;
+  const std::uint8_t* d = enc->SeqCompressFrame(raw.data(), media::kVideoFrameLimit, &key, &size);
+  ASSERT_TRUE(d && key);
+  const std::vector<std::uint8_t> real(d, d + size);
+  int w = 0, h = 0;
+  ASSERT_TRUE(VideoDecompressor::KeyFrameSize(real.data(), size, &w, &h));
+  EXPECT_EQ(w, 176);
+  EXPECT_EQ(h, 144);
+  auto declaring = [&](int width, int height) {
+    std::vector<std::uint8_t> f = real;
+    f[6] = width & 0xFF;
+    f[7] = (width >> 8) & 0x3F;
+    f[8] = height & 0xFF;
+    f[9] = (height >> 8) & 0x3F;
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> frame;
+    VideoDecompressor::Result result;
+  } cases[] = {
+      {"the largest size a header can declare", declaring(16383, 16383),
+       VideoDecompressor::Result::Refused},
+      {"the stream's width, a huge height", declaring(176, 16383),
+       VideoDecompressor::Result::Refused},
+      {"another of the call's sizes", declaring(640, 480), VideoDecompressor::Result::Refused},
+      {"no height", declaring(176, 0), VideoDecompressor::Result::Refused},
+      {"no start code", std::vector<std::uint8_t>(real.begin(), real.begin() + 3),
+       VideoDecompressor::Result::Refused},
+      {"cut inside the size", std::vector<std::uint8_t>(real.begin(), real.begin() + 8),
+       VideoDecompressor::Result::Refused},
+      {"the real key frame", real, VideoDecompressor::Result::Picture},
+  };
+  auto dec = VideoDecompressor::Open(media::kFourccWMV3, 176, 144);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t tried = dec->FramesTried();
+    QImage p;
+    EXPECT_EQ(dec->Decode(c.frame.data(), int(c.frame.size()), &p), c.result);
+    // A refused size never reached the codec.
+    EXPECT_EQ(dec->FramesTried(), tried + (c.result == VideoDecompressor::Result::Picture));
   }
 }
 

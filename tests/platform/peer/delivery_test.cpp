@@ -26,6 +26,8 @@ TEST(PeerDelivery, EverythingArrivesInOrderThroughARelayThatLosesDuplicatesAndRe
             peer::kPending);
   ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return !pair.dialEvents.connects.empty(); }));
   ASSERT_EQ(pair.dialEvents.connects.front(), peer::kOk);
+  // The host admits the dialler once the dialler has confirmed the exchange.
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.created.size() == 2; }));
 
   std::mt19937 rng(7);
   constexpr int kCount = 300;

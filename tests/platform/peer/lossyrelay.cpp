@@ -46,6 +46,11 @@ LossyRelay::~LossyRelay() {
   ::close(fd_);
 }
 
+void LossyRelay::SetTap(Tap tap) {
+  std::lock_guard lock(tapLock_);
+  tap_ = std::move(tap);
+}
+
 void LossyRelay::Run() {
   std::mt19937 rng(seed_);
   const sockaddr_in host = relay_detail::Loopback(hostPort_);
@@ -77,6 +82,10 @@ void LossyRelay::Run() {
     if (!dialler || cut_.load()) continue;
     const sockaddr_in to = fromHost ? *dialler : host;
     std::vector<char> d(buf.begin(), buf.begin() + n);
+    {
+      std::lock_guard lock(tapLock_);
+      if (tap_) tap_(d, fromHost);
+    }
     const int dir = fromHost ? 1 : 0;
     const int roll = static_cast<int>(rng() % 100);
     if (roll < percent_) {

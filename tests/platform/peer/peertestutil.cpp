@@ -20,6 +20,21 @@ peer::SessionOptions Options(const QString& name, const QString& expects,
   return o;
 }
 
+peer::SessionOptions WithIdentity(peer::SessionOptions o, const peer::handshake::Identity& own,
+                                  const QByteArray& pinned) {
+  o.identityPublic = own.publicKey;
+  o.identitySecret = own.secretKey;
+  o.peerKey = pinned;
+  return o;
+}
+
+void Recorder::PeerKeyChanged(const QString& name, const QByteArray& key) {
+  Called();
+  std::lock_guard lock(mu);
+  keyQuestions.emplace_back(name, key);
+  Changed();
+}
+
 void Recorder::Called() {
   if (closed.load()) ++callsAfterClose;
   if (std::this_thread::get_id() == testThread) ++callsOnTestThread;

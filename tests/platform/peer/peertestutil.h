@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/peer/handshake.h"
 #include "platform/peer/session.h"
 
 namespace peertest {
@@ -18,6 +19,9 @@ inline constexpr int kWaitMs = 20000;  // the bound of every wait; never reached
 
 peer::SessionOptions Options(const QString& name, const QString& expects,
                              const QByteArray& secret = "call secret");
+// The same with an identity key pair of its own, and `pinned` as the key kept for the peer.
+peer::SessionOptions WithIdentity(peer::SessionOptions o, const peer::handshake::Identity& own,
+                                  const QByteArray& pinned = {});
 
 class Recorder : public peer::Handler {
  public:
@@ -33,6 +37,7 @@ class Recorder : public peer::Handler {
   void PlayerCreated(const peer::PlayerInfo& player) override;
   void PlayerDestroyed(peer::PlayerId player) override;
   bool Received(const peer::ReceivedMessage& message) override;
+  void PeerKeyChanged(const QString& name, const QByteArray& key) override;
 
   // Waits (at most kWaitMs) until `done` holds under the recorder's lock.
   bool WaitFor(const std::function<bool()>& done);
@@ -60,6 +65,7 @@ class Recorder : public peer::Handler {
   std::vector<peer::PlayerId> destroyed;
   std::vector<Message> messages;
   std::vector<peer::BufferHandle> keptBuffers;
+  std::vector<std::pair<QString, QByteArray>> keyQuestions;
   std::thread::id testThread = std::this_thread::get_id();
 
  private:

@@ -48,17 +48,27 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
   Hello h;
   h.application[3] = 9;
   h.player = 77;
-  h.nonce[0] = 5;
+  h.key[0] = 5;
   h.name = "10002";
   Challenge c;
   c.player = 78;
+  c.key[31] = 1;
   c.name = "10001";
-  c.mac[31] = 1;
-  const QByteArray messages[] = {BuildHello(h), BuildChallenge(c), BuildProof({c.mac}),
-                                 BuildAccept(), BuildRefuse(RefuseReason::WrongSecret)};
-  const ControlType types[] = {ControlType::Hello, ControlType::Challenge, ControlType::Proof,
-                               ControlType::Accept, ControlType::Refuse};
-  for (int i = 0; i < 5; ++i) {
+  peer::handshake::SealedIdentity sealed{};
+  sealed[111] = 7;
+  peer::handshake::ConfirmTag tag{};
+  tag[15] = 3;
+  const QByteArray messages[] = {BuildHello(h),
+                                 BuildChallenge(c),
+                                 BuildProof(sealed),
+                                 BuildAccept(sealed),
+                                 BuildRefuse(RefuseReason::WrongSecret),
+                                 BuildConfirm(tag),
+                                 BuildHold(13000)};
+  const ControlType types[] = {ControlType::Hello,  ControlType::Challenge, ControlType::Proof,
+                               ControlType::Accept, ControlType::Refuse,    ControlType::Confirm,
+                               ControlType::Hold};
+  for (int i = 0; i < 7; ++i) {
     const QByteArray& m = messages[i];
     const auto parsed = ParseControl(U(m), N(m));
     ASSERT_TRUE(parsed) << i;
@@ -67,11 +77,16 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
     const QByteArray longer = m + 'x';
     EXPECT_FALSE(ParseControl(U(longer), N(longer))) << i;
   }
+  EXPECT_EQ(ParseControl(U(messages[1]), N(messages[1]))->challenge.key, c.key);
+  EXPECT_EQ(ParseControl(U(messages[2]), N(messages[2]))->identity, sealed);
+  EXPECT_EQ(ParseControl(U(messages[5]), N(messages[5]))->confirm, tag);
+  EXPECT_EQ(ParseControl(U(messages[6]), N(messages[6]))->holdMs, 13000u);
   const auto hello = ParseControl(U(messages[0]), N(messages[0]));
   EXPECT_EQ(hello->hello.player, 77u);
   EXPECT_EQ(hello->hello.name, QByteArray("10002"));
   EXPECT_EQ(hello->hello.application, h.application);
   EXPECT_EQ(ParseControl(U(messages[4]), N(messages[4]))->reason, RefuseReason::WrongSecret);
+  EXPECT_EQ(ParseControl(U(messages[0]), N(messages[0]))->hello.key, h.key);
   const QByteArray unknown("\x09", 1), badReason("\x05\x09", 2);
   EXPECT_FALSE(ParseControl(U(unknown), N(unknown)));
   EXPECT_FALSE(ParseControl(U(badReason), N(badReason)));

@@ -1,0 +1,477 @@
+// The key exchange that admits the remote player, the identity keys each side keeps for the
+// other, and the sealing of every packet after it.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+#include <algorithm>
+#include <thread>
+
+#include "lossyrelay.h"
+#include "peertestutil.h"
+#include "platform/peer/handshake.h"
+#include "platform/peer/sealer.h"
+#include "platform/peer/wire.h"
+
+namespace keyexchange_test {
+
+using namespace peer;
+using peertest::Options;
+using peertest::Recorder;
+using peertest::WithIdentity;
+
+handshake::Key KeyOf(std::uint8_t b) {
+  handshake::Key k{};
+  k.fill(b);
+  return k;
+}
+
+TEST(PeerSealing, APacketOpensOnceOnItsChannelUnderItsKeyAndNothingElseOpens) {
+  Sealer send(KeyOf(1), KeyOf(2));
+  const std::vector<std::uint8_t> plain = {'s', 'p', 'e', 'e', 'c', 'h', 0, 1, 2, 3};
+  auto sealed = [&](int channel) {
+    std::vector<std::uint8_t> out(plain.size() + Sealer::kOverhead);
+    send.Seal(channel, plain.data(), plain.size(), out.data());
+    return out;
+  };
+  const auto first = sealed(1), second = sealed(1), third = sealed(1), other = sealed(2);
+  EXPECT_FALSE(std::search(first.begin(), first.end(), plain.begin(), plain.begin() + 6) !=
+               first.end());
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int channel;
+    handshake::Key key;
+    Sealer::Outcome outcome;
+  };
+  auto flipped = [](std::vector<std::uint8_t> v, std::size_t at) {
+    v[at] ^= 0x01;
+    return v;
+  };
+  // One receiver, in this order: what has opened moves the channel's count on.
+  Sealer receive(KeyOf(2), KeyOf(1));
+  Sealer wrongKey(KeyOf(2), KeyOf(9));
+  const Case cases[] = {
+      {"the first packet", first, 1, KeyOf(1), Sealer::Outcome::Opened},
+      {"the same again", first, 1, KeyOf(1), Sealer::Outcome::Replayed},
+      {"a flipped byte in the sealed bytes", flipped(second, 12), 1, KeyOf(1),
+       Sealer::Outcome::Unopened},
+      {"a flipped tag", flipped(second, second.size() - 1), 1, KeyOf(1), Sealer::Outcome::Unopened},
+      {"another channel's count", second, 2, KeyOf(1), Sealer::Outcome::Unopened},
+      {"cut short", std::vector<std::uint8_t>(second.begin(), second.begin() + 20), 1, KeyOf(1),
+       Sealer::Outcome::Unopened},
+      {"another key", second, 1, KeyOf(9), Sealer::Outcome::Unopened},
+      {"the next packet, after all of that", second, 1, KeyOf(1), Sealer::Outcome::Opened},
+      {"a later one skipping none", third, 1, KeyOf(1), Sealer::Outcome::Opened},
+      {"the older one again", second, 1, KeyOf(1), Sealer::Outcome::Replayed},
+      {"channel 2 counts on its own", other, 2, KeyOf(1), Sealer::Outcome::Opened},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> out;
+    Sealer& r = c.key == KeyOf(1) ? receive : wrongKey;
+    EXPECT_EQ(r.Open(c.channel, c.bytes.data(), c.bytes.size(), &out), c.outcome);
+    if (c.outcome == Sealer::Outcome::Opened) EXPECT_EQ(out, plain);
+  }
+}
+
+// Both views of one exchange, as the dialler and the host would build them.
+struct Exchange {
+  handshake::Ephemeral dialler, host;
+  handshake::Transcript Dialler(const char* own = "10002", const char* expects = "10001") const {
+    return {{}, 11, own, dialler.publicKey, 22, expects, host.publicKey};
+  }
+  handshake::Transcript Host(const char* own = "10001", const char* expects = "10002") const {
+    return {{}, 11, expects, dialler.publicKey, 22, own, host.publicKey};
+  }
+};
+
+TEST(PeerKeyExchange, TheHostOpensTheDiallersIdentityOnlyWhenEverythingAgrees) {
+  const handshake::Identity id = handshake::Identity::Make();
+  ASSERT_TRUE(id.valid());
+  struct Case {
+    const char* what;
+    QByteArray hostSecret;
+    const char* hostExpects;
+    const char* diallerExpects;
+    bool anotherExchange;  // the Proof comes from an earlier exchange (a replay)
+    bool opens;
+  } cases[] = {
+      {"the same secret and the expected users", "call secret", "10002", "10001", false, true},
+      {"another secret", "guess", "10002", "10001", false, false},
+      {"no secret on the host", "", "10002", "10001", false, false},
+      {"the host expects another user", "call secret", "10003", "10001", false, false},
+      {"the dialler meant another host", "call secret", "10002", "10004", false, false},
+      {"a Proof from an earlier exchange", "call secret", "10002", "10001", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exchange now, before;
+    const Exchange& proofFrom = c.anotherExchange ? before : now;
+    handshake::Keys d, h;
+    ASSERT_TRUE(handshake::Derive(true, proofFrom.dialler, proofFrom.host.publicKey, "call secret",
+                                  proofFrom.Dialler("10002", c.diallerExpects), &d));
+    ASSERT_TRUE(handshake::Derive(false, now.host, now.dialler.publicKey, c.hostSecret,
+                                  now.Host("10001", c.hostExpects), &h));
+    const auto sealed = handshake::SealIdentity(id, true, d);
+    const QByteArray opened = handshake::OpenIdentity(sealed, true, h);
+    EXPECT_EQ(!opened.isEmpty(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(opened, id.publicKey);
+      EXPECT_EQ(d.diallerToHost, h.diallerToHost);
+      EXPECT_EQ(d.hostToDialler, h.hostToDialler);
+      EXPECT_NE(d.diallerToHost, d.hostToDialler);
+      // A seal made by one role does not pass as the other's.
+      EXPECT_TRUE(handshake::OpenIdentity(sealed, false, h).isEmpty());
+      EXPECT_TRUE(handshake::CheckConfirm(handshake::MakeConfirm(d), h));
+    } else {
+      EXPECT_NE(d.diallerToHost, h.diallerToHost);
+    }
+  }
+}
+
+TEST(PeerKeyExchange, ASignatureByAnotherKeyThanTheOneShownDoesNotOpen) {
+  Exchange x;
+  handshake::Keys d, h;
+  ASSERT_TRUE(handshake::Derive(true, x.dialler, x.host.publicKey, "s", x.Dialler(), &d));
+  ASSERT_TRUE(handshake::Derive(false, x.host, x.dialler.publicKey, "s", x.Host(), &h));
+  handshake::Identity mixed = handshake::Identity::Make();
+  mixed.publicKey = handshake::Identity::Make().publicKey;
+  EXPECT_TRUE(handshake::OpenIdentity(handshake::SealIdentity(mixed, true, d), true, h).isEmpty());
+}
+
+// Dials `host` with `options`; the connect's result (the handler's answer on a question is
+// the test's to give meanwhile).
+Result Dial(Session& host, SessionOptions options, Recorder& events,
+            std::unique_ptr<Session>& session, const std::function<void()>& meanwhile = {}) {
+  session = std::make_unique<Session>(events, std::move(options));
+  EXPECT_EQ(session->FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+            kPending);
+  if (!events.WaitFor([&] { return !events.answers.empty(); })) return kErrTimedOut;
+  EXPECT_EQ(session->Connect(events.answers.front()), kPending);
+  if (meanwhile) meanwhile();
+  if (!events.WaitFor([&] { return !events.connects.empty(); })) return kErrTimedOut;
+  return events.Read<Result>([&] { return events.connects.front(); });
+}
+
+TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
+  const handshake::Identity hostId = handshake::Identity::Make();
+  const handshake::Identity diallerId = handshake::Identity::Make();
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  enum class Answer { None, Yes, No, Late };
+  struct Case {
+    const char* what;
+    QByteArray hostPins;     // what the host keeps for the dialler
+    QByteArray diallerPins;  // what the dialler keeps for the host
+    Answer answer;
+    bool admitted;
+  } cases[] = {
+      {"both keys as kept", diallerId.publicKey, hostId.publicKey, Answer::None, true},
+      {"nothing kept yet: the first key is taken", {}, {}, Answer::None, true},
+      {"the host kept another key; its user trusts the new one", stale, {}, Answer::Yes, true},
+      {"the host kept another key; its user does not", stale, {}, Answer::No, false},
+      {"the host kept another key; no answer in time", stale, {}, Answer::Late, false},
+      {"the dialler kept another key; its user trusts it", {}, stale, Answer::Yes, true},
+      {"the dialler kept another key; its user does not", {}, stale, Answer::No, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder hostEvents, dialEvents;
+    SessionOptions ho = WithIdentity(Options("10001", "10002"), hostId, c.hostPins);
+    SessionOptions dox = WithIdentity(Options("10002", "10001"), diallerId, c.diallerPins);
+    ho.trustTimeoutMs = dox.trustTimeoutMs = c.answer == Answer::Late ? 300 : 20000;
+    Session host(hostEvents, ho);
+    ASSERT_EQ(host.Host(0), kOk);
+    const bool hostAsks = c.hostPins == stale;
+    Recorder& asker = hostAsks ? hostEvents : dialEvents;
+    std::unique_ptr<Session> dial;
+    const Result r = Dial(host, dox, dialEvents, dial, [&] {
+      if (c.answer == Answer::None) return;
+      ASSERT_TRUE(asker.WaitFor([&] { return !asker.keyQuestions.empty(); }));
+      EXPECT_EQ(asker.keyQuestions.front().first, hostAsks ? "10002" : "10001");
+      EXPECT_EQ(asker.keyQuestions.front().second,
+                hostAsks ? diallerId.publicKey : hostId.publicKey);
+      Session& answering = hostAsks ? host : *dial;
+      if (c.answer == Answer::Yes) answering.AnswerKeyQuestion(true);
+      if (c.answer == Answer::No) answering.AnswerKeyQuestion(false);
+    });
+    EXPECT_EQ(r, c.admitted ? kOk : kErrRefused);
+    if (c.answer == Answer::None) {
+      EXPECT_TRUE(hostEvents.keyQuestions.empty());
+      EXPECT_TRUE(dialEvents.keyQuestions.empty());
+    }
+    if (c.admitted) {
+      ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+      // Each side learns the other's key, to keep it.
+      EXPECT_EQ(hostEvents.created[1].key, diallerId.publicKey);
+      EXPECT_EQ(dialEvents.Read<QByteArray>([&] { return dialEvents.created[1].key; }),
+                hostId.publicKey);
+    } else {
+      EXPECT_EQ(host.RemotePlayer(), 0u);
+      EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+    }
+  }
+}
+
+// Connects `count` times to `port` from one socket of its own and says Hello on each
+// connection, connecting again as connections end (at most `count` times more), for at most
+// `ms`; `connected` counts the connections the host took.
+void FloodOfHellos(std::uint16_t port, int count, int ms, std::atomic<bool>& stop,
+                   std::atomic<int>& connected) {
+  ENetHost* flood = enet_host_create(nullptr, static_cast<std::size_t>(count), 3, 0, 0);
+  ASSERT_NE(flood, nullptr);
+  ENetAddress a;
+  enet_address_set_host_ip(&a, "127.0.0.1");
+  a.port = port;
+  for (int i = 0; i < count; ++i) enet_host_connect(flood, &a, 3, 0);
+  wire::Hello hello;
+  hello.application = Options("", "").application;
+  hello.player = 7;
+  hello.name = "10002";
+  const QByteArray h = wire::BuildHello(hello);
+  ENetEvent e;
+  int again = count;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stop.load() && std::chrono::steady_clock::now() < end) {
+    while (enet_host_service(flood, &e, 5) > 0) {
+      if (e.type == ENET_EVENT_TYPE_CONNECT) {
+        ++connected;
+        enet_peer_send(e.peer, 0,
+                       enet_packet_create(h.constData(), static_cast<std::size_t>(h.size()),
+                                          ENET_PACKET_FLAG_RELIABLE));
+      }
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT && again-- > 0) enet_host_connect(flood, &a, 3, 0);
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+    }
+  }
+  enet_host_destroy(flood);
+}
+
+TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket) {
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  std::atomic<bool> stop{false};
+  std::atomic<int> connected{0};
+  std::thread flood(
+      [&] { FloodOfHellos(host.LocalPort(), 200, peertest::kWaitMs, stop, connected); });
+  // The flood is under way before the real dialler begins.
+  ASSERT_TRUE(peertest::Eventually([&] { return connected.load() >= 64; }));
+  Recorder dialEvents;
+  std::unique_ptr<Session> dial;
+  const Result r = Dial(host, Options("10002", "10001"), dialEvents, dial);
+  stop = true;
+  flood.join();
+  EXPECT_EQ(r, kOk);
+  EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+  EXPECT_EQ(hostEvents.Read<QString>([&] { return hostEvents.created[1].name; }), "10002");
+}
+
+std::vector<char> Pattern() {
+  std::vector<char> p(2000);
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = "a known speech pattern "[i % 23];
+  return p;
+}
+
+TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCounted) {
+  peertest::Pair pair;
+  const std::uint16_t hostPort = pair.HostOnly();
+  peertest::LossyRelay relay(hostPort, 0);
+  std::mutex mu;
+  std::vector<std::vector<char>> seen;
+  std::atomic<bool> tamper{false};
+  std::atomic<int> tampered{0};
+  relay.SetTap([&](std::vector<char>& d, bool fromHost) {
+    if (!fromHost && tamper.load() && d.size() > 1000 && tampered.load() == 0) {
+      d.back() ^= 0x20;
+      ++tampered;
+    }
+    std::lock_guard lock(mu);
+    seen.push_back(d);
+  });
+  AsyncHandle h = 0;
+  ASSERT_EQ(pair.dial->FindHost(QStringLiteral("127.0.0.1"), relay.port(), 0, 20, 100, &h),
+            kPending);
+  ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return !pair.dialEvents.answers.empty(); }));
+  ASSERT_EQ(pair.dial->Connect(pair.dialEvents.answers.front()), kPending);
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.created.size() == 2; }));
+
+  const std::vector<char> pattern = Pattern();
+  for (Priority p : {Priority::High, Priority::Normal}) {
+    ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), pattern.data(), pattern.size(), p), kOk);
+    ASSERT_EQ(pair.host->SendTo(pair.host->RemotePlayer(), pattern.data(), pattern.size(), p), kOk);
+  }
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == 2; }));
+  ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return pair.dialEvents.messages.size() == 2; }));
+  EXPECT_EQ(pair.hostEvents.messages[0].data, pattern);
+
+  // One byte changed on the way: that message is lost, counted, and the call goes on.
+  tamper = true;
+  const std::vector<char> big(3000, 'b');
+  ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
+            kOk);
+  ASSERT_TRUE(peertest::Eventually([&] { return pair.host->Dropped().unopened == 1; }));
+  EXPECT_EQ(tampered.load(), 1);
+  const auto after = peertest::Numbered(Priority::High, 5, 64);
+  ASSERT_EQ(
+      pair.dial->SendTo(pair.dial->RemotePlayer(), after.data(), after.size(), Priority::High),
+      kOk);
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == 3; }));
+  EXPECT_EQ(pair.hostEvents.messages[2].data, after);
+  EXPECT_EQ(pair.host->Dropped().replayed, 0u);
+
+  // Neither the pattern nor a piece of it was ever on the path.
+  const std::vector<char> piece(pattern.begin(), pattern.begin() + 16);
+  std::lock_guard lock(mu);
+  EXPECT_GT(seen.size(), 4u);
+  for (const auto& d : seen)
+    EXPECT_TRUE(std::search(d.begin(), d.end(), piece.begin(), piece.end()) == d.end());
+}
+
+}  // namespace keyexchange_test
+
+namespace keyexchange_test {
+
+TEST(PeerLimits, WhatTheUserHoldsStaysCappedWhileItStallsAndNothingIsLost) {
+  struct Case {
+    const char* what;
+    std::size_t size;
+    int count;
+  } cases[] = {
+      {"large messages", 200 * 1024, 12},
+      {"one-byte messages", 1, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SessionOptions ho = Options("10001", "10002");
+    ho.maxHeldBytes = 512 * 1024;
+    ho.maxHeldMessages = 64;
+    peertest::Pair pair(ho);
+    ASSERT_TRUE(pair.Connect());
+    // The user stalls: it keeps every buffer and gives none back.
+    pair.hostEvents.keepBuffers = true;
+    std::vector<char> m(c.size, 'm');
+    for (int i = 0; i < c.count; ++i)
+      ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), m.data(), m.size(), Priority::Normal),
+                kOk);
+    // It fills up to the cap (one message may cross it) and no further.
+    ASSERT_TRUE(pair.hostEvents.WaitFor([&] {
+      return pair.hostEvents.keptBuffers.size() >= 64 ||
+             pair.hostEvents.keptBuffers.size() * c.size >= ho.maxHeldBytes;
+    }));
+    const auto held =
+        pair.hostEvents.Read<std::size_t>([&] { return pair.hostEvents.keptBuffers.size(); });
+    EXPECT_LE(held, 64u);
+    EXPECT_LE(held * c.size, ho.maxHeldBytes + c.size);
+    EXPECT_LT(static_cast<int>(held), c.count);
+    // Large messages wait on the sender's side, unacknowledged: its sends slow down. (Small
+    // ones that came in one datagram wait inside the receiving side's ENet, whose waiting data
+    // is bounded on its own.)
+    if (c.size > 64 * 1024)
+      EXPECT_GT(pair.dial->SendQueue(pair.dial->RemotePlayer(), Priority::Normal).messages, 0u);
+    // Once the user gives the buffers back, the rest follows, complete and in order.
+    pair.hostEvents.keepBuffers = false;
+    const auto giveBack = [&] {
+      for (BufferHandle b : pair.hostEvents.Read<std::vector<BufferHandle>>(
+               [&] { return pair.hostEvents.keptBuffers; }))
+        pair.host->ReturnBuffer(b);
+    };
+    giveBack();
+    ASSERT_TRUE(pair.hostEvents.WaitFor(
+        [&] { return static_cast<int>(pair.hostEvents.messages.size()) == c.count; }));
+    giveBack();  // one may have been kept as the user stopped keeping
+    EXPECT_TRUE(peertest::Eventually([&] { return pair.host->KeptBuffers() == 0; }));
+  }
+}
+
+}  // namespace keyexchange_test
+
+namespace keyexchange_test {
+
+// A client of its own on ENet that speaks the exchange's messages as given.
+struct RawDialler {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  explicit RawDialler(std::uint16_t port) {
+    host = enet_host_create(nullptr, 1, 3, 0, 0);
+    ENetAddress a;
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = port;
+    peer = enet_host_connect(host, &a, 3, 0);
+  }
+  ~RawDialler() { enet_host_destroy(host); }
+  // Whether the connection came up within `ms`.
+  bool Connected(int ms) {
+    ENetEvent e;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+      if (enet_host_service(host, &e, 5) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) return true;
+    return false;
+  }
+  // The next control message, or empty after `ms` (a disconnect ends the wait too).
+  QByteArray Next(int ms) {
+    ENetEvent e;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (enet_host_service(host, &e, 5) <= 0) continue;
+      if (e.type == ENET_EVENT_TYPE_DISCONNECT) return {};
+      if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      QByteArray m(reinterpret_cast<const char*>(e.packet->data),
+                   static_cast<qsizetype>(e.packet->dataLength));
+      const bool control = e.channelID == wire::kControlChannel;
+      enet_packet_destroy(e.packet);
+      if (control) return m;
+    }
+    return {};
+  }
+  void Send(const QByteArray& m) {
+    enet_peer_send(peer, 0,
+                   enet_packet_create(m.constData(), static_cast<std::size_t>(m.size()),
+                                      ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host);
+  }
+};
+
+TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
+  // What someone on the path recorded of an earlier call between the same two users: the
+  // dialler's Hello and its Proof, made for that call's host key.
+  handshake::Ephemeral diallerThen, hostThen;
+  const handshake::Identity id = handshake::Identity::Make();
+  handshake::Keys then;
+  const handshake::Transcript t{Options("", "").application, 7, "10002",
+                                diallerThen.publicKey,       8, "10001",
+                                hostThen.publicKey};
+  ASSERT_TRUE(handshake::Derive(true, diallerThen, hostThen.publicKey, "call secret", t, &then));
+  wire::Hello hello;
+  hello.application = Options("", "").application;
+  hello.player = 7;
+  hello.key = diallerThen.publicKey;
+  hello.name = "10002";
+  const QByteArray recordedProof = wire::BuildProof(handshake::SealIdentity(id, true, then));
+
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  RawDialler replay(host.LocalPort());
+  ASSERT_TRUE(replay.Connected(peertest::kWaitMs));
+  replay.Send(wire::BuildHello(hello));
+  const QByteArray challenge = replay.Next(peertest::kWaitMs);
+  // The host's answer proves nothing: its player, a fresh key and its name, no more.
+  const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
+                                    static_cast<std::size_t>(challenge.size()));
+  ASSERT_TRUE(c && c->type == wire::ControlType::Challenge);
+  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + 1 + 5);
+  EXPECT_NE(c->challenge.key, hostThen.publicKey);
+  replay.Send(recordedProof);
+  const QByteArray answer = replay.Next(peertest::kWaitMs);
+  const auto r = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(answer.constData()),
+                                    static_cast<std::size_t>(answer.size()));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->type, wire::ControlType::Refuse);
+  EXPECT_EQ(r->reason, wire::RefuseReason::WrongSecret);
+  EXPECT_EQ(host.RemotePlayer(), 0u);
+  EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+}
+
+}  // namespace keyexchange_test
