@@ -9,3 +9,6 @@ class TImageList;
 void DrawMainMenuImages(vcl::TImageList& list);
 void DrawLanguageImages(vcl::TImageList& list);
 void DrawCheckImages(vcl::TImageList& list);
+
+// The portrait picker's page pictures (images 0, 1 and 6 of ImageList5; the others blank).
+const vcl::TImageList& PortraitPageImages();
