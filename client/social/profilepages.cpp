@@ -111,7 +111,14 @@ QComboBox* PortraitBox(QWidget* parent, int portraits) {
   const vcl::TImageList* pictures = TntForm1 ? &TntForm1->ImageList1 : nullptr;
   for (int i = 0; i < portraits; ++i) {
     const QPixmap p = pictures ? pictures->pixmap(i) : QPixmap();
-    c->addItem(p.isNull() ? QIcon() : QIcon(p), p.isNull() ? QString::number(i) : QString());
+    // The box is chosen through the picker only, so it is disabled: its pictures keep their
+    // colours all the same.
+    QIcon icon;
+    if (!p.isNull()) {
+      icon.addPixmap(p, QIcon::Normal);
+      icon.addPixmap(p, QIcon::Disabled);
+    }
+    c->addItem(icon, p.isNull() ? QString::number(i) : QString());
   }
   c->setMinimumHeight(40);
   c->setCurrentIndex(portraits > 0 ? 0 : -1);
