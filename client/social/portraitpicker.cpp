@@ -68,8 +68,10 @@ bool TTntForm24::event(QEvent* e) {
   return TTntForm::event(e);
 }
 
-void OpenPortraitPicker(int tag, QPoint at) {
-  if (!TntForm24) TntForm24 = new TTntForm24(TntForm1.data());
+void OpenPortraitPicker(int tag, QPoint at, QWidget* opener) {
+  QWidget* parent = opener ? opener : TntForm1.data();
+  if (TntForm24 && TntForm24->parentWidget() != parent) delete TntForm24.data();
+  if (!TntForm24) TntForm24 = new TTntForm24(parent);
   TntForm24->Tag = tag;
   TntForm24->move(at);
   TntForm24->show();

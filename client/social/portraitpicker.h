@@ -1,5 +1,5 @@
 #pragma once
-// The portrait picker (TTntForm24): a small borderless window above the main window with the
+// The portrait picker (TTntForm24): a small borderless window above its opener with the
 // 85 portrait buttons on three pages. A choice goes into the portrait box of whoever opened
 // it (its Tag: the registration wizard or the profile editor); the picker closes on a choice
 // and whenever it loses activation.
@@ -34,5 +34,7 @@ class TTntForm24 : public vcl::TTntForm {
 
 extern QPointer<TTntForm24> TntForm24;
 
-// Makes the picker on first use, sets its Tag and shows it with its top left at `at`.
-void OpenPortraitPicker(int tag, QPoint at);
+// Makes the picker on first use, sets its Tag and shows it with its top left at `at`, above
+// `opener` (the main window when there is none). The picker is the opener's own window, so
+// that the modal wizard does not lock it out.
+void OpenPortraitPicker(int tag, QPoint at, QWidget* opener = nullptr);

@@ -217,5 +217,5 @@ void TTntForm13::TntButton3Click() {
 }
 
 void TTntForm13::ElGraphicButton1ArrowClick() {
-  OpenPortraitPicker(TTntForm24::ForEditor, frameGeometry().topLeft() + QPoint(-30, 138));
+  OpenPortraitPicker(TTntForm24::ForEditor, frameGeometry().topLeft() + QPoint(-30, 138), this);
 }

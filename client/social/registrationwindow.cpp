@@ -370,7 +370,7 @@ void TTntForm10::TntComboBox3Change(const QString& province) {
 }
 
 void TTntForm10::ElGraphicButton1ArrowClick() {
-  OpenPortraitPicker(TTntForm24::ForWizard, frameGeometry().topLeft() + QPoint(-30, 118));
+  OpenPortraitPicker(TTntForm24::ForWizard, frameGeometry().topLeft() + QPoint(-30, 118), this);
 }
 
 void TTntForm10::TntButton3Click() {

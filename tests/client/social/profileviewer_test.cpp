@@ -141,4 +141,21 @@ TEST_F(PickerTest, AChoiceGoesToWhoeverOpenedThePickerAndClosesIt) {
   EXPECT_FALSE(TntForm24->isVisible());
 }
 
+// The wizard is modal: a picker it opens must still take the mouse.
+TEST_F(PickerTest, ThePickerOfTheModalWizardTakesClicks) {
+  TntForm10 = new TTntForm10(85);
+  TntForm10->setWindowModality(Qt::ApplicationModal);
+  TntForm10->show();
+  TntForm10->ElGraphicButton1->click();
+  ASSERT_TRUE(TntForm24);
+  EXPECT_EQ(TntForm24->Tag, TTntForm24::ForWizard);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(TntForm24));
+  // Through the window system's way in, where a window that a modal one locks out loses it.
+  QToolButton* b = TntForm24->Buttons[7];
+  const QPoint at = b->mapTo(TntForm24, b->rect().center());
+  QTest::mouseClick(TntForm24->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(TntForm10->ComboBox1->currentIndex(), 7);
+  EXPECT_FALSE(TntForm24->isVisible());
+}
+
 }  // namespace profileviewer_test
