@@ -19,6 +19,7 @@
 #include "client/app/appstate.h"
 #include "client/app/versioninfo.h"
 #include "client/frames/serverframe.h"
+#include "client/frames/sessionreplies.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
@@ -29,7 +30,6 @@
 #include "client/social/profilepages.h"
 #include "client/social/socialoutlets.h"
 #include "client/store/databasemodule.h"
-#include "client/store/liststamps.h"
 #include "client/store/userrecord.h"
 #include "client/ui/uihelpers.h"
 #include "platform/richedit/richedit.h"
@@ -43,9 +43,6 @@ namespace registrationwindow_cpp {
 using profilepages::Chars;
 using profilepages::LimitedEdit;
 using profilepages::PickList;
-
-// A list position that was never synchronised with the server.
-constexpr std::uint8_t kNeverSynchronised = 251;
 
 QLineEdit* Secret(QLineEdit* e) {
   e->setEchoMode(QLineEdit::Password);
@@ -550,7 +547,7 @@ void TTntForm10::MakeRequest() {
 }
 
 void TTntForm10::StartExistingLogin() {
-  using registrationwindow_cpp::kNeverSynchronised;
+  constexpr auto kNeverSynchronised = static_cast<std::uint8_t>(SessionReplies::kNeverSynchronised);
   const std::int32_t number = TntEdit20->text().toInt();
   LoginAccount.record.profile().setUserID(number);
   const QByteArray digest = LoginRecord::PasswordDigestOf(TntEdit22->text());
