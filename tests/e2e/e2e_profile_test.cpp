@@ -36,6 +36,13 @@ class E2eProfile : public E2eTest {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     return WaitShown(c, QStringLiteral("TntForm22[accessibleName=%1]").arg(lines.value(line)));
   }
+  // No window of that name is on screen (a closed one may be freed already, so it is not
+  // waited for by its path).
+  static bool NoneShown(ClientProcess& c, const char* name) {
+    for (const QJsonValue& w : Value(c, Cmd("windows")).toArray())
+      if (w["name"].toString() == QLatin1String(name) && w["visible"].toBool()) return false;
+    return true;
+  }
   static void Steps(ClientProcess& c, const QList<QJsonObject>& steps) {
     for (const QJsonObject& s : steps) Value(c, s);
   }
@@ -55,7 +62,7 @@ TEST_F(E2eProfile, AFirstStartRegistersThroughTheWizardAndLogsInUnderTheNextNumb
   EXPECT_EQ(Value(A(), Cmd("text", {{"path", w + "TntComboBox9"}})).toString(), "127.0.0.1");
   Value(A(), Click(w + "TntButton2"));
   ASSERT_TRUE(WaitFor(A(), Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {}, "10003", kLoginMs));
-  EXPECT_TRUE(WaitShown(A(), "TntForm10", false));
+  EXPECT_TRUE(NoneShown(A(), "TntForm10"));
   EXPECT_EQ(Rows(A(), "SELECT InfoStamp, FriendStamp, BlackStamp FROM user WHERE ID = ?1", {"user"},
                  {10003}),
             (QJsonArray{QJsonArray{0, 0, 0}}));
@@ -84,7 +91,7 @@ TEST_F(E2eProfile, ASavedCityShowsInBsViewerAndOnlyTheNewPasswordLogsIn) {
          SetText("TntForm13/TntEdit5", QString::fromUtf8("杭州")),
          SetText("TntForm13/TntEdit7", "ming@my-mail.cn"), Click("TntForm13/TntButton1")});
   EXPECT_TRUE(NoticeShows(A(), 59));
-  EXPECT_TRUE(WaitShown(A(), "TntForm13", false));
+  EXPECT_TRUE(NoneShown(A(), "TntForm13"));
 
   // B: A's profile from the contact menu, then asked of the server again.
   Value(B(), Click(ContactButton(kA)));
