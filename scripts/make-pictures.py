@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the portrait bitmaps (data/face), their list face.ini and the menu strip bar.bmp.
 
+There are 85 portraits, as many as the portrait picker offers: the first twelve people are
+listed by hand, the others are combined from the same colours with glasses, a cap or a bow,
+always in the same way, so that every run writes the same files.
+
 Everything is drawn here from simple shapes, so the pictures are our own. Run it again after
 changing it; the output is committed so that a build needs no Python.
 """
@@ -51,10 +55,31 @@ PEOPLE = [
     ((250, 215, 175), (90, 50, 20), (240, 100, 120)),
 ]
 
+PORTRAITS = 85
+SKINS = sorted({p[0] for p in PEOPLE})
+HAIRS = sorted({p[1] for p in PEOPLE})
+SHIRTS = sorted({p[2] for p in PEOPLE})
+
+
+def person(index):
+    """Skin, hair, shirt, long hair and the extra (None, "glasses", "cap", "bow")."""
+    if index < len(PEOPLE):
+        skin, hair, shirt = PEOPLE[index]
+        return skin, hair, shirt, index % 2 == 1, None
+    n = index - len(PEOPLE)
+    skin = SKINS[(n * 5) % len(SKINS)]
+    hair = HAIRS[(n * 7 + 3) % len(HAIRS)]
+    shirt = SHIRTS[(n * 3 + 1) % len(SHIRTS)]
+    long_hair = n % 3 == 1
+    extra = (None, "glasses", "cap", "bow")[n % 4]
+    if extra == "bow" and not long_hair:
+        extra = "glasses" if n % 8 == 3 else None
+    return skin, hair, shirt, long_hair, extra
+
 
 def portrait(index, mode):
-    skin, hair, shirt = PEOPLE[index]
-    long_hair = index % 2 == 1
+    skin, hair, shirt, long_hair, extra = person(index)
+    cap = (shirt[2], shirt[0], shirt[1])
 
     def pixel(x, y):
         cx, cy = x - 15.5, y - 12.5
@@ -78,6 +103,22 @@ def portrait(index, mode):
             # mouth
             if 4 <= cy <= 5.2 and abs(cx) < 3 and (cy - 4) >= abs(cx) * 0.2 - 0.4:
                 colour = (180, 50, 50)
+            # glasses: two rings and the bridge
+            if extra == "glasses":
+                for ex in (3.5, -3.5):
+                    d = (cx - ex) ** 2 + (cy + 1) ** 2
+                    if 3.2 <= d <= 6.5:
+                        colour = (20, 20, 20)
+                if abs(cy + 1) < 0.5 and abs(cx) < 1.2:
+                    colour = (20, 20, 20)
+        # a cap over the top of the head, its peak to the left
+        if extra == "cap" and (cx / 9.5) ** 2 + ((cy + 6) / 5.5) ** 2 <= 1 and cy < -5:
+            colour = cap
+        if extra == "cap" and -6.5 <= cy < -5 and -13 <= cx < -4:
+            colour = cap
+        # a bow in the hair at the top right
+        if extra == "bow" and abs(cy + 8) + abs(abs(cx - 6) - 2) * 0.8 < 2.2:
+            colour = (230, 40, 120)
         if mode == "offline" and colour != TEAL:
             colour = grey(colour)
         if mode == "away":
@@ -109,7 +150,7 @@ def main():
     face = os.path.join(root, "face")
     os.makedirs(face, exist_ok=True)
     names = []
-    for i in range(len(PEOPLE)):
+    for i in range(PORTRAITS):
         triple = []
         for mode in ("online", "offline", "away"):
             name = "%d_%s.bmp" % (i + 1, mode)

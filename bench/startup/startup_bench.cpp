@@ -1,5 +1,5 @@
-// Start-up benchmark: how long tolbi takes from exec until its first window (the login dialog
-// of a fresh install) is mapped on the X server, and how much memory it holds then, next to a
+// Start-up benchmark: how long tolbi takes from exec until its first window (on a fresh install
+// the registration wizard, else the login dialog) is mapped on the X server, and how much memory it holds then, next to a
 // minimal Qt Widgets program measured the same way in the same run.
 //
 // Run it under an X server without a window manager, e.g.
@@ -51,9 +51,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The login dialog's caption (TTntForm11 in client/session/loginwindow.cpp, and its
-// translations in data/language-source/ui.tsv): the language follows the locale.
-const char* const kLoginTitles[] = {"用户登录", "使用者登入", "User Login"};
+// The first window of a start: the login dialog (TTntForm11 in client/session/loginwindow.cpp)
+// or, on a first start with no account, the registration wizard (TTntForm10); their captions
+// and translations are in data/language-source/ui.tsv, the language follows the locale.
+const char* const kLoginTitles[] = {"用户登录",   "使用者登入",   "User Login",
+                                    "注册新用户", "註冊新使用者", "Register a New User"};
 constexpr char kMinimalTitle[] = "startup_bench minimal window";
 
 struct Options {

@@ -104,9 +104,10 @@ void InitializeApplication() {
   for (int i : {4, 6, 7, 8, 10, 12}) w->timerItem(i)->SetEnabled(true);
 
   if (Form37->DBISAMTable1.IsEmpty()) {
-    // Without a wizard, a first start offers the login dialog, through which an account that
-    // exists on the server can log in and become a local one.
-    if (!Role<RegistrationWizard>::Get().Show()) w->timerItem(0)->SetEnabled(true);
+    // Without a wizard, or once it closed with no account and no login under way, a first
+    // start offers the login dialog, so that the start-up still ends with a window.
+    Role<RegistrationWizard>::Get().Show();
+    if (!Session.accountLoaded.load() && !Session.loginAttempt) w->timerItem(0)->SetEnabled(true);
   } else {
     ListAccounts(*Form37);
     if (TntForm11) TntForm11->TntComboBox1Change(nullptr);

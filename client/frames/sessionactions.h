@@ -48,6 +48,8 @@ class SessionActions {
   // The profile-edit window: its save button enabled again; closed.
   virtual void EnableProfileSave() = 0;
   virtual void CloseProfileEdit() = 0;
+  // Its password button enabled again (one change at a time).
+  virtual void EnablePasswordChange() {}
   // The contact groups of the logged-in account, built from the tables.
   virtual void LoadContactLists() = 0;
 };

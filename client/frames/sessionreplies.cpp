@@ -266,6 +266,7 @@ void SessionReplies::Password(const FrameView& f) {
     return;
   }
   AccountRequests.passwordChange = false;
+  actions_->EnablePasswordChange();
   if (f.body[0] == 1) {
     actions_->ShowNoticeLine(55);
     return;
@@ -300,7 +301,10 @@ void SessionReplies::UpdateInfo(const FrameView& f) {
   if (db::Table* t = UserTable(); t && EditAccountRow(*t, own, false)) {
     db::Field& stamp = t->FieldByName(QStringLiteral("InfoStamp"));
     stamp.SetAsInteger(BumpedStamp(stamp.AsInteger()));
-    t->FieldByName(QStringLiteral("record")).SetAsBytes(LoginAccount.record.bytes());
+    // The digest goes into the row only while the account remembers its password.
+    const bool remember = t->FieldByName(QStringLiteral("autoLogin")).AsBoolean();
+    t->FieldByName(QStringLiteral("record"))
+        .SetAsBytes(StoredAccountRecord(LoginAccount.record, remember));
     PostRow(*t);
   }
   actions_->ShowNoticeLine(59);

@@ -105,3 +105,4 @@ void MainWindowActions::MessageAcknowledged(std::int32_t user) {
 }
 void MainWindowActions::EnableProfileSave() { Role<ProfileEdit>::Get().EnableSave(); }
 void MainWindowActions::CloseProfileEdit() { Role<ProfileEdit>::Get().Close(); }
+void MainWindowActions::EnablePasswordChange() { Role<ProfileEdit>::Get().EnablePasswordChange(); }

@@ -28,5 +28,6 @@ class MainWindowActions : public SessionActions {
   void MessageAcknowledged(std::int32_t user) override;
   void EnableProfileSave() override;
   void CloseProfileEdit() override;
+  void EnablePasswordChange() override;
   void LoadContactLists() override;
 };

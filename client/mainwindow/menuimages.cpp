@@ -228,3 +228,38 @@ QPixmap HistoryFolderPicture() {
 QPixmap HistoryStrangerPicture() {
   return menuimages_cpp::Transparent(menuimages_cpp::Stranger());
 }
+
+namespace menuimages_cpp {
+
+// A small head and shoulders in `shirt`, for the portrait picker's pages.
+QImage Bust(QColor shirt, QColor hair) {
+  QImage img = Blank();
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(shirt);
+  p.drawEllipse(QRectF(2, 10, 12, 10));
+  p.setBrush(QColor(250, 214, 170));
+  p.drawEllipse(QRectF(4.5, 2, 7, 8));
+  p.setBrush(hair);
+  p.drawChord(QRectF(4.5, 1.5, 7, 6), 0, 180 * 16);
+  return img;
+}
+
+}  // namespace menuimages_cpp
+
+const vcl::TImageList& PortraitPageImages() {
+  using namespace menuimages_cpp;
+  static const vcl::TImageList list = [] {
+    vcl::TImageList l(QSize(16, 16));
+    for (int i = 0; i < 7; ++i) {
+      QImage img = Blank();
+      if (i == 0) img = Bust(QColor(40, 90, 200), QColor(70, 40, 20));
+      if (i == 1) img = Bust(QColor(200, 40, 60), QColor(20, 20, 20));
+      if (i == 6) img = Bust(QColor(40, 160, 80), QColor(230, 190, 60));
+      l.AddMasked(img, kMask);
+    }
+    return l;
+  }();
+  return list;
+}

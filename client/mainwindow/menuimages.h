@@ -22,3 +22,5 @@ const vcl::TImageList& SearchImages();
 // folder, and a stranger's head. Each 16 x 16 on a transparent field.
 QPixmap HistoryFolderPicture();
 QPixmap HistoryStrangerPicture();
+// The portrait picker's page pictures (images 0, 1 and 6 of ImageList5; the others blank).
+const vcl::TImageList& PortraitPageImages();

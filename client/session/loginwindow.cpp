@@ -124,26 +124,8 @@ TTntForm11::TTntForm11(QWidget* parent)
 }
 
 int TTntForm11::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  QEventLoop loop;
-  QPointer<TTntForm11> self(this);
   // The dialog's own close ends the nested loop.
-  class Watch : public QObject {
-   public:
-    explicit Watch(QEventLoop* l) : l_(l) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) l_->quit();
-      return false;
-    }
-    QEventLoop* l_;
-  } watch(&loop);
-  installEventFilter(&watch);
-  {
-    vcl::ModalLoopScope modal(this);
-    loop.exec();
-  }
-  if (self) removeEventFilter(&watch);
+  vcl::RunModalLoop(this);
   // Logged in, cancelled or closed: without a tray to come back through, the main window is
   // what stays on screen.
   if (!vcl::TrayIcon::available()) ShowMainWindow();

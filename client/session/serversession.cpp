@@ -23,6 +23,7 @@
 #include "client/calls/callcontrol.h"
 #include "client/contacts/contactlists.h"
 #include "client/messages/pendingmessages.h"
+#include "client/social/profileedit.h"
 #include "client/social/registrationwizard.h"
 #include "client/social/searchresults.h"
 #include "client/ui/uihelpers.h"
@@ -160,7 +161,12 @@ void ServerSession::SocketClosed(int) {
     Session.rememberedPresence = Session.currentPresence;
   Session.currentPresence = PresenceOnline;
   Session.onlineUsers = 0;
-  AccountRequests.registration = false;  // its reply would have come on this connection
+  // The replies of the account requests would have come on this connection.
+  AccountRequests.registration = false;
+  AccountRequests.passwordChange = false;
+  AccountRequests.profileUpdate = false;
+  Role<ProfileEdit>::Get().EnableSave();
+  Role<ProfileEdit>::Get().EnablePasswordChange();
   CloseQuestionBoxes();
   ShowPresenceStatus(PresenceOffline, true);
   w_.timerItem(15)->SetEnabled(false);

@@ -4,6 +4,7 @@
 class ProfileEdit {
  public:
   virtual ~ProfileEdit() = default;
-  virtual void EnableSave() {}  // the save button, once the server answered
+  virtual void EnableSave() {}            // the save button, once the server answered
+  virtual void EnablePasswordChange() {}  // the password button, once the server answered
   virtual void Close() {}
 };

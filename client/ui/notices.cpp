@@ -33,6 +33,8 @@ TTntForm22::TTntForm22(const QString& text, const QString& title, int lifetime)
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(LanguageFont());
+  // What the notice says, for screen readers (and for finding one notice among several).
+  setAccessibleName(text);
 
   Image1 = vcl::named(new QLabel(this), "Image1", "TImage");
   Image1->setGeometry(12, 8, 32, 32);

@@ -1,6 +1,8 @@
 #include "platform/vcl/form.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QVariant>
 
 namespace vcl {
@@ -25,6 +27,37 @@ ModalLoopScope::~ModalLoopScope() {
 
 bool inModalLoop(const QWidget* window) {
   return window && window->property(form_cpp::kModalLoops).toInt() > 0;
+}
+
+namespace form_cpp {
+
+// Ends the nested loop when the window it watches hides or closes.
+class LoopEnd : public QObject {
+ public:
+  explicit LoopEnd(QEventLoop* loop) : loop_(loop) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop_->quit();
+    return false;
+  }
+
+ private:
+  QEventLoop* loop_;
+};
+
+}  // namespace form_cpp
+
+void RunModalLoop(QWidget* window) {
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  QEventLoop loop;
+  QPointer<QWidget> self(window);
+  form_cpp::LoopEnd end(&loop);
+  window->installEventFilter(&end);
+  {
+    ModalLoopScope modal(window);
+    loop.exec();
+  }
+  if (self) self->removeEventFilter(&end);
 }
 
 TTntForm::TTntForm(const QString& designName, QWidget* parent, Qt::WindowFlags flags)

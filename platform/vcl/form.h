@@ -45,6 +45,10 @@ class ModalLoopScope {
 };
 bool inModalLoop(const QWidget* window);
 
+// ShowModal's loop: shows `window` application-modal and runs a nested event loop (sockets
+// and timers go on) under a ModalLoopScope until the window hides or closes.
+void RunModalLoop(QWidget* window);
+
 class TTntForm : public QWidget {
   Q_OBJECT
  public:

@@ -34,6 +34,9 @@ class ClientProcess {
   bool Start(QString* error);
   void Kill();
   bool Running() const;
+  // Whether the registration wizard of this program's first start has been dealt with (its
+  // tables start empty, so that start shows the wizard once).
+  bool wizardHandled = false;
   // Waits until the program ended by itself; false when it still runs after `timeoutMs`.
   bool WaitForExit(int timeoutMs);
   // The end of what the program wrote so far (for failure messages).

@@ -77,6 +77,7 @@ class E2eUpgrade : public E2eTest {
 };
 
 TEST_F(E2eUpgrade, ARefusedClientFetchesVerifiesAndStartsTheNewSetup) {
+  ASSERT_TRUE(CancelWizard(A()));
   ASSERT_TRUE(WaitShown(A(), "TntForm11", true, kLoginMs));
   for (const QJsonObject& step :
        {Cmd("type_text", {{"path", "TntForm11/TntComboBox1/QLineEdit"}, {"text", "10001"}}),

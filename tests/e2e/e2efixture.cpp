@@ -118,11 +118,17 @@ QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {
       c.Call(Cmd("wait", {{"probe", probe}, {"timeout_ms", timeoutMs}, {"fails", true}}),
              timeoutMs + 5000);
   if (answer["ok"].toBool()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << path.toStdString() << " stayed shown: "
-                                       << answer["error"].toString().toStdString();
+  return ::testing::AssertionFailure()
+         << path.toStdString() << " stayed shown: " << answer["error"].toString().toStdString();
 }
 
 ::testing::AssertionResult E2eTest::LogIn(ClientProcess& c, int number, const QString& password) {
+  // Every client starts with empty tables, so its first start shows the registration wizard;
+  // cancelling it brings the login dialog. A later login (after a change of user) finds the
+  // login dialog at once.
+  if (!c.wizardHandled) {
+    if (auto r = CancelWizard(c); !r) return r;
+  }
   if (auto r = WaitShown(c, "TntForm11", true, kLoginMs); !r) return r;
   const QString account = QString::number(number);
   for (const QJsonObject& step :
@@ -136,6 +142,15 @@ QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {
   if (auto r = WaitShown(c, "TntForm1", true, kLoginMs); !r) return r;
   // The status panel shows the own number once the server has let the account in.
   return WaitFor(c, Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {}, account, kLoginMs);
+}
+
+::testing::AssertionResult E2eTest::CancelWizard(ClientProcess& c) {
+  if (auto r = WaitShown(c, "TntForm10", true, kLoginMs); !r) return r;
+  c.wizardHandled = true;
+  const QJsonObject answer = c.Call(Cmd("click", {{"path", "TntForm10/TntButton3"}}));
+  if (!answer["ok"].toBool())
+    return ::testing::AssertionFailure() << "wizard: " << answer["error"].toString().toStdString();
+  return WaitShown(c, "TntForm10", false);
 }
 
 ::testing::AssertionResult E2eTest::ChooseSound(ClientProcess& c, const char* input,

@@ -59,7 +59,10 @@ class E2eTest : public ::testing::Test {
   // Waits until the window or control at `path` is shown (or hidden).
   static ::testing::AssertionResult WaitShown(ClientProcess& c, const QString& path,
                                               bool shown = true, int timeoutMs = kStepMs);
-  // Logs in through the login dialog and waits for the main window with the own number.
+  // The registration wizard of a first start, cancelled (the login dialog follows).
+  static ::testing::AssertionResult CancelWizard(ClientProcess& c);
+  // Cancels the first start's wizard, logs in through the login dialog and waits for the
+  // main window with the own number.
   static ::testing::AssertionResult LogIn(ClientProcess& c, int number, const QString& password);
   // The path of the contact button of `number` in a group's header ("Header1" friends,
   // "Header2" strangers, "Header3" black list) of the main window.

@@ -5,9 +5,11 @@
 
 #include <QDir>
 
+#include "client/app/role.h"
 #include "client/callwindow/callwindow.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
+#include "client/social/registrationwizard.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
@@ -22,15 +24,18 @@ class AppFixture : public ::testing::Test {
     ASSERT_TRUE(schema.CreateTables());
   }
   void TearDown() override {
+    Role<RegistrationWizard>::Reset();
     delete TntForm1;
     delete TntForm11;
     delete TntForm25;
     delete Form37;
   }
   // The main window (its timer pool stopped: tests tick by hand), the login dialog, the call
-  // window and the database module.
+  // window and the database module. A first start here has no registration wizard (its
+  // modal loop would wait for a user); the wizard's own tests show it.
   void createWindows() {
     new TTntForm1;
+    Role<RegistrationWizard>::Set(&noWizard);
     TntForm1->LMDTimerPool1->setMyEnabled(false);
     TntForm11 = new TTntForm11;
     TntForm25 = new TTntForm25;
@@ -38,4 +43,5 @@ class AppFixture : public ::testing::Test {
   }
   TestDir dir;
   win::ScopedFakeRegistry registry;
+  RegistrationWizard noWizard;
 };

@@ -184,3 +184,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A wizard whose modal showing ends as the user left it: with an account loaded, with a login
+// under way, or with neither (cancelled).
+class ScriptedWizard : public RegistrationWizard {
+ public:
+  enum class Ends { Cancelled, AccountLoaded, LoginUnderWay };
+  explicit ScriptedWizard(Ends e) : ends_(e) {}
+  bool Show() override {
+    ++shown;
+    if (ends_ == Ends::AccountLoaded) Session.accountLoaded.store(true);
+    if (ends_ == Ends::LoginUnderWay) Session.loginAttempt = true;
+    return true;
+  }
+  int shown = 0;
+
+ private:
+  Ends ends_;
+};
+
+}  // namespace
+
+// A first start (no account here) shows the wizard; the login dialog follows only when the
+// wizard left no account and no login, so that the start-up always ends with a window.
+TEST_F(Initialization, AFirstStartShowsTheWizardAndTheLoginDialogOnlyWhenItLeftNothing) {
+  using Ends = ScriptedWizard::Ends;
+  const struct {
+    Ends ends;
+    bool loginDialog;
+  } cases[] = {{Ends::Cancelled, true}, {Ends::AccountLoaded, false}, {Ends::LoginUnderWay, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ends));
+    Session.accountLoaded.store(false);
+    Session.loginAttempt = false;
+    ScriptedWizard wizard(c.ends);
+    createWindows();
+    Role<RegistrationWizard>::Set(&wizard);
+    InitializeApplication();
+    EXPECT_EQ(wizard.shown, 1);
+    EXPECT_EQ(TntForm1->timerItem(0)->Enabled(), c.loginDialog);
+    AppFixture::TearDown();  // the windows of this start go; the next case makes its own
+  }
+  Session.accountLoaded.store(false);
+  Session.loginAttempt = false;
+}

@@ -64,5 +64,6 @@ class FakeActions : public MainWindowActions {
   }
   void EnableProfileSave() override { calls << "EnableProfileSave"; }
   void CloseProfileEdit() override { calls << "CloseProfileEdit"; }
+  void EnablePasswordChange() override { calls << "EnablePasswordChange"; }
   void LoadContactLists() override { calls << "LoadContactLists"; }
 };

@@ -275,13 +275,13 @@ TEST_F(SessionRepliesTest, PasswordReplyCountsOnlyWhileAChangeIsPending) {
 
   AccountRequests.passwordChange = true;
   send(FramePassword, QByteArray(1, 1));
-  EXPECT_EQ(actions.calls, QStringList{"Notice 55"});
+  EXPECT_EQ(actions.calls, (QStringList{"EnablePasswordChange", "Notice 55"}));
   EXPECT_EQ(LoginAccount.record.passwordDigest(), QByteArray(20, '\x01'));
 
   actions.calls.clear();
   AccountRequests.passwordChange = true;
   send(FramePassword, QByteArray(1, 0));
-  EXPECT_EQ(actions.calls, (QStringList{"Notice 56", "CloseProfileEdit"}));
+  EXPECT_EQ(actions.calls, (QStringList{"EnablePasswordChange", "Notice 56", "CloseProfileEdit"}));
   EXPECT_EQ(LoginAccount.record.passwordDigest(), QByteArray(20, '\x02'));
   EXPECT_FALSE(AccountRequests.passwordChange);
 }
@@ -311,6 +311,24 @@ TEST_F(SessionRepliesTest, ProfileReplyTakesTheEditCopyKeepsTheNumberAndBumpsThe
   EXPECT_EQ(userField(kOwn, "InfoStamp").toInt(), 0);  // 249 wraps to 0
   EXPECT_EQ(LoginRecord::fromBytes(userField(kOwn, "record").toByteArray())->profile().userID(),
             kOwn);
+}
+
+// The saved profile goes into the row with the account's digest only while the account
+// remembers its password, as every other write of the row does.
+TEST_F(SessionRepliesTest, ProfileReplyStoresTheDigestOnlyWhereThePasswordIsRemembered) {
+  addUserRow(kOwn);
+  for (const bool remember : {false, true}) {
+    SCOPED_TRACE(remember);
+    rememberPassword(kOwn, remember);
+    LoginAccount.record.setPasswordDigest(QByteArray(20, '\x33'));
+    AccountRequests.profileEditCopy = UserRecord::Blank();
+    AccountRequests.profileUpdate = true;
+    send(FrameUpdateInfo, QByteArray(1, 0));
+    const auto stored = LoginRecord::fromBytes(userField(kOwn, "record").toByteArray());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->passwordDigest(), remember ? QByteArray(20, '\x33') : QByteArray(20, '\0'));
+    EXPECT_EQ(LoginAccount.record.passwordDigest(), QByteArray(20, '\x33'));
+  }
 }
 
 TEST_F(SessionRepliesTest, KeepAliveCountsAndFilesABroadcastOnlyWithAWholeHeader) {

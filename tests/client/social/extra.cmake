@@ -1,5 +1,5 @@
-# The frames of the authorisation windows as the stand-in server receives them (a child
-# process), with the session tests' fixture.
+# The authorisation and account windows run in the real client against the stand-in server
+# (a child process), with the session tests' fixture.
 add_dependencies(${TOLBRIN_TEST_TARGET} standin)
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/client/session/sessionfixture.cpp

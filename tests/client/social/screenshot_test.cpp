@@ -8,6 +8,7 @@
 
 #include "client/messages/colourcode.h"
 #include "client/social/broadcastwindow.h"
+#include "client/social/elsewherewindow.h"
 #include "client/social/historywindow.h"
 #include "client/social/systemmessagewindowset.h"
 #include "client/store/programfolder.h"
