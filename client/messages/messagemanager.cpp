@@ -1,6 +1,7 @@
 #include "client/messages/messagemanager.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "client/social/resultswindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>

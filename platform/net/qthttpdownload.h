@@ -1,13 +1,13 @@
 #pragma once
 // HttpDownload over QNetworkAccessManager.
 #include <QFile>
+#include <QNetworkReply>
 #include <QPointer>
 #include <memory>
 
 #include "platform/net/httpdownload.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace net {
 
