@@ -3,6 +3,7 @@
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/ui/debuglog.h"
+#include "client/ui/storefailure.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ const char* StampField(ContactStore::Stamp s) {
 bool Post(db::Table& t) {
   if (t.Post()) return true;
   t.Cancel();
+  ReportStoreFailure(t.TableName());
   return false;
 }
 
@@ -151,6 +153,7 @@ std::vector<std::int32_t> ContactStore::Synchronise(ContactGroup g, std::int32_t
         QStringLiteral("table %1: the list of %2 was not stored").arg(t->TableName()).arg(own));
     t->Rollback();
     deleted.clear();
+    ReportStoreFailure(t->TableName());
   }
   return deleted;
 }

@@ -6,6 +6,7 @@
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/styledtext.h"
+#include "client/ui/notices.h"
 #include "platform/richedit/richedit.h"
 
 namespace chatwindows {
@@ -78,8 +79,7 @@ void ChatWindows::ShowQueuedMessage(std::int32_t number) {
   std::optional<QueuedMessage> m = queue.Take(number);
   view->TntStaticText3->setText(ShortDateText(m->arrival));
   view->TntStaticText4->setText(LongTimeText(m->arrival));
-  const std::optional<QByteArray> body = m->message.Inflate();
-  ApplyMessageBody(*view->Editor, MessageBody::Read(body.value_or(QByteArray())), true);
+  ApplyMessageBody(*view->Editor, MessageBody::Read(m->body), true);
   view->ShowCompact();
   view->show();
 
@@ -105,4 +105,10 @@ void ChatWindows::MoreQueued(std::int32_t number) {
 
 void ChatWindows::MessageAcknowledged(std::int32_t number) {
   if (TTntForm14* w = SendWindows().Find(number)) w->Acknowledge();
+}
+
+void ChatWindows::ConnectionLost() {
+  bool waited = false;
+  for (TTntForm14* w : SendWindows().Windows()) waited = w->ConnectionLost() || waited;
+  if (waited) ShowNoticeLine(TTntForm14::kSendFailedLine);
 }

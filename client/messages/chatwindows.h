@@ -16,6 +16,7 @@ class ChatWindows : public MessageWindows {
   void ShowQueuedMessage(std::int32_t number) override;
   void MoreQueued(std::int32_t number) override;
   void MessageAcknowledged(std::int32_t number) override;
+  void ConnectionLost() override;
 };
 
 // The program's windows of the two kinds.

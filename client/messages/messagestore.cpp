@@ -4,6 +4,7 @@
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/debuglog.h"
+#include "client/ui/storefailure.h"
 
 bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& message, double time) {
   const std::optional<QByteArray> body = message.Inflate();
@@ -21,12 +22,16 @@ bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& mess
   t.FieldByName(QStringLiteral("msgDateTime")).SetAsDateTime(time);
   t.FieldByName(QStringLiteral("message")).SetAsBytes(*body);
   const bool posted = t.Post();
-  if (!posted) t.Cancel();
+  if (!posted) {
+    t.Cancel();
+    ReportStoreFailure(t.TableName());
+  }
   // The conversation in its order; the filter stays for the history windows.
   t.SetIndexName(QStringLiteral("msgCheckSum"));
   t.ClearFilter();
   t.SetFilter({{QStringLiteral("toID"), own}, {QStringLiteral("ID"), contact}});
-  if (t.RecordCount() > kMaxConversationRows) {
+  // A row that was not written makes no room: the oldest stays.
+  if (posted && t.RecordCount() > kMaxConversationRows) {
     t.First();
     t.Delete();
   }

@@ -19,4 +19,7 @@ class MessageWindows {
   virtual void MoreQueued(std::int32_t number) {}
   // The server took the own message to the contact: its send window is reset and closed.
   virtual void MessageAcknowledged(std::int32_t number) {}
+  // The server connection ended: every send window still waiting for its acknowledgement
+  // comes back with its text, and one notice says the sending failed.
+  virtual void ConnectionLost() {}
 };
