@@ -3,7 +3,10 @@
 add_dependencies(${TOLBRIN_TEST_TARGET} tolbi standin stage_database stage_data)
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/standin/standinprocess.cpp)
 if(TOLBRIN_TEST_DRIVER)
-  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=1)
+  # The processes run the tolbi that carries the driver, never the stage's own.
+  add_dependencies(${TOLBRIN_TEST_TARGET} tolbi_driven)
+  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=1
+    TOLBRIN_DRIVEN_TOLBI="$<TARGET_FILE:tolbi_driven>")
 else()
   target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=0)
 endif()
