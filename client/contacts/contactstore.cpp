@@ -1,5 +1,6 @@
 #include "client/contacts/contactstore.h"
 
+#include "client/frames/framebatch.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/ui/debuglog.h"
@@ -162,6 +163,8 @@ bool ContactStore::EnsureStrangerRow(std::int32_t own, std::int32_t number) {
   db::Table* t = Owned(ContactGroup::Strangers, own);
   if (!t) return false;
   if (Locate(*t, ContactGroup::Strangers, number)) return true;
+  // The new senders of a flood of messages: their rows in one write.
+  FrameBatch::WriteTogether(*t);
   t->Append();
   t->FieldByName(QStringLiteral("ID")).SetAsInteger(own);
   t->FieldByName(QStringLiteral("strangerID")).SetAsInteger(number);

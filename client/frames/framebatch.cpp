@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "client/ui/storefailure.h"
+#include "platform/db/table.h"
+
 namespace framebatch {
 
 struct Pending {
@@ -27,6 +30,15 @@ void FrameBatch::Once(const QString& key, std::function<void()> work) {
   for (const framebatch::Pending& p : framebatch::pending)
     if (p.key == key) return;
   framebatch::pending.push_back({key, std::move(work)});
+}
+
+void FrameBatch::WriteTogether(db::Table& t) {
+  if (!framebatch::active || t.InTransaction() || !t.StartTransaction()) return;
+  Once(QStringLiteral("rows of ") + t.TableName(), [&t] {
+    if (t.Commit()) return;
+    t.Rollback();
+    ReportStoreFailure(t.TableName());
+  });
 }
 
 FrameBatch::Scope::Scope() : outer_(!framebatch::active) {

@@ -9,6 +9,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class Table;
+}
+
 class FrameBatch {
  public:
   // Whether a batch is under way.
@@ -16,6 +20,11 @@ class FrameBatch {
   // Runs `work` when the batch ends, once for all the requests of the same `key`, in the
   // order the keys were first asked for; at once when no batch is under way.
   static void Once(const QString& key, std::function<void()> work);
+
+  // The writes to `t` during the batch go in one transaction, committed when it ends (one
+  // disk sync instead of one per row); a commit that fails is reported as a failed store.
+  // Outside a batch nothing changes: each write is its own.
+  static void WriteTogether(db::Table& t);
 
   // Held by the reader around one batch; an inner scope joins the outer one.
   class Scope {

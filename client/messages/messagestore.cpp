@@ -7,21 +7,6 @@
 #include "client/ui/debuglog.h"
 #include "client/ui/storefailure.h"
 
-namespace messagestore {
-
-// Within a batch of frames the history's rows go in one transaction, written to the file once
-// when the batch ends: a flood of messages is not a flood of disk syncs.
-void JoinBatch(db::Table& t) {
-  if (!FrameBatch::Active() || t.InTransaction() || !t.StartTransaction()) return;
-  FrameBatch::Once(QStringLiteral("history rows"), [&t] {
-    if (t.Commit()) return;
-    t.Rollback();
-    ReportStoreFailure(t.TableName());
-  });
-}
-
-}  // namespace messagestore
-
 bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& message, double time) {
   const std::optional<QByteArray> body = message.Inflate();
   if (!body) {
@@ -30,7 +15,8 @@ bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& mess
   }
   if (!Form37 || !Form37->DBISAMTable4.Active()) return false;
   db::Table& t = Form37->DBISAMTable4;
-  messagestore::JoinBatch(t);
+  // A flood of messages is not a flood of disk syncs.
+  FrameBatch::WriteTogether(t);
   const std::int32_t own = OwnUserNumber();
   t.Append();
   t.FieldByName(QStringLiteral("toID")).SetAsInteger(own);

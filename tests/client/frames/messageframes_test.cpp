@@ -10,6 +10,7 @@
 #include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/frames/framebatch.h"
 #include "client/frames/framesounds.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
@@ -274,6 +275,26 @@ TEST_F(MessageFramesTest, NoMessageFromANumberNoAccountCanHave) {
     EXPECT_FALSE(Contacts().GroupOf(bad)) << bad;
     EXPECT_TRUE(Rows(bad).isEmpty()) << bad;
   }
+}
+
+TEST_F(MessageFramesTest, TheRowsOfOneReadAreWrittenTogetherWhenItEnds) {
+  CurrentOptions.noSound = true;
+  // Another connection to the history's file sees what is written to the file.
+  auto fileRows = [&] {
+    db::Table other(&db->DBISAMSession1, "message");
+    return other.Open() ? other.RecordCount() : -1;
+  };
+  {
+    FrameBatch::Scope read;
+    for (const char* text : {"a", "b", "c"})
+      Receive(FrameMessage, MessageFrameBody(kFriend, 1, Stream(QString::fromLatin1(text))));
+    Receive(FrameMessage, MessageFrameBody(kNobody, 1, Stream(QStringLiteral("d"))));
+    EXPECT_EQ(fileRows(), 0);
+    EXPECT_EQ(UnreadMessages().Size(), 4);
+  }
+  EXPECT_EQ(fileRows(), 4);
+  EXPECT_EQ(Rows(kNobody).size(), 1);  // the history's table shows the last conversation
+  EXPECT_FALSE(StoreFailureNoticeShown());
 }
 
 }  // namespace messageframes_test
