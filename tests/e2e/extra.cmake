@@ -23,4 +23,7 @@ foreach(_h IN LISTS _e2e_headers)
 endforeach()
 list(JOIN _e2e_forms "," _e2e_forms_text)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
-set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
+# The clients play their event sounds, and the call scenario speaks into and records the
+# run's sound daemon: they take turns with the sound tests (tests/client/audio,
+# tests/platform/media), which would otherwise hear them.
+set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK sound_daemon)
