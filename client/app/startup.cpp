@@ -26,19 +26,27 @@
 #include "platform/win/namedmutex.h"
 #include "platform/win/osinfo.h"
 #include "platform/win/syscolor.h"
-#ifdef TOLBRIN_WITH_TEST_DRIVER
-#include "client/testdriver/testdriver.h"
-#endif
+
+namespace startup {
+
+std::function<std::shared_ptr<void>()>& Companion() {
+  static std::function<std::shared_ptr<void>()> make;
+  return make;
+}
+
+}  // namespace startup
+
+void SetStartupCompanion(std::function<std::shared_ptr<void>()> make) {
+  startup::Companion() = std::move(make);
+}
 
 namespace {
 
 // Creates the start-up windows in their fixed order, initialises, and runs the loop.
 void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
-#ifdef TOLBRIN_WITH_TEST_DRIVER
-  // An end-to-end test steers this process through it; it listens before the first window,
-  // so that the test can watch the login dialog come up, and it outlives every window.
-  const std::unique_ptr<testdriver::TestDriver> driver = testdriver::TestDriver::FromEnvironment();
-#endif
+  // The test build's driver: it listens before the first window, so that a test can watch the
+  // login dialog come up, and it outlives every window.
+  const std::shared_ptr<void> companion = startup::Companion() ? startup::Companion()() : nullptr;
   // The tables' key is derived on a worker thread while the windows are made; the first table
   // open takes it (and waits for it if need be).
   const QString password = DatabasePassword();

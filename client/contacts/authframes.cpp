@@ -76,15 +76,14 @@ void AuthFrames::AuthRequest(const FrameView& f) {
   if (BodyTooShort(f, 4, "authorisation request")) return;
   util::ByteReader r(f.body, f.length);
   const std::int32_t requester = r.i32();
+  if (!IsFrameUserNumber(requester, "authorisation request")) return;
   // The text ends at its NUL or at the end of the body; the record keeps 25 characters.
   const QString text = r.utf16z();
   File(requester, SysMsgAuthRequest, &text);
 }
 
 void AuthFrames::FileEach(const FrameView& f, int offset, SysMsgType type) {
-  util::ByteReader r(f.body, f.length);
-  r.skip(offset);
-  for (int i = 0; i < (f.length - offset) / 4; ++i) File(r.i32(), type);
+  for (std::int32_t n : UserNumbersOf(f, offset, "system messages")) File(n, type);
 }
 
 void AuthFrames::AuthRefused(const FrameView& f) {
@@ -97,11 +96,9 @@ void AuthFrames::UserNotice(const FrameView& f) {
 
 void AuthFrames::AuthAccepted(const FrameView& f) {
   if (BodyTooShort(f, 1, "authorisation accepted")) return;
-  util::ByteReader r(f.body, f.length);
-  const bool add = r.u8() != 0;
+  const bool add = f.body[0] != 0;
   if (add) model_.AutoSortOff(ContactGroup::Friends);
-  for (int i = 0; i < (f.length - 1) / 4; ++i) {
-    const std::int32_t n = r.i32();
+  for (std::int32_t n : UserNumbersOf(f, 1, "authorisation accepted")) {
     File(n, SysMsgAuthAccepted);
     if (add && !model_.Contains(ContactGroup::Friends, n)) moves_.Run(ContactMove::AuthAccepted, n);
   }
@@ -111,6 +108,7 @@ void AuthFrames::AuthAccepted(const FrameView& f) {
 void AuthFrames::AddFriend(const FrameView& f) {
   if (BodyTooShort(f, 6, "add friend")) return;
   const AddReply a = ReadAddReply(f);
+  if (!IsFrameUserNumber(a.number, "add friend")) return;
   switch (a.result) {
     case 0:
       if (moves_.Run(ContactMove::AddFriend, a.number, FrameRecord(a.stream, a.number), a.status))
@@ -130,6 +128,7 @@ void AuthFrames::AddFriend(const FrameView& f) {
 void AuthFrames::AuthAnswer(const FrameView& f) {
   if (BodyTooShort(f, 6, "authorisation answer")) return;
   const AddReply a = ReadAddReply(f);
+  if (!IsFrameUserNumber(a.number, "authorisation answer")) return;
   // Only "accepted" and "refused" are answers; any other value would file a message of a
   // type that does not come from a user (a broadcast without its block, among others).
   if (a.result > 1) {

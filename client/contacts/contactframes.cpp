@@ -54,7 +54,7 @@ constexpr FrameRoute<ContactFrames> kRoutes[] = {
 bool OnlyNumber(const FrameView& f, const char* what, std::int32_t* number) {
   if (BodyTooShort(f, 4, what)) return false;
   *number = util::ByteReader(f.body, f.length).i32();
-  return true;
+  return IsFrameUserNumber(*number, what);
 }
 
 }  // namespace
@@ -87,10 +87,9 @@ void ContactFrames::Offline(const FrameView& f) {
 void ContactFrames::Presence(const FrameView& f, bool online, PortraitList list) {
   model_.AutoSortOff(ContactGroup::Friends);
   model_.AutoSortOff(ContactGroup::Strangers);
-  util::ByteReader r(f.body, f.length);
   // Only friends show a presence; strangers and black-listed users stay as they are.
-  for (int i = 0; i < f.length / 4; ++i)
-    model_.SetPresence(ContactGroup::Friends, r.i32(), online, list);
+  for (std::int32_t n : UserNumbersOf(f, 0, "presence"))
+    model_.SetPresence(ContactGroup::Friends, n, online, list);
   model_.SortContactGroup(ContactGroup::Friends);
   model_.SortContactGroup(ContactGroup::Strangers);
 }
@@ -106,15 +105,20 @@ void ContactFrames::BlackList(const FrameView& f) {
 void ContactFrames::FullList(const FrameView& f, ContactGroup g) {
   if (BodyTooShort(f, 1, "contact list")) return;
   DebugLog(HeaderCaption(g), DebugMemo::Lower);
-  util::ByteReader r(f.body, f.length);
-  const std::uint8_t stamp = r.u8();
+  const std::uint8_t stamp = static_cast<std::uint8_t>(f.body[0]);
   const std::int32_t own = OwnUserNumber();
+  const bool friends = g == ContactGroup::Friends;
 
   model_.AutoSortOff(g);
   std::set<std::int32_t> listed;
-  for (int i = 0; i < (f.length - 1) / 4; ++i) {
-    const std::int32_t n = r.i32();
-    if (listed.insert(n).second && !model_.Contains(g, n))
+  for (std::int32_t n : UserNumbersOf(f, 1, "contact list")) {
+    listed.insert(n);
+    if (model_.Contains(g, n)) continue;
+    // A contact in another group leaves it as the matching move takes it, so that no number
+    // stands in two groups.
+    if (model_.GroupOf(n))
+      moves_.Run(friends ? ContactMove::AddFriend : ContactMove::ToBlackList, n);
+    else
       model_.Add(g, ContactModel::NumberContact(n));
   }
   store_.Synchronise(g, own, listed);
@@ -125,7 +129,6 @@ void ContactFrames::FullList(const FrameView& f, ContactGroup g) {
     if (!listed.count(n)) unlisted.push_back(n);
   for (std::int32_t n : unlisted) model_.Remove(g, n, QueuedMessages::Drop);
 
-  const bool friends = g == ContactGroup::Friends;
   store_.SetStamp(own, friends ? ContactStore::Stamp::Friend : ContactStore::Stamp::Black, stamp);
   (friends ? LoginAccount.FriendStamp : LoginAccount.BlackStamp) = stamp;
   model_.SortContactGroup(g);
@@ -178,6 +181,7 @@ void ContactFrames::UserInfo(const FrameView& f) {
       continue;
     }
     const std::int32_t number = record.userID();
+    if (!IsFrameUserNumber(number, "record entry")) continue;
     // Strangers keep what they show: only friends and black-listed users are updated.
     if (model_.Contains(ContactGroup::Friends, number)) TakeRecord(ContactGroup::Friends, record);
     if (model_.Contains(ContactGroup::BlackList, number))
@@ -191,6 +195,7 @@ void ContactFrames::Profile(const FrameView& f) {
   if (BodyTooShort(f, 4, "profile")) return;
   util::ByteReader r(f.body, f.length);
   const std::int32_t number = r.i32();
+  if (!IsFrameUserNumber(number, "profile")) return;
   // A fresh blank record each time: nothing of the profile viewed before can show through.
   UserRecord record = UserRecord::Blank();
   if (!record.Unpack(r.rest())) {

@@ -35,9 +35,22 @@ void ContactLoader::Load() {
   model_.AutoSortOff(ContactGroup::Friends);
   model_.AutoSortOff(ContactGroup::BlackList);
   for (ContactGroup g : {ContactGroup::Friends, ContactGroup::BlackList})
-    for (const ContactStore::Row& row : store_.Rows(g, own))
-      if (!model_.Contains(g, row.contact))
+    for (const ContactStore::Row& row : store_.Rows(g, own)) {
+      // Rows of numbers no account can have (written before they were checked) stay out, and
+      // a number stands in one group only: the friends come first.
+      if (!IsUserNumber(row.contact)) continue;
+      const std::optional<ContactGroup> in = model_.GroupOf(row.contact);
+      if (in == ContactGroup::Strangers) {
+        // A stranger of this session that the tables call a friend or black-listed.
+        const int queued =
+            model_.Remove(ContactGroup::Strangers, row.contact,
+                          g == ContactGroup::Friends ? QueuedMessages::Keep : QueuedMessages::Drop);
         model_.Add(g, ContactModel::StoredContact(row.contact, row.record));
+        if (g == ContactGroup::Friends) model_.CarryQueued(g, row.contact, queued);
+        continue;
+      }
+      if (!in) model_.Add(g, ContactModel::StoredContact(row.contact, row.record));
+    }
   ShowAccountRows(own);
   model_.SortContactGroup(ContactGroup::Friends);
   model_.SortContactGroup(ContactGroup::BlackList);

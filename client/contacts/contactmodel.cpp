@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/app/role.h"
+#include "client/frames/framebatch.h"
 #include "client/messages/pendingmessages.h"
 #include "client/store/userrecord.h"
 
@@ -23,7 +24,8 @@ void ContactModel::SetView(ContactView* view) {
   if (!view) return;
   for (ContactGroup g : kAllGroups) {
     const Group& gr = group(g);
-    for (std::int32_t number : gr.order.Numbers()) view->ContactAdded(g, gr.entries.at(number).contact);
+    for (std::int32_t number : gr.order.Numbers())
+      view->ContactAdded(g, gr.entries.at(number).contact);
     view->UnreadCountChanged(g, gr.unread);
     if (gr.headerImage >= 0) view->HeaderImageChanged(g, gr.headerImage);
     const auto& order = gr.order.Numbers();
@@ -198,6 +200,16 @@ void ContactModel::MarkAllContactsOffline() {
 }
 
 void ContactModel::SortContactGroup(ContactGroup g) {
+  // Within a batch of frames the group is sorted once, when the batch ends.
+  if (FrameBatch::Active()) {
+    FrameBatch::Once(QStringLiteral("sort %1 %2").arg(reinterpret_cast<quintptr>(this)).arg(int(g)),
+                     [this, g] { SortNow(g); });
+    return;
+  }
+  SortNow(g);
+}
+
+void ContactModel::SortNow(ContactGroup g) {
   Group& gr = group(g);
   const ContactOrder::Range r =
       gr.order.Sort([&gr](std::int32_t n) { return KeyOf(gr.entries.at(n)); });

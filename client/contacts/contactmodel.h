@@ -95,7 +95,8 @@ class ContactModel {
 
   // Every friend and stranger offline, both groups sorted again.
   void MarkAllContactsOffline();
-  // Puts the group's buttons in order; the view hears of the positions that changed.
+  // Puts the group's buttons in order; the view hears of the positions that changed. Within a
+  // batch of frames (client/frames/framebatch.h) that happens once, when the batch ends.
   void SortContactGroup(ContactGroup g);
   // Switches the header's own sorting off until the next SortContactGroup of the group.
   void AutoSortOff(ContactGroup g) { View().AutoSortOff(g); }
@@ -138,6 +139,7 @@ class ContactModel {
   const Group& group(ContactGroup g) const { return groups_[static_cast<size_t>(g)]; }
   static bool HasHeaderCount(ContactGroup g) { return g != ContactGroup::BlackList; }
   static bool HasQueued(std::int32_t number);
+  void SortNow(ContactGroup g);
 
   std::array<Group, kGroups> groups_;
   std::set<std::int32_t> flashing_;

@@ -34,8 +34,9 @@ constexpr MoveRule kRules[] = {
     {{F::RemoveDrop, F::RemoveDrop, F::Stop}, true, ContactGroup::BlackList, false, true},
     // AddFriend
     {{F::Stop, F::RemoveKeep, F::RemoveKeep}, true, ContactGroup::Friends, true, true},
-    // AuthAccepted
-    {{F::Stop, F::Ignore, F::Ignore}, true, ContactGroup::Friends, false, true},
+    // AuthAccepted: a stranger or a black-listed contact leaves its group as with an added
+    // friend, so that the number never stands in two groups
+    {{F::Stop, F::RemoveKeep, F::RemoveKeep}, true, ContactGroup::Friends, true, true},
 };
 
 const MoveRule& RuleOf(ContactMove m) {

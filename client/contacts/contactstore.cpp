@@ -1,8 +1,10 @@
 #include "client/contacts/contactstore.h"
 
+#include "client/frames/framebatch.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/ui/debuglog.h"
+#include "client/ui/storefailure.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ const char* StampField(ContactStore::Stamp s) {
 bool Post(db::Table& t) {
   if (t.Post()) return true;
   t.Cancel();
+  ReportStoreFailure(t.TableName());
   return false;
 }
 
@@ -151,6 +154,7 @@ std::vector<std::int32_t> ContactStore::Synchronise(ContactGroup g, std::int32_t
         QStringLiteral("table %1: the list of %2 was not stored").arg(t->TableName()).arg(own));
     t->Rollback();
     deleted.clear();
+    ReportStoreFailure(t->TableName());
   }
   return deleted;
 }
@@ -159,6 +163,8 @@ bool ContactStore::EnsureStrangerRow(std::int32_t own, std::int32_t number) {
   db::Table* t = Owned(ContactGroup::Strangers, own);
   if (!t) return false;
   if (Locate(*t, ContactGroup::Strangers, number)) return true;
+  // The new senders of a flood of messages: their rows in one write.
+  FrameBatch::WriteTogether(*t);
   t->Append();
   t->FieldByName(QStringLiteral("ID")).SetAsInteger(own);
   t->FieldByName(QStringLiteral("strangerID")).SetAsInteger(number);

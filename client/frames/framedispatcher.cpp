@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <cstring>
 
+#include "client/frames/framebatch.h"
+
 qint64 MemorySource::Read(char* data, qint64 max) {
   const qint64 n = qMin(max, size_ - pos_);
   if (n <= 0) return 0;
@@ -71,6 +73,10 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     bool& busy;
     ~Idle() { busy = false; }
   } idle{busy_};
+  // The sorts and sounds its frames ask for run once, when this read returns.
+  FrameBatch::Scope batch;
+  batchFrames_ = 0;
+  batchClock_.start();
   bool go = true;
   while (go) {
     again_ = false;
@@ -83,6 +89,11 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     if (handlers_.awaitingProxy && handlers_.awaitingProxy() && !AnswerProxy()) break;
     const quint64 before = frames_;
     if (!DispatchWhole(source)) break;
+    if (BatchFull()) {
+      // The rest waits in the buffer and the socket for the next turn of the event loop.
+      ScheduleResume();
+      break;
+    }
     // A source that announces bytes but yields none must not keep the reader spinning.
     const bool progressed = got > 0 || frames_ != before;
     go = again_ || (progressed && source.IsOpen() && source.BytesAvailable() > 0);
@@ -104,8 +115,23 @@ bool FrameDispatcher::AnswerProxy() {
   return false;
 }
 
+bool FrameDispatcher::BatchFull() const {
+  if (!handlers_.resume) return false;
+  return batchFrames_ >= batchLimit_ || batchClock_.elapsed() >= batchMs_;
+}
+
+void FrameDispatcher::ScheduleResume() {
+  if (resumeScheduled_) return;
+  resumeScheduled_ = true;
+  QTimer::singleShot(0, &context_, [this] {
+    resumeScheduled_ = false;
+    handlers_.resume();
+  });
+}
+
 bool FrameDispatcher::DispatchWhole(ByteSource& source) {
   for (;;) {
+    if (BatchFull()) return true;
     switch (buffer_.FrontState()) {
       case ReceiveBuffer::Front::Incomplete:
         return true;
@@ -119,6 +145,7 @@ bool FrameDispatcher::DispatchWhole(ByteSource& source) {
         break;
     }
     ++frames_;
+    ++batchFrames_;
     {
       // The frame is used up also when its handler throws, so that it is not met again.
       struct Consume {

@@ -11,11 +11,16 @@
 // * A frame that declares more than the buffer can ever hold closes the connection at once.
 // * A handler that throws has still used up its frame, and the reader takes the next data
 //   event as usual (the application reports the exception and goes on).
+// * A read is bounded: after kBatchFrames frames or kBatchMilliseconds it hands control back to
+//   the event loop and goes on at its next turn (through Handlers::resume), the frames kept in
+//   order, so that a flood of frames never freezes the windows. The frames of one read are one
+//   batch (framebatch.h): the sorts and sounds they ask for run once when it ends.
 // * A handler that must wait for the user (the incoming-call question) does not wait inside
 //   the handler: it copies what it needs and queues the wait with RunAfterDispatch. The task
 //   runs from the event loop after the reader has returned, so the socket announces the data
 //   that arrives while the user decides and the reader handles it (nested in the question's
 //   event loop).
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -68,7 +73,13 @@ class FrameDispatcher {
     std::function<void(bool accepted)> proxyAnswered;
     // The frame at the front declares `declaredLength` body bytes, more than ever fit.
     std::function<void(int declaredLength)> frameTooLong;
+    // From the event loop, after a read that stopped at its bound: reads on from the same
+    // source. Without it a read is not bounded (bytes at hand must all be read at once).
+    std::function<void()> resume;
   };
+
+  static constexpr int kBatchFrames = 256;
+  static constexpr int kBatchMilliseconds = 20;
 
   FrameDispatcher(ReceiveBuffer& buffer, Handlers handlers);
 
@@ -83,6 +94,14 @@ class FrameDispatcher {
   // Runs `task` from the event loop once the current data event has returned.
   void RunAfterDispatch(std::function<void()> task);
 
+  // Other bounds for one read (tests).
+  void SetBatchLimits(int frames, int milliseconds) {
+    batchLimit_ = frames;
+    batchMs_ = milliseconds;
+  }
+  // Whether a read stopped at its bound waits for its next turn.
+  bool ResumePending() const { return resumeScheduled_; }
+
   ReceiveBuffer& Buffer() { return buffer_; }
   quint64 FramesDispatched() const { return frames_; }
 
@@ -90,11 +109,19 @@ class FrameDispatcher {
   // Dispatches the whole frames at the front; false when the reading must stop.
   bool DispatchWhole(ByteSource& source);
   bool AnswerProxy();
+  // Whether the read has used up its bound.
+  bool BatchFull() const;
+  void ScheduleResume();
 
   ReceiveBuffer& buffer_;
   Handlers handlers_;
   bool busy_ = false;
   bool again_ = false;  // a call came while busy: read once more
   quint64 frames_ = 0;
+  int batchLimit_ = kBatchFrames;
+  int batchMs_ = kBatchMilliseconds;
+  int batchFrames_ = 0;  // frames of the read under way
+  QElapsedTimer batchClock_;
+  bool resumeScheduled_ = false;
   QObject context_;  // owner of queued tasks: they die with the dispatcher
 };

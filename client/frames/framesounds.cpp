@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "client/frames/framebatch.h"
 #include "client/session/accountoptions.h"
 #include "client/store/programfolder.h"
 #include "platform/media/eventsound.h"
@@ -12,5 +13,7 @@ QString FrameSoundFile(const QString& fileName) {
 
 void PlayFrameSound(const QString& fileName) {
   if (CurrentOptions.noSound) return;
-  media::eventSound().Play(FrameSoundFile(fileName));
+  // Many frames of one batch asking for the same sound play it once.
+  FrameBatch::Once(QStringLiteral("sound ") + fileName,
+                   [file = FrameSoundFile(fileName)] { media::eventSound().Play(file); });
 }

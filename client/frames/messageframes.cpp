@@ -61,7 +61,7 @@ void MessageFrames::Message(const FrameView& f) {
   util::ByteReader r(f.body, f.length);
   const std::int32_t sender = r.i32();
   const std::uint8_t portrait = r.u8();
-  if (Refused(sender)) return;
+  if (!IsFrameUserNumber(sender, "message") || Refused(sender)) return;
   const auto message = PackedMessage::OfStream(r.rest());
   if (!message) return;
   Receive(sender, portrait, *message, db::ToTDateTime(now_()));
@@ -73,7 +73,7 @@ void MessageFrames::OfflineMessage(const FrameView& f) {
   const std::int32_t sender = r.i32();
   const std::uint8_t portrait = r.u8();
   const double sentUtc = r.f64();
-  if (Refused(sender)) return;
+  if (!IsFrameUserNumber(sender, "offline message") || Refused(sender)) return;
   const auto message = PackedMessage::OfStream(r.rest());
   if (!message) return;
   // A time no clock can have given is taken as now.
@@ -87,21 +87,34 @@ void MessageFrames::OfflineMessage(const FrameView& f) {
 
 void MessageFrames::Receive(std::int32_t sender, std::uint8_t portrait,
                             const PackedMessage& message, double time) {
-  if (!message.Inflate()) {
+  std::optional<QByteArray> body = message.Inflate();
+  if (!body) {
     DebugLog(QStringLiteral("message of %1 does not inflate; dropped").arg(sender));
     return;
   }
   PlayFrameSound(QStringLiteral("msg.wav"));
+  // The history takes every message; what does not fit the bounds below is kept there only.
   StoreChatMessage(sender, false, message, time);
-  queue_.Add(sender, QueuedMessage{message, time});
 
   ContactGroup g = ContactGroup::Friends;
   if (!model_.Contains(ContactGroup::Friends, sender)) {
     g = ContactGroup::Strangers;
-    if (!model_.Contains(ContactGroup::Strangers, sender))
+    if (!model_.Contains(ContactGroup::Strangers, sender)) {
+      if (model_.Count(ContactGroup::Strangers) >= kMaxMessageStrangers) {
+        DebugLog(QStringLiteral("message of %1: %2 strangers already; kept in the history only")
+                     .arg(sender)
+                     .arg(kMaxMessageStrangers));
+        return;
+      }
       moves_.AddStrangerForMessage(sender, portrait);
-    model_.RaiseStrangerTag(sender);
+    }
   }
+  if (!queue_.Add(sender, QueuedMessage{std::move(*body), time})) {
+    DebugLog(QStringLiteral("message of %1: the unread messages are full; kept in the history only")
+                 .arg(sender));
+    return;
+  }
+  if (g == ContactGroup::Strangers) model_.RaiseStrangerTag(sender);
   model_.ChangeUnreadCount(g, 1);
   if (const ContactEntry* e = model_.Find(g, sender))
     model_.SetHeaderImage(g, e->contact.imageIndex);

@@ -8,6 +8,8 @@
 // a stream, and one whose stream does not inflate. Otherwise the message sound plays, the
 // message is stored in the history and queued as unread, the sender's group counts it and
 // the sender's button flashes; a sender in no group first gets a stranger button (and row).
+// The unread queue and the strangers are bounded (MessageQueue, kMaxMessageStrangers): a
+// message beyond them is stored in the history only.
 #include <QDateTime>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,9 @@ double LocalTimeOfUtc(double utc);
 class MessageFrames {
  public:
   using Clock = std::function<QDateTime()>;
+  // Senders in no group that messages may add to the strangers; a message of a further one
+  // is kept in the history only.
+  static constexpr int kMaxMessageStrangers = 500;
 
   MessageFrames(ContactModel& model, ContactMoves& moves, MessageQueue& queue, Clock now = {});
 

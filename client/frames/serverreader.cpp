@@ -1,11 +1,12 @@
 #include "client/frames/serverreader.h"
 
 #include "client/app/features.h"
-#include "client/session/connection.h"
-#include "client/ui/debuglog.h"
 #include "client/frames/systemmessages.h"
+#include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/mainwindowactions.h"
+#include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
 
 qint64 ServerSocketSource::BytesAvailable() {
@@ -59,6 +60,11 @@ FrameDispatcher& ServerReader() {
             DebugLog(QStringLiteral("frame of %1 body bytes cannot fit; connection closed")
                          .arg(declared));
             CurrentSessionActions().CloseSocket();
+          },
+          [] {
+            // The next turn of a read that stopped at its bound.
+            if (TntForm1 && TntForm1->WSocket1 && TntForm1->WSocket1->isConnected())
+              TntForm1->WSocket1DataAvailable();
           }});
   return reader;
 }

@@ -4,19 +4,20 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "client/app/appstate.h"
+#include "client/calls/udpidentity.h"
+#include "client/frames/framebody.h"
+#include "client/frames/frametable.h"
+#include "client/frames/sessionactions.h"
+#include "client/frames/systemmessages.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
-#include "client/app/appstate.h"
+#include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
-#include "client/frames/framebody.h"
-#include "client/frames/frametable.h"
-#include "client/session/session.h"
-#include "client/frames/sessionactions.h"
-#include "client/frames/systemmessages.h"
-#include "client/calls/udpidentity.h"
+#include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"
 #include "platform/util/bytes.h"
 
@@ -79,9 +80,10 @@ void SessionReplies::Install(FrameTable& table) {
   const struct {
     int code;
     void (SessionReplies::*handler)(const FrameView&);
-  } own[] = {{FrameKeepAlive, &SessionReplies::KeepAlive}, {FrameAck, &SessionReplies::Ack},
-             {FrameLogin, &SessionReplies::Login},         {FramePassword, &SessionReplies::Password},
-             {FrameRegister, &SessionReplies::Register},   {FrameUpdateInfo, &SessionReplies::UpdateInfo}};
+  } own[] = {
+      {FrameKeepAlive, &SessionReplies::KeepAlive}, {FrameAck, &SessionReplies::Ack},
+      {FrameLogin, &SessionReplies::Login},         {FramePassword, &SessionReplies::Password},
+      {FrameRegister, &SessionReplies::Register},   {FrameUpdateInfo, &SessionReplies::UpdateInfo}};
   for (const auto& o : own)
     table.Set(o.code, [this, h = o.handler](const FrameView& f) { (this->*h)(f); });
 }
@@ -162,6 +164,8 @@ void SessionReplies::LoggedIn(const FrameView& f) {
   const bool reachable = r.u8() != 0;
 
   Session.idleCounter = 0;
+  // A table that failed in the last session is told of again when it fails in this one.
+  ResetStoreFailureNotice();
   actions_->EnableChatWindows();
   Session.state = SessionLoggedIn;
 
@@ -347,7 +351,8 @@ void SessionReplies::Register(const FrameView& f) {
     t->FieldByName(QStringLiteral("autoLogin")).SetAsBoolean(false);
     t->FieldByName(QStringLiteral("hideLogin")).SetAsBoolean(false);
     // The record as it stands; the first login stores it again with its number set.
-    t->FieldByName(QStringLiteral("record")).SetAsBytes(StoredAccountRecord(LoginAccount.record, false));
+    t->FieldByName(QStringLiteral("record"))
+        .SetAsBytes(StoredAccountRecord(LoginAccount.record, false));
     PostRow(*t);
   }
   LoginAccount.record.profile().setUserID(number);

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "client/frames/framesounds.h"
-#include "client/store/databasemodule.h"
 #include "client/session/session.h"
+#include "client/store/databasemodule.h"
+#include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"
 #include "platform/util/bytes.h"
 
@@ -68,7 +69,11 @@ void AddSystemMessage(std::unique_ptr<SYS_MSG_RECORD> record) {
     t.FieldByName(QStringLiteral("msgDateTime")).SetAsDateTime(record->arrival);
     const QByteArray blob = RowMessage(*record);
     if (!blob.isEmpty()) t.FieldByName(QStringLiteral("message")).SetAsBytes(blob);
-    if (!t.Post()) t.Cancel();
+    if (!t.Post()) {
+      t.Cancel();
+      // The message stays pending and is shown; only its history row is missing.
+      ReportStoreFailure(t.TableName());
+    }
   }
   PendingSystemMessages().push_back(std::move(record));
 }

@@ -8,6 +8,7 @@
 #include "client/messages/messagecentre.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/styledtext.h"
+#include "client/ui/notices.h"
 #include "platform/richedit/richedit.h"
 
 namespace chatwindows {
@@ -84,8 +85,7 @@ void ChatWindows::ShowQueuedMessage(std::int32_t number) {
   std::optional<QueuedMessage> m = queue.Take(number);
   view->TntStaticText3->setText(ShortDateText(m->arrival));
   view->TntStaticText4->setText(LongTimeText(m->arrival));
-  const std::optional<QByteArray> body = m->message.Inflate();
-  ApplyMessageBody(*view->Editor, MessageBody::Read(body.value_or(QByteArray())), true);
+  ApplyMessageBody(*view->Editor, MessageBody::Read(m->body), true);
   view->ShowCompact();
   view->show();
 
@@ -115,4 +115,10 @@ void ChatWindows::MessageAcknowledged(std::int32_t number) {
 
 void ChatWindows::OpenChatHistory(std::int32_t number) {
   ::OpenChatHistory(number);
+}
+
+void ChatWindows::ConnectionLost() {
+  bool waited = false;
+  for (TTntForm14* w : SendWindows().Windows()) waited = w->ConnectionLost() || waited;
+  if (waited) ShowNoticeLine(TTntForm14::kSendFailedLine);
 }

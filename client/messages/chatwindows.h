@@ -19,6 +19,7 @@ class ChatWindows : public MessageWindows {
   void MoreQueued(std::int32_t number) override;
   void MessageAcknowledged(std::int32_t number) override;
   void OpenChatHistory(std::int32_t number) override;
+  void ConnectionLost() override;
 };
 
 // The program's windows of the two kinds.

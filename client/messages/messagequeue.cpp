@@ -1,7 +1,11 @@
 #include "client/messages/messagequeue.h"
 
-void MessageQueue::Add(std::int32_t sender, QueuedMessage m) {
+bool MessageQueue::Add(std::int32_t sender, QueuedMessage m) {
+  if (Size() >= kMaxQueued || Count(sender) >= kMaxPerSender) return false;
+  // Only what the body needs: a copy cut from a larger buffer would keep all of it.
+  m.body.squeeze();
   q_.emplace(sender, std::move(m));
+  return true;
 }
 
 std::optional<std::int32_t> MessageQueue::FirstSender() const {

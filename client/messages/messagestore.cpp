@@ -3,10 +3,12 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
+#include "client/frames/framebatch.h"
 #include "client/messages/packedmessage.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/debuglog.h"
+#include "client/ui/storefailure.h"
 
 bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& message, double time) {
   const std::optional<QByteArray> body = message.Inflate();
@@ -16,6 +18,8 @@ bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& mess
   }
   if (!Form37 || !Form37->DBISAMTable4.Active()) return false;
   db::Table& t = Form37->DBISAMTable4;
+  // A flood of messages is not a flood of disk syncs.
+  FrameBatch::WriteTogether(t);
   const std::int32_t own = OwnUserNumber();
   t.Append();
   t.FieldByName(QStringLiteral("toID")).SetAsInteger(own);
@@ -24,12 +28,16 @@ bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& mess
   t.FieldByName(QStringLiteral("msgDateTime")).SetAsDateTime(time);
   t.FieldByName(QStringLiteral("message")).SetAsBytes(*body);
   const bool posted = t.Post();
-  if (!posted) t.Cancel();
+  if (!posted) {
+    t.Cancel();
+    ReportStoreFailure(t.TableName());
+  }
   // The conversation in its order; the filter stays for the history windows.
   t.SetIndexName(QStringLiteral("msgCheckSum"));
   t.ClearFilter();
   t.SetFilter({{QStringLiteral("toID"), own}, {QStringLiteral("ID"), contact}});
-  if (t.RecordCount() > kMaxConversationRows) {
+  // A row that was not written makes no room: the oldest stays.
+  if (posted && t.RecordCount() > kMaxConversationRows) {
     t.First();
     t.Delete();
   }

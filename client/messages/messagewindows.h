@@ -21,4 +21,7 @@ class MessageWindows {
   virtual void MessageAcknowledged(std::int32_t number) {}
   // The stored conversations in the message manager, the contact's opened.
   virtual void OpenChatHistory(std::int32_t number) {}
+  // The server connection ended: every send window still waiting for its acknowledgement
+  // comes back with its text, and one notice says the sending failed.
+  virtual void ConnectionLost() {}
 };

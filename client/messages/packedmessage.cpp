@@ -26,9 +26,9 @@ QByteArray PackedMessage::Block() const {
 }
 
 std::optional<QByteArray> PackedMessage::Inflate() const {
-  util::ZInflateResult r = util::zUncompress(stream_, MessageBody::kMaxBytes);
-  if (r.zlibResult == Z_OK || r.overran) return std::move(r.data);
-  return std::nullopt;
+  // A stream must end within one body: junk after a valid start, or a body longer than any
+  // sender writes, is no message.
+  return util::zUncompressAny(stream_, MessageBody::kMaxBytes);
 }
 
 std::optional<PackedMessage> PackedMessage::Deflate(const QByteArray& body) {

@@ -22,8 +22,8 @@ class PackedMessage {
   const QByteArray& Stream() const { return stream_; }
   // The block: the count, then the stream (n - 3 bytes).
   QByteArray Block() const;
-  // The body the stream inflates to, at most MessageBody::kMaxBytes bytes (a longer one is
-  // cut there, as every reader's buffer cuts it); nothing for a stream that does not inflate.
+  // The body the stream inflates to; nothing for a stream that does not inflate whole and end
+  // cleanly within MessageBody::kMaxBytes bytes.
   std::optional<QByteArray> Inflate() const;
   // Compresses a body (at level 9) into a message; nothing when compression fails.
   static std::optional<PackedMessage> Deflate(const QByteArray& body);

@@ -20,7 +20,6 @@
 namespace sendwindow {
 
 constexpr int kNotLoggedInLine = 95;
-constexpr int kSendFailedLine = 51;
 
 QIcon Swatch(const QColor& c) {
   QPixmap p(28, 12);
@@ -202,10 +201,9 @@ void TTntForm14::TntSpeedButton1Click() {
   const std::optional<MessageBody> body = BuildMessageBody(*Editor, Choices());
   const std::optional<OutgoingMessage> out =
       body ? OutgoingMessage::Of(ContactNumber(), *body) : std::nullopt;
-  if (!out || !port.Send(FrameMessage, out->frameBody))
-    return SendFailed(sendwindow::kSendFailedLine);
-  StoreChatMessage(ContactNumber(), true, out->packed,
-                   db::ToTDateTime(QDateTime::currentDateTime()));
+  if (!out || !port.Send(FrameMessage, out->frameBody)) return SendFailed(kSendFailedLine);
+  // Stored only when the server confirms it: until then it lives in this locked window.
+  outgoing_ = Outgoing{out->packed, db::ToTDateTime(QDateTime::currentDateTime())};
   Lock();
 }
 
@@ -222,10 +220,35 @@ void TTntForm14::Lock() {
 }
 
 void TTntForm14::Acknowledge() {
+  // Only a message on its way is acknowledged; a stray acknowledgement must not empty what
+  // the user is writing.
+  if (!Pending()) return;
+  if (outgoing_) {
+    const Outgoing sent = *outgoing_;
+    if (!StoreChatMessage(ContactNumber(), true, sent.packed, sent.sentAt)) {
+      ShowAgain();
+      return;
+    }
+  }
+  outgoing_.reset();
   Editor->Clear();
   Editor->setReadOnly(false);
   TntSpeedButton1->setEnabled(true);
   Close();  // the window waited hidden
+}
+
+bool TTntForm14::ConnectionLost() {
+  if (!Pending()) return false;
+  ShowAgain();
+  return true;
+}
+
+void TTntForm14::ShowAgain() {
+  outgoing_.reset();
+  TntSpeedButton1->setEnabled(true);  // the editor follows
+  show();
+  raise();
+  Editor->setFocus();
 }
 
 void TTntForm14::TntButton1Click() {
@@ -366,8 +389,11 @@ bool TTntForm14::PreviewKey(QObject* target, QKeyEvent* e) {
 bool TTntForm14::eventFilter(QObject* watched, QEvent* e) {
   // Enabled again (the acknowledgement, a re-login): the editor takes input again too.
   if (watched == TntSpeedButton1 && e->type() == QEvent::EnabledChange &&
-      TntSpeedButton1->isEnabled())
+      TntSpeedButton1->isEnabled()) {
     Editor->setReadOnly(false);
+    // A window unlocked without an acknowledgement waits for none: a send starts afresh.
+    outgoing_.reset();
+  }
   if (e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (PreviewKey(watched, key)) return true;

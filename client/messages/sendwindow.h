@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
+#include <optional>
 
 #include "client/messages/conversationform.h"
+#include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
 
 namespace richedit {
@@ -29,6 +31,9 @@ class TTntForm14 : public ConversationForm {
  public:
   static constexpr int kCompactHeight = 248;
   static constexpr int kFullHeight = 455;
+  // The notice of a message that did not go out, or whose connection ended before the server
+  // took it.
+  static constexpr int kSendFailedLine = 51;
   static constexpr int kSizes[] = {9, 10, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 48, 60, 72};
 
   TTntForm14();
@@ -40,8 +45,14 @@ class TTntForm14 : public ConversationForm {
   // The font list's face; a face the system does not have is added to the list.
   void SetFace(const QString& face);
   void SetColour(const QColor& colour);
-  // The server took the message: the editor is emptied and writable, the window closes.
+  // The server took the message: it is stored as sent (at the time it went out), the editor
+  // is emptied and writable, and the window closes. When the history cannot take it, the
+  // window comes back with its text instead (the store's notice says why).
   void Acknowledge();
+  // The connection ended before the acknowledgement came: nothing was stored, and the window
+  // comes back writable with its text, so that the user can send it again. Returns whether a
+  // message was waiting.
+  bool ConnectionLost();
 
   // Send (also Alt+S and Ctrl+Enter).
   void TntSpeedButton1Click();
@@ -101,6 +112,15 @@ class TTntForm14 : public ConversationForm {
   // A send that did not go out: the notice, and the window back for the user.
   void SendFailed(int line);
   void Lock();
+  // Shown again, writable, with its text.
+  void ShowAgain();
+
+  // The message on its way, kept until the server acknowledges it.
+  struct Outgoing {
+    PackedMessage packed;
+    double sentAt = 0;  // TDateTime
+  };
+  std::optional<Outgoing> outgoing_;
   // Sets one attribute on the whole text and on what is typed next.
   void ApplyToWholeText(const QTextCharFormat& attribute, bool focus);
   void FocusEditorIfVisible();

@@ -5,29 +5,30 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
-#include "client/session/connection.h"
+#include "client/app/role.h"
+#include "client/calls/callcontrol.h"
+#include "client/calls/udpregistration.h"
+#include "client/callwindow/mediadevices.h"
+#include "client/contacts/contactlists.h"
 #include "client/frames/searchframes.h"
-#include "client/ui/debuglog.h"
-#include "client/session/loginwindow.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/ui/notices.h"
+#include "client/messages/messagewindows.h"
+#include "client/messages/pendingmessages.h"
+#include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
+#include "client/session/connection.h"
+#include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
-#include "client/ui/questionbox.h"
 #include "client/session/serverports.h"
 #include "client/session/session.h"
-#include "client/app/role.h"
-#include "client/callwindow/mediadevices.h"
-#include "client/calls/callcontrol.h"
-#include "client/contacts/contactlists.h"
-#include "client/messages/pendingmessages.h"
 #include "client/social/profileedit.h"
 #include "client/social/registrationwizard.h"
 #include "client/social/searchresults.h"
+#include "client/ui/debuglog.h"
+#include "client/ui/notices.h"
+#include "client/ui/questionbox.h"
 #include "client/ui/uihelpers.h"
-#include "client/calls/udpregistration.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/pinger.h"
 #include "platform/net/serversocket.h"
@@ -70,7 +71,7 @@ void ServerSession::SetServerLookup(net::NameLookup* lookup) {
 void ServerSession::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
   StopWatchdog();
   watchdog_ = watchdog ? std::move(watchdog)
-                      : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), &w_);
+                       : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), &w_);
   watchdog_->setHost(ServerHostOf(LoginAccount.record.serverHost()));
   watchdog_->start();
 }
@@ -92,8 +93,8 @@ void ServerSession::ConnectStep() {
   if (!cycleIcons_) return;
   cycleIndex_ = (cycleIndex_ + 1) % kAnimationSteps;
   w_.CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < w_.ImageList7.Count()
-                                               ? QIcon(w_.ImageList7.pixmap(cycleIndex_))
-                                               : QIcon());
+                                                  ? QIcon(w_.ImageList7.pixmap(cycleIndex_))
+                                                  : QIcon());
   ShowPresenceStatus(static_cast<std::uint8_t>(cycleIndex_ == 4 ? 0 : cycleIndex_), false);
 
   const qint64 elapsed = ConnectionNow() - Session.phase3Start;
@@ -150,8 +151,8 @@ void ServerSession::SocketConnected(int error) {
     Session.state.store(SessionConnected);
   } else if (state == SessionConnectingHttp) {
     const LoginRecord& r = LoginAccount.record;
-    w_.WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(), r.proxyUser(),
-                                      r.proxyPassword()));
+    w_.WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(),
+                                         r.proxyUser(), r.proxyPassword()));
   }
 }
 
@@ -175,6 +176,8 @@ void ServerSession::SocketClosed(int) {
   EndLoginAttempt();
   Role<ContactLists>::Get().MarkAllOffline();
   Role<SearchResults>::Get().CloseWindow();
+  // No acknowledgement comes on a connection that is gone.
+  Role<MessageWindows>::Get().ConnectionLost();
   // A connection that ends before it became a session is a failed attempt, and says so.
   if (phase == 2 || phase == 3) GoOffline(62);
 }
@@ -291,7 +294,8 @@ void ServerSession::ServerReachable() {
     ShowNoticeLine(94);
     return;
   }
-  if (Quitting.load() || Session.state.load() != SessionClosed || w_.timerItem(15)->Enabled()) return;
+  if (Quitting.load() || Session.state.load() != SessionClosed || w_.timerItem(15)->Enabled())
+    return;
   StartLogin(true, Session.rememberedPresence, LoginAccount.record.passwordDigest(), false);
 }
 
@@ -300,4 +304,3 @@ void ServerSession::HangUpDone() {
   ReportIdle();
   Role<CallControl>::Get().ClearCallSetupFlag();
 }
-

@@ -23,6 +23,20 @@ QVariant Bound(const QJsonValue& v) {
   return QVariant(v.toString());
 }
 
+// Lets a statement only read: a select over the tables, their columns and functions. ATTACH
+// and DETACH count as reading for sqlite3_stmt_readonly, yet they would reach other files.
+int OnlyReading(void*, int action, const char*, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
 QJsonValue Column(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QJsonValue(QJsonValue::Null);
   switch (v.typeId()) {
@@ -69,6 +83,7 @@ bool TableReader::Read(const QString& sql, const QStringList& tables, const QJso
     *error = c.error();
     return false;
   }
+  sqlite3_set_authorizer(c.handle(), OnlyReading, nullptr);
   db::Statement s(c, sql);
   if (!s.ok()) {
     *error = c.error().isEmpty() ? QStringLiteral("statement does not prepare") : c.error();

@@ -5,7 +5,8 @@
 // real client processes against one server, and a process of its own cannot be reached by a
 // test's widget calls.
 //
-// It is built only with the CMake option TOLBRIN_TEST_DRIVER (docs/testdriver.md) and is
+// It is built only with the CMake option TOLBRIN_TEST_DRIVER (docs/testdriver.md), into a tolbi
+// of the tests' own folder and never into the stage's, and is
 // active only when the environment names its socket: TOLBRIN_TEST_DRIVER=<path>. The socket's
 // folder must be the user's own and closed to everyone else (mode 0700), since whoever can
 // connect can act as the user. One JSON object per line each way; every request carries an

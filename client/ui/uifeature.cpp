@@ -4,19 +4,23 @@
 #include "client/app/features.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
+#include "client/ui/storefailure.h"
 #include "client/ui/urlopener.h"
 
 namespace {
 
 const FeatureInstaller kUi("ui", [](FeatureHost& host) {
-  host.timers.Add(10, [](QObject*) { TickQuestionBoxes(); }, Item10::QuestionCountdowns);
-  host.timers.Add(10, [](QObject*) { TickNotices(); }, Item10::NoticeLifetimes);
+  host.timers.Add(
+      10, [](QObject*) { TickQuestionBoxes(); }, Item10::QuestionCountdowns);
+  host.timers.Add(
+      10, [](QObject*) { TickNotices(); }, Item10::NoticeLifetimes);
   host.AddReset([] {
     // A box still waiting answers no and ends its loop; notices go at once.
     CloseQuestionBoxes();
     for (TTntForm22* n : OpenNotices()) delete n;
     NoticeCascadePosition().Reset();
     setUrlOpener(nullptr);
+    ResetStoreFailureNotice();
   });
 });
 

@@ -37,11 +37,21 @@ bool ClientProcess::MakeProgramFolder(QString* error) const {
   const QString stage = QStringLiteral(TOLBRIN_STAGE_DIR);
   const QString prog = options_.root + "/prog";
   QDir().mkpath(prog);
-  for (const char* f : {"tolbi", "libqvcap.so", "bar.bmp", "system.ini"}) {
+  for (const char* f : {"libqvcap.so", "bar.bmp", "system.ini"}) {
     if (!QFile::copy(stage + '/' + f, prog + '/' + f)) {
       *error = QStringLiteral("cannot copy %1 from %2").arg(f, stage);
       return false;
     }
+  }
+#ifdef TOLBRIN_DRIVEN_TOLBI
+  // The program with the driver lives outside the stage, which holds none.
+  const QString program = QStringLiteral(TOLBRIN_DRIVEN_TOLBI);
+#else
+  const QString program = stage + "/tolbi";
+#endif
+  if (!QFile::copy(program, prog + "/tolbi")) {
+    *error = QStringLiteral("cannot copy %1").arg(program);
+    return false;
   }
   QFile(prog + "/tolbi").setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
   for (const char* sub : {"face", "database", "language", "emoticons"}) {

@@ -54,6 +54,8 @@ TEST_F(E2eMessage, TheEditorTakes320CharactersAndBReadsThemAll) {
   ASSERT_EQ(written["text"].toString(), typed.left(320));
   ASSERT_TRUE(Send(A(), kB));
 
+  // B has the message once its history row is there; only then does A's button open it.
+  ASSERT_TRUE(WaitStored(B(), kB, QJsonArray{QJsonArray{kA, 0}}));
   ASSERT_TRUE(OpenView(B(), kA));
   const QString shown = Styled(B(), ViewWindow(kA) + "/Editor")["text"].toString();
   EXPECT_TRUE(shown.contains(typed.left(320)));
@@ -82,10 +84,11 @@ TEST_F(E2eMessage, OnTheBlackListAfterTheEchoBsMessagesAreDropped) {
   // its first paint asked for arrives: wait for that, so only a flash could change it later.
   // The group is not open, so nothing has painted the button yet; a grab paints it as
   // opening the group would.
-  Value(A(), Cmd("grab", {{"path", ContactButton(kB, "Header3")}, {"file", File("first-paint.png")}}));
-  ASSERT_TRUE(WaitFor(A(),
-                      Cmd("property", {{"path", ContactButton(kB, "Header3")}, {"name", "Caption"}}),
-                      {}, QStringLiteral("小红")));
+  Value(A(),
+        Cmd("grab", {{"path", ContactButton(kB, "Header3")}, {"file", File("first-paint.png")}}));
+  ASSERT_TRUE(
+      WaitFor(A(), Cmd("property", {{"path", ContactButton(kB, "Header3")}, {"name", "Caption"}}),
+              {}, QStringLiteral("小红")));
 
   // B, who still has A among its friends, writes to A; A drops it.
   ASSERT_TRUE(OpenSendWindow(B(), kA));

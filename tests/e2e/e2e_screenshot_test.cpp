@@ -45,6 +45,8 @@ TEST_F(E2eScreenshot, TheSendWindowWithStyledTextAndEmoticonsAndBsViewWindow) {
   WriteStyled(A(), kB, QStringLiteral("你好, 小红! Tolbrin "), {3, 12});
   EXPECT_TRUE(Shot(A(), SendWindow(kB), "send-window.png"));
   ASSERT_TRUE(Send(A(), kB));
+  // B has the message once its history row is there; only then does A's button open it.
+  ASSERT_TRUE(WaitStored(B(), kB, QJsonArray{QJsonArray{kA, 0}}));
   ASSERT_TRUE(OpenView(B(), kA));
   EXPECT_TRUE(Shot(B(), ViewWindow(kA), "view-window.png"));
 }

@@ -16,6 +16,10 @@ constexpr char kAccounts[] =
         "passwordDigest": "3902c4bf1d1d7240319df2a28431fb334015035e", "nickname": "小明",
         "province": "上海市", "sex": 1, "age": 30, "portrait": 3, "authMode": 0}]})";
 
+#ifndef TOLBRIN_DRIVEN_TOLBI
+#define TOLBRIN_DRIVEN_TOLBI ""  // the scenario skips without the driver
+#endif
+
 class E2eSetup : public E2eTest {
  protected:
   // On the X server of the run when there is one (xvfb-run), as a user's desktop would.
@@ -102,8 +106,14 @@ class E2eSetup : public E2eTest {
 TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
   const QString tools = QStringLiteral(TOLBRIN_TOOLS_DIR);
   QString out;
+  // The stage as the user's setup packs it, with the program that carries the test driver in
+  // place of the stage's own, which has none.
+  const QString stage = work_.file("stage");
+  ASSERT_EQ(Run({"cp", "-a", TOLBRIN_STAGE_DIR, stage}, &out), 0) << out.toStdString();
+  ASSERT_EQ(Run({"cp", "-f", TOLBRIN_DRIVEN_TOLBI, stage + "/tolbi"}, &out), 0)
+      << out.toStdString();
   ASSERT_EQ(Run({tools + "/builddistributables", "--folder", work_.file("dist"), "--program",
-                 tools + "/setup", "--loader", tools + "/setuploader", "--stage", TOLBRIN_STAGE_DIR,
+                 tools + "/setup", "--loader", tools + "/setuploader", "--stage", stage,
                  "--exclude", "database", "--exclude", "standin", "--level", "1"},
                 &out),
             0)

@@ -3,7 +3,10 @@
 add_dependencies(${TOLBRIN_TEST_TARGET} tolbi standin stage_database stage_data)
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/standin/standinprocess.cpp)
 if(TOLBRIN_TEST_DRIVER)
-  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=1)
+  # The processes run the tolbi that carries the driver, never the stage's own.
+  add_dependencies(${TOLBRIN_TEST_TARGET} tolbi_driven)
+  target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=1
+    TOLBRIN_DRIVEN_TOLBI="$<TARGET_FILE:tolbi_driven>")
 else()
   target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=0)
 endif()
@@ -20,7 +23,10 @@ foreach(_h IN LISTS _e2e_headers)
 endforeach()
 list(JOIN _e2e_forms "," _e2e_forms_text)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
-set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300)
+# The clients play their event sounds, and the call scenario speaks into and records the
+# run's sound daemon: they take turns with the sound tests (tests/client/audio,
+# tests/platform/media), which would otherwise hear them.
+set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK sound_daemon)
 # The setup scenario makes its own setup from the stage with the build tool, and runs the
 # installed load and uninstall.
 add_dependencies(${TOLBRIN_TEST_TARGET} setup setuploader builddistributables load uninstall)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,6 +35,47 @@ quint16 freePort(const QString& address) {
   QTcpServer probe;
   if (!probe.listen(QHostAddress(address), 0)) return 0;
   return probe.serverPort();
+}
+
+// The socket inodes that listen on the TCP port (IPv4), from the kernel's table.
+QSet<QByteArray> listeningInodes(quint16 port) {
+  QSet<QByteArray> inodes;
+  QFile f(QStringLiteral("/proc/net/tcp"));
+  if (!f.open(QIODevice::ReadOnly)) return inodes;
+  const QByteArray portHex = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> c = line.simplified().split(' ');
+    // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+    if (c.size() < 10 || !c[1].endsWith(":" + portHex) || c[3] != "0A") continue;
+    inodes.insert(c[9]);
+  }
+  return inodes;
+}
+
+// Whether a process of the group holds a socket that listens on the port. Another program
+// may have taken the port between the probe and the daemon's start: then the port answers,
+// but not from our daemon.
+bool groupListens(qint64 group, quint16 port) {
+  const QSet<QByteArray> inodes = listeningInodes(port);
+  if (inodes.isEmpty()) return false;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    if (pid.isEmpty() || !pid.at(0).isDigit()) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (comm) state ppid pgrp ...; the command may hold spaces and brackets.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (after.size() < 3 || after[2].toLongLong() != group) continue;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+      char target[64] = {};
+      const QByteArray path = (fds + '/' + fd).toLocal8Bit();
+      const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
+      const QByteArray name(target, n > 0 ? n : 0);  // "socket:[inode]"
+      if (name.startsWith("socket:[") && inodes.contains(name.mid(8, name.size() - 9))) return true;
+    }
+  }
+  return false;
 }
 
 bool accepts(const QString& address, quint16 port) {
@@ -142,7 +184,7 @@ bool ProxyProcess::launch(quint16 port, QString* why) {
   const QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
     if (process_->state() != QProcess::Running) break;
-    if (accepts(options_.listenAddress, port)) {
+    if (accepts(options_.listenAddress, port) && groupListens(group_, port)) {
       port_ = port;
       return true;
     }

@@ -59,11 +59,12 @@ const MoveCase kCases[] = {
     {Frame::AuthAnswer, Start::BlackList, {F, F, 1, 1, false, F, false}},
     {Frame::AuthAnswer, Start::Nowhere, {F, F, 1, 0, false, F, false}},
 
-    // An accepted authorisation only adds a friend: it leaves the other groups alone.
+    // An accepted authorisation adds a friend as an added friend does, without the notice: the
+    // contact leaves the group it was in, so that it never stands in two.
     {Frame::AuthAccepted, Start::Friends, {F, F, 0, 0, false, F, false}},
-    {Frame::AuthAccepted, Start::Strangers, {F | S, F, 1, 0, false, S, false}},
-    {Frame::AuthAccepted, Start::BlackList, {F | B, F | B, 1, 0, false, 0, false}},
-    {Frame::AuthAccepted, Start::Nowhere, {F, F, 1, 0, false, 0, false}},
+    {Frame::AuthAccepted, Start::Strangers, {F, F, 1, 0, false, F, false}},
+    {Frame::AuthAccepted, Start::BlackList, {F, F, 1, 1, false, F, false}},
+    {Frame::AuthAccepted, Start::Nowhere, {F, F, 1, 0, false, F, false}},
 };
 
 const char* Name(Frame f) {

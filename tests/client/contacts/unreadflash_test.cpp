@@ -153,8 +153,8 @@ TEST_F(ContactBarFixture, FlashingSkipsAContactWithoutButtonAndMovesTheOthers) {
 TEST_F(ContactBarFixture, TrayTakesThePortraitOfTheLowestQueuedSender) {
   add(ContactGroup::Friends, 20005);
   model.Change(ContactGroup::Friends, 20005, [](Contact& c) { c.imageIndex = 4; });
-  UnreadMessages().Add(20009, {*PackedMessage::OfStream("x"), 0});
-  UnreadMessages().Add(20005, {*PackedMessage::OfStream("x"), 0});
+  UnreadMessages().Add(20009, {QByteArray("x"), 0});
+  UnreadMessages().Add(20005, {QByteArray("x"), 0});
   UnreadFlasher flasher(model);
   flasher.RxTimerEvent7Timer();  // phase 0
   EXPECT_EQ(flasher.Last().tray, (TrayChoice{TrayList::Messages, 1}));

@@ -10,16 +10,20 @@
 #include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/frames/framebatch.h"
 #include "client/frames/framesounds.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
 #include "client/session/accountoptions.h"
+#include "client/ui/notices.h"
+#include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"
 #include "sessionfixture.h"
 #include "support/scopedtimezone.h"
+#include "support/tablefaults.h"
 
 namespace messageframes_test {
 
@@ -128,8 +132,9 @@ TEST_F(MessageFramesTest, AFriendsMessageQueuesCountsAndFlashesItsButton) {
   // The first message waits first, stored as a received one.
   const QueuedMessage* first = UnreadMessages().Peek(kFriend);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(MessageBody::Read(*first->message.Inflate()).text, QStringLiteral("one"));
-  EXPECT_EQ(first->message.Count(), Stream("one").size() + 5);
+  EXPECT_EQ(MessageBody::Read(first->body).text, QStringLiteral("one"));
+  // The queue keeps the body as it inflated, not the stream it came in.
+  EXPECT_EQ(first->body, util::zUncompressAny(Stream("one"), MessageBody::kMaxBytes));
   ASSERT_EQ(Rows(kFriend).size(), 2);
   EXPECT_FALSE(Rows(kFriend)[0].first);
 }
@@ -198,8 +203,8 @@ TEST_F(MessageFramesTest, AnOfflineMessageWithTheSameStreamCountsAsTheLiveOne) {
   Receive(FrameOfflineMessage, OfflineFrameBody(kFriend, 1, Days(2024, 5, 1, 8, 0), stream));
   const QueuedMessage live = *UnreadMessages().Take(kFriend);
   const QueuedMessage offline = *UnreadMessages().Take(kFriend);
-  EXPECT_EQ(live.message.Count(), offline.message.Count());
-  EXPECT_EQ(live.message.Block(), offline.message.Block());
+  EXPECT_FALSE(live.body.isEmpty());
+  EXPECT_EQ(live.body, offline.body);
 }
 
 TEST_F(MessageFramesTest, AnOfflineTimeThatIsNoDateIsTakenAsNow) {
@@ -213,6 +218,83 @@ TEST_F(MessageFramesTest, AnOfflineTimeThatIsNoDateIsTakenAsNow) {
     EXPECT_GE(m.arrival, before);
     EXPECT_LE(m.arrival, after);
   }
+}
+
+TEST_F(MessageFramesTest, BeyondItsBoundsAMessageIsStoredButNotQueued) {
+  CurrentOptions.noSound = true;
+  // One sender: 99 wait, the 100th is in the history only, and the count says 99.
+  for (int i = 0; i < MessageQueue::kMaxPerSender + 1; ++i)
+    Receive(FrameMessage, MessageFrameBody(kFriend, 1, Stream(QString::number(i))));
+  EXPECT_EQ(UnreadMessages().Count(kFriend), MessageQueue::kMaxPerSender);
+  EXPECT_EQ(Contacts().UnreadCount(ContactGroup::Friends), MessageQueue::kMaxPerSender);
+  EXPECT_EQ(Rows(kFriend).size(), 99);  // the history's own bound: the oldest went
+  EXPECT_EQ(MessageBody::Read(UnreadMessages().Peek(kFriend)->body).text, QStringLiteral("0"));
+
+  // Strangers that messages add: as many as the bound, then the history only.
+  const ContactModel& m = Contacts();
+  const int before = m.Count(ContactGroup::Strangers);
+  const std::int32_t first = 30000;
+  for (std::int32_t n = first;
+       m.Count(ContactGroup::Strangers) < MessageFrames::kMaxMessageStrangers; ++n)
+    Receive(FrameMessage, MessageFrameBody(n, 1, Stream(QStringLiteral("s"))));
+  const std::int32_t beyond = first + MessageFrames::kMaxMessageStrangers - before;
+  Receive(FrameMessage, MessageFrameBody(beyond, 1, Stream(QStringLiteral("late"))));
+  EXPECT_EQ(m.Count(ContactGroup::Strangers), MessageFrames::kMaxMessageStrangers);
+  EXPECT_FALSE(m.Contains(ContactGroup::Strangers, beyond));
+  EXPECT_EQ(UnreadMessages().Count(beyond), 0);
+  EXPECT_FALSE(m.IsFlashing(beyond));
+  EXPECT_EQ(Rows(beyond).size(), 1);
+  // A stranger already there is still heard.
+  Receive(FrameMessage, MessageFrameBody(first, 1, Stream(QStringLiteral("again"))));
+  EXPECT_EQ(UnreadMessages().Count(first), 2);
+}
+
+TEST_F(MessageFramesTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheMessagesStayQueued) {
+  SetTableReadOnly(db->DBISAMTable4, true);
+  for (const char* text : {"one", "two", "three"})
+    Receive(FrameMessage, MessageFrameBody(kFriend, 1, Stream(QString::fromLatin1(text))));
+  SetTableReadOnly(db->DBISAMTable4, false);
+  EXPECT_EQ(UnreadMessages().Count(kFriend), 3);
+  EXPECT_TRUE(Rows(kFriend).isEmpty());
+  EXPECT_EQ(OpenNotices().size(), 1);
+  EXPECT_TRUE(StoreFailureNoticeShown());
+  // The next login tells of a new failure again.
+  ResetStoreFailureNotice();
+  SetTableReadOnly(db->DBISAMTable4, true);
+  Receive(FrameMessage, MessageFrameBody(kFriend, 1, Stream(QStringLiteral("four"))));
+  SetTableReadOnly(db->DBISAMTable4, false);
+  EXPECT_EQ(OpenNotices().size(), 2);
+}
+
+TEST_F(MessageFramesTest, NoMessageFromANumberNoAccountCanHave) {
+  for (std::int32_t bad : {0, -1, 1000000000}) {
+    Receive(FrameMessage, MessageFrameBody(bad, 1, Stream(QStringLiteral("x"))));
+    Receive(FrameOfflineMessage,
+            OfflineFrameBody(bad, 1, Days(2024, 5, 1, 8, 0), Stream(QStringLiteral("x"))));
+    EXPECT_EQ(UnreadMessages().Count(bad), 0) << bad;
+    EXPECT_FALSE(Contacts().GroupOf(bad)) << bad;
+    EXPECT_TRUE(Rows(bad).isEmpty()) << bad;
+  }
+}
+
+TEST_F(MessageFramesTest, TheRowsOfOneReadAreWrittenTogetherWhenItEnds) {
+  CurrentOptions.noSound = true;
+  // Another connection to the history's file sees what is written to the file.
+  auto fileRows = [&] {
+    db::Table other(&db->DBISAMSession1, "message");
+    return other.Open() ? other.RecordCount() : -1;
+  };
+  {
+    FrameBatch::Scope read;
+    for (const char* text : {"a", "b", "c"})
+      Receive(FrameMessage, MessageFrameBody(kFriend, 1, Stream(QString::fromLatin1(text))));
+    Receive(FrameMessage, MessageFrameBody(kNobody, 1, Stream(QStringLiteral("d"))));
+    EXPECT_EQ(fileRows(), 0);
+    EXPECT_EQ(UnreadMessages().Size(), 4);
+  }
+  EXPECT_EQ(fileRows(), 4);
+  EXPECT_EQ(Rows(kNobody).size(), 1);  // the history's table shows the last conversation
+  EXPECT_FALSE(StoreFailureNoticeShown());
 }
 
 }  // namespace messageframes_test

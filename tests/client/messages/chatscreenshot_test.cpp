@@ -45,8 +45,8 @@ TEST_F(ChatScreenshotTest, ASendWindowWithAStyledTextAndTheViewThatShowsIt) {
 
   const auto body = BuildMessageBody(*w->Editor, w->Choices());
   ASSERT_TRUE(body);
-  UnreadMessages().Add(kFriend, QueuedMessage{*PackedMessage::Deflate(body->Write()),
-                                              db::ToTDateTime(QDateTime::currentDateTime())});
+  UnreadMessages().Add(kFriend,
+                       QueuedMessage{body->Write(), db::ToTDateTime(QDateTime::currentDateTime())});
   MessageWindowsImpl().ShowQueuedMessage(kFriend);
   TTntForm16* v = ViewWindows().Find(kFriend);
   ASSERT_NE(v, nullptr);

@@ -5,6 +5,7 @@
 
 #include "client/app/role.h"
 #include "client/frames/serverframe.h"
+#include "client/mainwindow/mainwindow.h"
 #include "client/messages/chatsendport.h"
 #include "client/messages/chatwindows.h"
 #include "client/messages/messagebody.h"
@@ -12,6 +13,7 @@
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"
+#include "platform/net/serversocket.h"
 #include "platform/richedit/richedit.h"
 #include "usersession.h"
 
@@ -50,6 +52,30 @@ TEST_F(ChatSessionTest, AStyledMessageReachesTheFriendAndItsAcknowledgementClose
 
   ASSERT_TRUE(driveUntil([&] { return SendWindows().Find(kFriend) == nullptr; }));
   ASSERT_TRUE(driveUntil([&] { return w.isNull(); }));
+  EXPECT_EQ(historyRows(kFriend), 1);
+}
+
+TEST_F(ChatSessionTest, AConnectionLostBeforeTheAcknowledgementBringsTheWindowBackUnstored) {
+  logIn();
+  MessageWindowsImpl().OpenChatWindow(kFriend, QStringLiteral("friend"), 0);
+  QPointer<TTntForm14> w = SendWindows().Find(kFriend);
+  w->Editor->InsertText(QStringLiteral("in the gap"));
+  w->TntSpeedButton1Click();
+  ASSERT_TRUE(w->Pending());
+  // The connection ends before the event loop reads the server's acknowledgement.
+  TntForm1->WSocket1->close();
+  ASSERT_TRUE(driveUntil([&] { return w->isVisible(); }));
+  EXPECT_FALSE(w->Pending());
+  EXPECT_FALSE(w->Editor->isReadOnly());
+  EXPECT_EQ(w->Editor->Text(), QStringLiteral("in the gap"));
+  ASSERT_EQ(OpenNotices().size(), 1);
+  EXPECT_EQ(OpenNotices()[0]->TntLabel2->text(), MessageTable[TTntForm14::kSendFailedLine]);
+  EXPECT_EQ(historyRows(kFriend), 0);
+
+  // Logged in again, the same window sends it, and the history holds it once.
+  logIn();
+  w->TntSpeedButton1Click();
+  ASSERT_TRUE(driveUntil([&] { return w.isNull() || SendWindows().Find(kFriend) == nullptr; }));
   EXPECT_EQ(historyRows(kFriend), 1);
 }
 

@@ -91,8 +91,8 @@ class Windows : public MessageWindows {
 TEST_F(HotKeysTest, AltMOpensSystemMessagesFirstThenTheLowestSender) {
   Windows w;
   Role<MessageWindows>::Set(&w);
-  UnreadMessages().Add(10009, QueuedMessage{*PackedMessage::Deflate("x"), 1});
-  UnreadMessages().Add(10004, QueuedMessage{*PackedMessage::Deflate("y"), 2});
+  UnreadMessages().Add(10009, QueuedMessage{QByteArray("x"), 1});
+  UnreadMessages().Add(10004, QueuedMessage{QByteArray("y"), 2});
   PendingSystemMessages().push_back(std::make_unique<SYS_MSG_RECORD>());
   HotKeyTracker& keys = MessageHotKeys();
   keys.Clear();

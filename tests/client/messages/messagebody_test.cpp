@@ -164,14 +164,19 @@ TEST(PackedMessageForm, CountsAreTheStreamPlusFiveWhereverTheMessageCameFrom) {
   EXPECT_FALSE(PackedMessage::OfBlock(QByteArray("\x06", 1)));
 }
 
-TEST(PackedMessageForm, OnlyAStreamThatInflatesGivesABodyAndALongOneIsCutAt1200) {
+TEST(PackedMessageForm, OnlyAStreamThatEndsCleanlyWithinOneBodyGivesABody) {
   EXPECT_FALSE(PackedMessage::OfStream("not a zlib stream")->Inflate());
   QByteArray stream = util::zCompress(QByteArray(100, 'a'));
   stream[stream.size() - 1] = static_cast<char>(stream[stream.size() - 1] ^ 1);  // bad checksum
   EXPECT_FALSE(PackedMessage::OfStream(stream)->Inflate());
+  // A valid start that never ends, and a body longer than any sender writes: no message.
+  const QByteArray start = util::zCompress(QByteArray(3000, 'c')).left(40);
+  EXPECT_FALSE(PackedMessage::OfStream(start + QByteArray(400, '\x55'))->Inflate());
   const auto big = PackedMessage::Deflate(QByteArray(5000, 'b'));
   ASSERT_TRUE(big);
-  EXPECT_EQ(big->Inflate(), QByteArray(1200, 'b'));
+  EXPECT_FALSE(big->Inflate());
+  const auto full = PackedMessage::Deflate(QByteArray(1200, 'b'));
+  EXPECT_EQ(full->Inflate(), QByteArray(1200, 'b'));
 }
 
 }  // namespace messagebody_test

@@ -12,7 +12,7 @@
 namespace messagequeue_test {
 
 QueuedMessage Message(const char* stream, double arrival) {
-  return QueuedMessage{*PackedMessage::OfStream(stream), arrival};
+  return QueuedMessage{QByteArray(stream), arrival};
 }
 
 TEST(MessageQueue, SendersInAscendingOrderAndEachSendersMessagesInArrivalOrder) {
@@ -25,8 +25,8 @@ TEST(MessageQueue, SendersInAscendingOrderAndEachSendersMessagesInArrivalOrder) 
   EXPECT_EQ(q.Size(), 5);
   EXPECT_EQ(q.FirstSender(), 10);
   EXPECT_EQ(q.Count(30), 2);
-  EXPECT_EQ(q.Peek(30)->message.Stream(), QByteArray("c1"));
-  EXPECT_EQ(q.Take(30)->message.Stream(), QByteArray("c1"));
+  EXPECT_EQ(q.Peek(30)->body, QByteArray("c1"));
+  EXPECT_EQ(q.Take(30)->body, QByteArray("c1"));
   EXPECT_EQ(q.Take(30)->arrival, 3);
   EXPECT_FALSE(q.Take(30));
   EXPECT_EQ(q.Peek(30), nullptr);

@@ -29,7 +29,7 @@ TEST_F(MessageSessionTest, AFriendsMessageQueuesAsUnreadAndFlashes) {
   ASSERT_TRUE(sendMessage(*c, QString::fromUtf8("你好")));
   ASSERT_TRUE(driveUntil([] { return UnreadMessages().Count(kFriend) == 1; }));
   const QueuedMessage* m = UnreadMessages().Peek(kFriend);
-  EXPECT_EQ(MessageBody::Read(*m->message.Inflate()).text, QString::fromUtf8("你好"));
+  EXPECT_EQ(MessageBody::Read(m->body).text, QString::fromUtf8("你好"));
   const ContactModel& model = Contacts();
   EXPECT_TRUE(model.IsFlashing(kFriend));
   EXPECT_EQ(model.UnreadCount(ContactGroup::Friends), 1);

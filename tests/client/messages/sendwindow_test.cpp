@@ -14,10 +14,12 @@
 #include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
 #include "client/session/connection.h"
+#include "client/ui/storefailure.h"
 #include "client/ui/urlopener.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
 #include "platform/util/bytes.h"
+#include "support/tablefaults.h"
 
 namespace sendwindow_test {
 
@@ -70,7 +72,11 @@ TEST_F(SendWindowTest, AStyledTextWithAnEmoticonGoesOutAndIsStoredToTheByte) {
   ASSERT_TRUE(stream);
   EXPECT_EQ(*stream->Inflate(), expected);
 
-  // The copy in the history: the same bytes, written by the own user, stamped now.
+  // The copy in the history, once the server took it: the same bytes, written by the own
+  // user, stamped with the time it went out.
+  EXPECT_EQ(storedSent(), 0);
+  const double sent = db::ToTDateTime(QDateTime::currentDateTime());
+  MessageWindowsImpl().MessageAcknowledged(kFriend);
   db::Table& m = db->DBISAMTable4;
   m.SetFilter({{"toID", kOwn}, {"ID", kFriend}});
   ASSERT_EQ(m.RecordCount(), 1);
@@ -78,8 +84,7 @@ TEST_F(SendWindowTest, AStyledTextWithAnEmoticonGoesOutAndIsStoredToTheByte) {
   EXPECT_TRUE(m.FieldByName("type").AsBoolean());
   EXPECT_EQ(m.FieldByName("message").AsBytes(), expected);
   EXPECT_GE(m.FieldByName("msgDateTime").AsDateTime(), before);
-  EXPECT_LE(m.FieldByName("msgDateTime").AsDateTime(),
-            db::ToTDateTime(QDateTime::currentDateTime()));
+  EXPECT_LE(m.FieldByName("msgDateTime").AsDateTime(), sent);
 }
 
 TEST_F(SendWindowTest, EachStateOfTheSessionEndsTheSendAsItShould) {
@@ -96,7 +101,7 @@ TEST_F(SendWindowTest, EachStateOfTheSessionEndsTheSendAsItShould) {
   } cases[] = {
       {"logged out", false, true, "hi", 0, 0, true, false, {"line 95"}},
       {"empty editor", true, true, "", 0, 0, false, false, {}},
-      {"sent", true, true, "hi", 1, 1, false, true, {}},
+      {"sent, not yet acknowledged", true, true, "hi", 1, 0, false, true, {}},
       {"connection fails while sending", true, false, "hi", 1, 0, true, false, {"line 51"}},
   };
   for (const Case& c : cases) {
@@ -117,6 +122,7 @@ TEST_F(SendWindowTest, EachStateOfTheSessionEndsTheSendAsItShould) {
     // Back to a fresh window and table for the next case.
     closeNotices();
     MessageWindowsImpl().MessageAcknowledged(kFriend);
+    if (TTntForm14* left = SendWindows().Find(kFriend)) left->TntButton3Click();
     freeClosed();
     db->DBISAMTable4.ClearFilter();
     while (!db->DBISAMTable4.IsEmpty()) {
@@ -166,6 +172,82 @@ TEST_F(SendWindowTest, ALoginAfterALostAcknowledgementUnlocksTheEditorToo) {
   EXPECT_FALSE(w->Pending());
   EXPECT_FALSE(w->Editor->isReadOnly());
   EXPECT_EQ(w->Editor->Text(), QStringLiteral("lost"));
+}
+
+TEST_F(SendWindowTest, AMessageIsStoredOnceAndOnlyWhenTheServerTookIt) {
+  const struct Case {
+    const char* name;
+    bool lostBeforeAck;
+    bool readOnlyTable;
+    int stored;
+    bool windowBack;
+    QStringList notices;
+  } cases[] = {
+      {"acknowledged", false, false, 1, false, {}},
+      {"connection lost first", true, false, 0, true, {"line 51"}},
+      {"history cannot take it", false, true, 0, true, {"line 82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.frames.clear();
+    TTntForm14* w = openSendWindow();
+    w->Editor->InsertText(QStringLiteral("once"));
+    w->TntSpeedButton1Click();
+    ASSERT_TRUE(w->Pending());
+    if (c.readOnlyTable) SetTableReadOnly(db->DBISAMTable4, true);
+    if (c.lostBeforeAck) MessageWindowsImpl().ConnectionLost();
+    // An acknowledgement that comes late, or twice, stores nothing more.
+    MessageWindowsImpl().MessageAcknowledged(kFriend);
+    if (!c.lostBeforeAck) MessageWindowsImpl().MessageAcknowledged(kFriend);
+    SetTableReadOnly(db->DBISAMTable4, false);
+    EXPECT_EQ(storedSent(), c.stored);
+    EXPECT_EQ(noticeTexts(), c.notices);
+    if (c.windowBack) {
+      ASSERT_EQ(SendWindows().Find(kFriend), w);
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_FALSE(w->Pending());
+      EXPECT_FALSE(w->Editor->isReadOnly());
+      EXPECT_EQ(w->Editor->Text(), QStringLiteral("once"));
+      // Sent again and taken: one row.
+      w->TntSpeedButton1Click();
+      MessageWindowsImpl().MessageAcknowledged(kFriend);
+      EXPECT_EQ(storedSent(), 1);
+      EXPECT_EQ(port.frames.size(), 2);
+    } else {
+      EXPECT_EQ(SendWindows().Find(kFriend), nullptr);
+    }
+    closeNotices();
+    ResetStoreFailureNotice();
+    freeClosed();
+    db->DBISAMTable4.ClearFilter();
+    while (!db->DBISAMTable4.IsEmpty()) {
+      db->DBISAMTable4.First();
+      db->DBISAMTable4.Delete();
+    }
+  }
+}
+
+TEST_F(SendWindowTest, ALostConnectionBringsBackOnlyTheWindowsThatWaitedWithOneNotice) {
+  TTntForm14* waiting[2];
+  for (int i = 0; i < 2; ++i) {
+    waiting[i] = SendWindows().Open(kFriend + 1 + i);
+    waiting[i]->Editor->InsertText(QStringLiteral("w%1").arg(i));
+    waiting[i]->TntSpeedButton1Click();
+    ASSERT_TRUE(waiting[i]->Pending());
+  }
+  TTntForm14* draft = openSendWindow();
+  draft->Editor->InsertText(QStringLiteral("draft"));
+  MessageWindowsImpl().ConnectionLost();
+  for (TTntForm14* w : waiting) {
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Pending());
+  }
+  EXPECT_EQ(draft->Editor->Text(), QStringLiteral("draft"));
+  EXPECT_EQ(noticeTexts(), QStringList{"line 51"});
+  // Nothing waited the second time: no notice.
+  closeNotices();
+  MessageWindowsImpl().ConnectionLost();
+  EXPECT_TRUE(noticeTexts().isEmpty());
 }
 
 TEST_F(SendWindowTest, CancelClosesTheWindowAndEmptiesItsEditor) {

@@ -27,7 +27,7 @@ class ViewWindowTest : public ChatFixture {
     MessageBody b = textBody(text, "\x04");
     b.size = 14;
     b.style = MessageBody::Style(9, true, false, false);
-    UnreadMessages().Add(sender, QueuedMessage{*PackedMessage::Deflate(b.Write()), arrival});
+    UnreadMessages().Add(sender, QueuedMessage{b.Write(), arrival});
     ContactModel& model = Contacts();
     if (!model.GroupOf(sender)) return;
     model.ChangeUnreadCount(g, 1);

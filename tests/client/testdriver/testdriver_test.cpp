@@ -121,6 +121,12 @@ TEST_F(TableReaderTest, RefusesWritesAndWrongParameters) {
       {"SELECT * FROM message WHERE ID = ?1", {}},
       {"SELECT * FROM message", {1}},
       {"SELECT * FROM nowhere", {}},
+      // Reading, as far as the files of the tables go, yet reaching other files or settings.
+      {"ATTACH DATABASE '/tmp/elsewhere.dat' AS elsewhere", {}},
+      {"ATTACH ?1 AS elsewhere", {"/tmp/elsewhere.dat"}},
+      {"DETACH DATABASE main", {}},
+      {"PRAGMA query_only = OFF", {}},
+      {"BEGIN", {}},
   };
   for (const Case& c : cases) {
     QJsonArray rows;
