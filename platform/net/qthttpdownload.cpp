@@ -12,10 +12,7 @@ constexpr int kStallLimitMs = 60000;  // a server that sends nothing for this lo
 
 }  // namespace
 
-QtHttpDownload::QtHttpDownload(QObject* parent)
-    : HttpDownload(parent), manager_(new QNetworkAccessManager(this)) {
-  manager_->setTransferTimeout(kStallLimitMs);
-}
+QtHttpDownload::QtHttpDownload(QObject* parent) : HttpDownload(parent) {}
 
 QtHttpDownload::~QtHttpDownload() {
   if (reply_) stop(false);
@@ -42,6 +39,12 @@ bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
   // Redirects stay on http or https, never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Made at the first download, not with the object: the service window owns two from
+  // start-up, and most runs never download anything.
+  if (!manager_) {
+    manager_ = new QNetworkAccessManager(this);
+    manager_->setTransferTimeout(kStallLimitMs);
+  }
   reply_ = manager_->get(request);
   connect(reply_, &QNetworkReply::readyRead, this, &QtHttpDownload::readSome);
   connect(reply_, &QNetworkReply::finished, this, &QtHttpDownload::finished);

@@ -27,7 +27,7 @@ class QtHttpDownload : public HttpDownload {
   // Ends the transfer: the reply goes, the file is closed (and removed unless `keep`).
   void stop(bool keep);
 
-  QNetworkAccessManager* manager_;
+  QNetworkAccessManager* manager_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QFile file_;
   qint64 written_ = 0;
