@@ -68,6 +68,8 @@ class TwoProcessFile : public ::testing::Test {
     if (!core.sender.OfferPending()) return false;
     return PumpUntil([&] {
       core.sender.Pump();
+      // The video sender is told to wait while the file goes.
+      if (core.sender.Sending()) videoHeldBack = videoHeldBack && Video.fileSending;
       return !core.sender.OfferPending() && !core.sender.Sending() &&
              receiveDir.read(QStringLiteral("data.bin")) == expected;
     });
@@ -78,6 +80,7 @@ class TwoProcessFile : public ::testing::Test {
   callstest::PostSink client{true};
   filepair::ScriptedUi ui;
   FileTransfer core{PeerFileLink(), ui};
+  bool videoHeldBack = true;
 };
 
 TEST_F(TwoProcessFile, AFileArrivesWholeAndAPartialCopyIsResumed) {
@@ -94,6 +97,7 @@ TEST_F(TwoProcessFile, AFileArrivesWholeAndAPartialCopyIsResumed) {
   ASSERT_GE(ui.sendPositions.size(), 2u);
   EXPECT_EQ(ui.sendPositions[1], 100000u);  // where the accept said to start
   EXPECT_TRUE(ui.notices.empty());
+  EXPECT_TRUE(videoHeldBack);
   EXPECT_FALSE(Video.fileSending);
 }
 
