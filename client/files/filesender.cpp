@@ -49,15 +49,17 @@ void FileSender::AnswerReceived(const FileAnswerCommand& answer) {
   auto file = std::make_unique<QFile>(offeredPath_);
   const bool opened = file->open(QIODevice::ReadOnly);
   const auto size = opened ? static_cast<std::uint64_t>(file->size()) : 0;
-  // A start past the end would never finish.
-  if (!opened || answer.start > size || !file->seek(answer.start)) {
+  // The other side waits for the size offered, no more and no less: a file that lost bytes
+  // since the offer cannot give them, one that grew is sent as far as the offer said, and a
+  // start past the end would never finish.
+  if (!opened || size < offeredSize_ || answer.start > offeredSize_ || !file->seek(answer.start)) {
     link_.SendCommand(FileCancelCommand{FileCancelCommand::Sender}.Encode());
     ui_.CloseSendWindow();
     ui_.Notice(kFailureLine);
     return;
   }
   stream_ = std::move(file);
-  size_ = size;
+  size_ = offeredSize_;
   position_ = answer.start;
   link_.SetSending(true);
   ui_.SendProgress(position_, size_);

@@ -50,5 +50,5 @@ class FileSender {
   bool offerPending_ = false;
   std::unique_ptr<QFile> stream_;
   std::uint64_t position_ = 0;
-  std::uint64_t size_ = 0;  // taken when the offer was accepted
+  std::uint64_t size_ = 0;  // what was offered: the end of the send
 };

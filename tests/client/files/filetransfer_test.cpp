@@ -304,6 +304,27 @@ TEST_F(FileTransferTest, AStartPastTheSizeStopsTheSender) {
   EXPECT_FALSE(pair.a.core.sender.Sending());
 }
 
+TEST_F(FileTransferTest, AFileThatChangedSinceTheOfferSendsWhatWasOfferedOrStops) {
+  // It lost bytes before the accept: the sender stops at once.
+  QString path = Offer(Pattern(1000));
+  QFile::resize(path, 999);
+  pair.DeliverAll();
+  EXPECT_FALSE(pair.a.core.sender.Sending());
+  EXPECT_EQ(pair.a.ui.notices, std::vector<int>{82});
+  EXPECT_EQ(pair.b.ui.notices, std::vector<int>{80});
+  EXPECT_FALSE(pair.b.core.receiver.Receiving());
+  // It grew: the receiver gets the bytes offered and both sides finish.
+  path = Offer(Pattern(1000, 4));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write("more");
+  f.close();
+  pair.RunToEnd();
+  EXPECT_EQ(Received(), Pattern(1000, 4));
+  EXPECT_EQ(pair.b.ui.notices, std::vector<int>{80});
+  EXPECT_FALSE(HasCancel(pair.b));
+}
+
 TEST_F(FileTransferTest, AFileThatShrinksWhileItIsSentIsAReadFailure) {
   const QString path = Offer(Pattern(100000));
   pair.DeliverAll();
