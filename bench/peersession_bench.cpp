@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchsession.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/session.h"
 
@@ -98,19 +99,10 @@ class Side : public peer::Handler {
   }
 };
 
-peer::SessionOptions Options(const char* name, const char* expects) {
-  peer::SessionOptions o;
-  o.application[0] = 1;
-  o.playerName = QString::fromLatin1(name);
-  o.expectedPeer = QString::fromLatin1(expects);
-  o.secret = "bench";
-  return o;
-}
-
 struct SessionPair {
   Side hostSide, dialSide;
-  peer::Session host{hostSide, Options("1", "2")};
-  peer::Session dial{dialSide, Options("2", "1")};
+  peer::Session host{hostSide, BenchSessionOptions("1", "2")};
+  peer::Session dial{dialSide, BenchSessionOptions("2", "1")};
   double connectMs = 0;  // from the dialler's Connect() until the host has admitted it
   SessionPair() {
     hostSide.session = &host;

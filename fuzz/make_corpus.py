@@ -220,6 +220,23 @@ def seeds():
         "odd-byte": bytes([2]) + b"\xff\xfe" + utf16("ab") + b"c",
     }
 
+    # filecommands: one command body of a file transfer, as the other party of a call sends it
+    def offer(size, name_bytes):
+        return b"F" + struct.pack("<I", size) + name_bytes
+    out["filecommands"] = {
+        "offer": offer(100000, utf16("data.bin") + b"\0\0"),
+        "offer-path": offer(3, utf16("../x") + b"\0\0"),
+        "offer-backslash": offer(3, utf16("a\\b") + b"\0\0"),
+        "offer-dots": offer(3, utf16("..") + b"\0\0"),
+        "offer-unterminated": offer(3, utf16("abc")),
+        "offer-long": offer(3, utf16("a" * 895) + b"\0\0"),
+        "offer-short": b"F\1\0\0\0\0",
+        "accept": b"f\1" + struct.pack("<I", 45000),
+        "refuse": b"f\0",
+        "cancel-sender": b"As",
+        "cancel-receiver": b"Ar",
+    }
+
     # peeraddress: the 26-byte block the server sends about the other party of a call
     out["peeraddress"] = {
         "block": i32(10002) + bytes([192, 168, 1, 20]) + bytes([10, 0, 0, 7]) + b"\0" * 4 +

@@ -15,7 +15,6 @@
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
 #include "tests/client/calls/helper/childsession.h"
-#include "tests/client/calls/helper/parentwatch.h"
 
 namespace {
 
@@ -54,14 +53,5 @@ int main(int argc, char** argv) {
   table.SetData(kPeerDataFile, Echo);
   table.SetPlayersChanged([] { PeerState.inCall = PeerPlayerCount() >= 2; });
 
-  if (!OpenChildSession(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                        &receiver) ||
-      HostPeerSession(0) != peer::kOk)
-    return 1;
-  std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
-  std::fflush(stdout);
-
-  const int rc = RunUntilTheParentLetsGo(app);
-  ClosePeerSession(true);
-  return rc;
+  return HostChildSession(app, argv[1], argv[2], &receiver);
 }

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdio>
 
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
 #include "platform/win/messages.h"
+#include "tests/client/calls/helper/parentwatch.h"
 
 // The secret both parties of a test call derive from the same two tokens.
 inline QByteArray TestCallSecret() {
@@ -35,4 +37,19 @@ inline bool OpenChildSession(const QString& own, const QString& expected, QObjec
   setup.target = window;
   PeerState.sessionOpen = true;
   return InitPeerSession(setup);
+}
+
+// A child's life as the host of the call: hosts the session of `own` on a free port, prints
+// "port <n>", serves until the parent lets go and closes the session. The exit code (1 when
+// the session could not be hosted).
+inline int HostChildSession(QCoreApplication& app, const char* own, const char* expected,
+                            QObject* window) {
+  if (!OpenChildSession(QString::fromLocal8Bit(own), QString::fromLocal8Bit(expected), window) ||
+      HostPeerSession(0) != peer::kOk)
+    return 1;
+  std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
+  std::fflush(stdout);
+  const int rc = RunUntilTheParentLetsGo(app);
+  ClosePeerSession(true);
+  return rc;
 }
