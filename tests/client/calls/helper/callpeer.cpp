@@ -54,14 +54,5 @@ int main(int argc, char** argv) {
   table.SetData(kPeerDataFile, Echo);
   table.SetPlayersChanged([] { PeerState.inCall = PeerPlayerCount() >= 2; });
 
-  if (!OpenChildSession(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                        &receiver) ||
-      HostPeerSession(0) != peer::kOk)
-    return 1;
-  std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
-  std::fflush(stdout);
-
-  const int rc = RunUntilTheParentLetsGo(app);
-  ClosePeerSession(true);
-  return rc;
+  return HostAndServe(app, argv, &receiver);
 }

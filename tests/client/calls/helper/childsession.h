@@ -3,12 +3,15 @@
 // the main window whose posts go through the client's hand-over, and the call's peer session
 // opened with the tests' call secret.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
+#include <cstdio>
 
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
 #include "platform/win/messages.h"
+#include "tests/client/calls/helper/parentwatch.h"
 
 // The secret both parties of a test call derive from the same two tokens.
 inline QByteArray TestCallSecret() {
@@ -35,4 +38,18 @@ inline bool OpenChildSession(const QString& own, const QString& expected, QObjec
   setup.target = window;
   PeerState.sessionOpen = true;
   return InitPeerSession(setup);
+}
+
+// The child's life: the session of argv[1] admitting argv[2] is hosted, "port <n>" printed,
+// and the child serves until the parent lets go; the session closes then. The exit code (1
+// when the session could not be hosted).
+inline int HostAndServe(QCoreApplication& app, char** argv, QObject* window) {
+  if (!OpenChildSession(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), window) ||
+      HostPeerSession(0) != peer::kOk)
+    return 1;
+  std::printf("port %u\n", CurrentPeerChannel()->Session().LocalPort());
+  std::fflush(stdout);
+  const int rc = RunUntilTheParentLetsGo(app);
+  ClosePeerSession(true);
+  return rc;
 }
