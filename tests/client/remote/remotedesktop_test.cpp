@@ -385,7 +385,9 @@ TEST_F(RemoteDesktopTest, MouseCommandsOnAnotherThreadWhileSharingStartsAndStops
   worker.join();
   // Whatever was pressed went up at the last stop, and nothing came after.
   const Events events = a.injector->Events();
-  if (!events.empty()) EXPECT_NE(events.back(), "down 1");
+  if (!events.empty()) {
+    EXPECT_NE(events.back(), "down 1");
+  }
 }
 
 }  // namespace remotedesktop_test
