@@ -111,14 +111,16 @@ void RemoteDesktop::StopBoth() {
 
 void RemoteDesktop::OpenScreenServer() {
   if (!source_ || !injector_) return;
-  const QSize s = source_->Size();
-  const std::optional<ScreenGeometry> g = ScreenGeometry::Of(s.width(), s.height());
+  const QRect area = source_->Area();
+  const std::optional<ScreenGeometry> g = ScreenGeometry::Of(area.width(), area.height());
   if (!g) return;
   port_.Trace(QStringLiteral("rcsOpen"), false);
   geometry_ = *g;
   encoder_ = std::make_unique<ScreenEncoder>(geometry_);
-  sharedWidth_ = geometry_.width;
-  sharedHeight_ = geometry_.height;
+  areaX_ = area.x();
+  areaY_ = area.y();
+  areaWidth_ = area.width();
+  areaHeight_ = area.height();
   firstUpdate_ = true;
   injector_->Enable();
   sharing_ = true;
@@ -206,9 +208,9 @@ void RemoteDesktop::ScreenReceived(const char* update, std::size_t n) {
 
 void RemoteDesktop::InjectMouseEvent(std::int32_t x, std::int32_t y, std::uint32_t message) {
   if (!sharing_ || !injector_) return;
-  const QSize size(sharedWidth_.load(), sharedHeight_.load());
+  const QRect area(areaX_.load(), areaY_.load(), areaWidth_.load(), areaHeight_.load());
   using media::MouseButton;
-  auto at = [&] { injector_->MoveTo(QPoint(x, y), size); };
+  auto at = [&] { injector_->MoveTo(QPoint(x, y), area); };
   switch (message) {
     case RemoteMouseMove:
       at();

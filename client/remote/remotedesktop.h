@@ -90,7 +90,8 @@ class RemoteDesktop {
   // Counts the call ends, so that an answer given after one starts nothing.
   unsigned callEnds_ = 0;
   ScreenGeometry geometry_;
-  std::atomic<int> sharedWidth_{0}, sharedHeight_{0};
+  // The shared area on the own display (read by the peer session's thread).
+  std::atomic<int> areaX_{0}, areaY_{0}, areaWidth_{0}, areaHeight_{0};
   std::unique_ptr<ScreenEncoder> encoder_;
   std::unique_ptr<ScreenDecoder> decoder_;
   media::PaletteBytes palette_{};

@@ -23,11 +23,12 @@ bool InputInjector::Enabled() const {
   return enabled_;
 }
 
-void InputInjector::MoveTo(QPoint at, QSize size) {
+void InputInjector::MoveTo(QPoint at, QRect area) {
   std::lock_guard lock(mu_);
-  if (!enabled_ || size.isEmpty()) return;
+  if (!enabled_ || area.isEmpty()) return;
   // The server takes 16-bit coordinates: anything outside the screen would wrap.
-  PlayMotion(std::clamp(at.x(), 0, size.width() - 1), std::clamp(at.y(), 0, size.height() - 1));
+  PlayMotion(area.x() + std::clamp(at.x(), 0, area.width() - 1),
+             area.y() + std::clamp(at.y(), 0, area.height() - 1));
 }
 
 void InputInjector::Button(MouseButton button, bool down) {

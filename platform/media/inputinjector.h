@@ -6,6 +6,7 @@
 // (a stop between a press and its release would leave them down), and after Disable() it
 // plays nothing until Enable().
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,8 @@ class InputInjector {
   void Disable();
   bool Enabled() const;
 
-  // The pointer to (x, y), clamped to the screen of `size`.
-  void MoveTo(QPoint at, QSize size);
+  // The pointer to (x, y) of the shared `area` (from its top-left corner), clamped to it.
+  void MoveTo(QPoint at, QRect area);
   void Button(MouseButton button, bool down);
   // A key by its virtual key code, scan code and extended bit.
   void Key(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended, bool up);

@@ -1,7 +1,10 @@
 #pragma once
 // Where a shared screen's pixels come from: the primary screen in device pixels, read as
-// indices into the fixed screen palette. The program reads the X server's root window; tests
-// use FakeScreenSource. Main thread only.
+// indices into the fixed screen palette. Its area lies somewhere in the display's whole
+// screen (a second monitor to the left puts it to the right of 0); what a peer sees and
+// points at is the area alone, from its top-left corner. The program reads the X server's root
+// window; tests use FakeScreenSource. Main thread only.
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -12,10 +15,11 @@ namespace media {
 class ScreenSource {
  public:
   virtual ~ScreenSource() = default;
-  // The screen's size now; empty when there is no screen to read.
-  virtual QSize Size() = 0;
-  // Reads the top-left width x height pixels into `indices` (rows of `width` bytes). Pixels
-  // the screen no longer has (it shrank) are 0. False when nothing could be read.
+  // The shared area now, in the display's coordinates; empty when there is no screen to read.
+  virtual QRect Area() = 0;
+  QSize Size() { return Area().size(); }
+  // Reads the area's top-left width x height pixels into `indices` (rows of `width` bytes).
+  // Pixels the screen no longer has (it shrank) are 0. False when nothing could be read.
   virtual bool Grab(std::uint8_t* indices, int width, int height) = 0;
 };
 
@@ -24,7 +28,7 @@ class FakeScreenSource : public ScreenSource {
  public:
   explicit FakeScreenSource(QSize size = QSize(320, 240))
       : size_(size), pixels_(static_cast<std::size_t>(size.width() * size.height())) {}
-  QSize Size() override { return size_; }
+  QRect Area() override { return QRect(origin, size_); }
   bool Grab(std::uint8_t* indices, int width, int height) override {
     ++grabs;
     if (failGrab) return false;
@@ -40,6 +44,7 @@ class FakeScreenSource : public ScreenSource {
     pixels_[static_cast<std::size_t>(y * size_.width() + x)] = v;
   }
   std::vector<std::uint8_t>& Pixels() { return pixels_; }
+  QPoint origin;
   bool failGrab = false;
   int grabs = 0;
 

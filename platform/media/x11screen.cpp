@@ -2,6 +2,9 @@
 // stays Qt's, and the injector's is used under its own lock from any thread.
 // clang-format off
 // Qt's headers come before Xlib's, whose macros (None, Bool...) would break them.
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/media/inputinjector.h"
 #include "platform/media/screenpalette.h"
 #include "platform/media/screensource.h"
@@ -62,9 +65,20 @@ class X11ScreenSource : public ScreenSource {
     XCloseDisplay(d_);
   }
 
-  QSize Size() override {
+  QRect Area() override {
     const int s = DefaultScreen(d_);
-    return QSize(DisplayWidth(d_, s), DisplayHeight(d_, s));
+    const QRect root(0, 0, DisplayWidth(d_, s), DisplayHeight(d_, s));
+    // The primary monitor as the program's own windows know it (on this X server only).
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+      if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const qreal r = primary->devicePixelRatio();
+        const QRect g = primary->geometry();
+        const QRect device(QPoint(qRound(g.x() * r), qRound(g.y() * r)),
+                           QSize(qRound(g.width() * r), qRound(g.height() * r)));
+        const QRect area = device & root;
+        if (!area.isEmpty()) return area;
+      }
+    return root;
   }
 
   bool Grab(std::uint8_t* indices, int width, int height) override {
@@ -74,14 +88,15 @@ class X11ScreenSource : public ScreenSource {
     int x = 0, y = 0;
     unsigned rw = 0, rh = 0, border = 0, depth = 0;
     if (!XGetGeometry(d_, root, &rootOut, &x, &y, &rw, &rh, &border, &depth)) return false;
-    const int w = std::min<int>(width, static_cast<int>(rw));
-    const int h = std::min<int>(height, static_cast<int>(rh));
+    const QRect area = Area();
+    const int w = std::min<int>(width, static_cast<int>(rw) - area.x());
+    const int h = std::min<int>(height, static_cast<int>(rh) - area.y());
     std::memset(indices, 0, static_cast<std::size_t>(width) * height);
     if (w <= 0 || h <= 0) return false;
     const int before = errors.load();
-    XImage* image = shm_ ? grabShm(root, w, h) : nullptr;
+    XImage* image = shm_ ? grabShm(root, area.topLeft(), w, h) : nullptr;
     const bool shared = image != nullptr;
-    if (!image) image = XGetImage(d_, root, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!image) image = XGetImage(d_, root, area.x(), area.y(), w, h, AllPlanes, ZPixmap);
     XSync(d_, False);
     if (!image || errors.load() != before) {
       if (image && !shared) XDestroyImage(image);
@@ -93,7 +108,7 @@ class X11ScreenSource : public ScreenSource {
   }
 
  private:
-  XImage* grabShm(Window root, int w, int h) {
+  XImage* grabShm(Window root, QPoint from, int w, int h) {
     if (!shmImage_ || shmW_ != w || shmH_ != h) {
       freeShm();
       const int s = DefaultScreen(d_);
@@ -114,7 +129,7 @@ class X11ScreenSource : public ScreenSource {
       shmW_ = w;
       shmH_ = h;
     }
-    if (!XShmGetImage(d_, root, shmImage_, 0, 0, AllPlanes)) return nullptr;
+    if (!XShmGetImage(d_, root, shmImage_, from.x(), from.y(), AllPlanes)) return nullptr;
     return shmImage_;
   }
 

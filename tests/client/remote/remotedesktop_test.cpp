@@ -265,6 +265,15 @@ TEST_F(RemoteDesktopTest, TheSharerPlaysEachMouseMessage) {
   a.injector->ClearEvents();
   a.desktop.InjectMouseEvent(40000, -5, RemoteMouseMove);
   EXPECT_EQ(a.injector->Events(), Events{"move 319 0"});
+
+  // A primary screen to the right of another: the peer points into it alone.
+  Side right, viewer;
+  right.source->origin = QPoint(1920, 0);
+  Share(right, viewer);
+  EXPECT_EQ(viewer.port.viewerSize, QSize(320, 240));
+  right.desktop.InjectMouseEvent(10, 20, RemoteMouseMove);
+  right.desktop.InjectMouseEvent(-3, 9999, RemoteMouseMove);
+  EXPECT_EQ(right.injector->Events(), (Events{"move 1930 20", "move 1920 239"}));
 }
 
 TEST_F(RemoteDesktopTest, InputIsPlayedOnlyWhileSharingAndWhatIsHeldGoesUpAtTheStop) {

@@ -108,7 +108,7 @@ TEST_F(X11ScreenTest, PlayedInputReachesAWindowOfTheDisplay) {
   ASSERT_TRUE(injector);
   ASSERT_TRUE(injector->Available());
   const Window target = Paint(100, 100, 80, 60, 0x2040c0);
-  const QSize screen(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+  const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
 
   // Nothing is played before it is enabled.
   injector->MoveTo(QPoint(5, 5), screen);
