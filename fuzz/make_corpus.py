@@ -6,6 +6,7 @@ comment at the top of each <target>_fuzz.cpp), so that the fuzzer starts from in
 reach deep into each reader. Run it again after a change of a layout; the files are small
 and checked in, so that a fuzz run needs nothing but the build.
 """
+import bz2
 import hashlib
 import os
 import shutil
@@ -382,6 +383,21 @@ def seeds():
         "broadcast-bold": b"\1" + z(b"Tahoma\0\x00\x89" + utf16("bold") + b"\0\0"),
         "broadcast-trailing": b"\1" + (z(b"Tahoma\0\xc8\0" + utf16("ok") + b"\0\0") + b"x" * 1300)[:1300],
         "broken": b"\1" + b"\x78\x9c\x01\x02garbage",
+    }
+    # remotescreen: [side][length, u16][body]; 0 a command to the sharer, 1 a command to the
+    # viewer, 2 a screen update to the viewer (a 64 x 48 screen)
+    def mouse(message, x, y):
+        return b"Rm" + struct.pack("<Iii", message, x, y)
+    whole = b"\x02" * 16 + bz2.compress(bytes(range(256)) * 12, 6)
+    out["remotescreen"] = {
+        "share-and-play": user(0, b"Rr") + user(0, mouse(513, 10, 10)) + user(0, mouse(515, 70000, -4)) +
+                          user(0, b"Rk\x41\x1e" + i32(0)) + user(0, b"Rd") + user(0, mouse(514, 1, 1)),
+        "view": user(1, b"Ry" + u16(64) + u16(48)) + user(1, b"Rp" + b"\x10" * 1024) +
+                user(2, whole) + user(2, b"\x01" * 16 + bz2.compress(b"\0" * 3072, 6)),
+        "hostile": user(1, b"Ry" + u16(0) + u16(0)) + user(1, b"Ry" + u16(65535) + u16(65535)) +
+                   user(1, b"Ry" + u16(64) + u16(48)) + user(2, b"\x02" * 15) +
+                   user(2, b"\x02" * 16 + b"BZh6garbage") + user(2, whole[:-7]) +
+                   user(0, mouse(513, 1, 1)) + user(0, b"Rm\x01"),
     }
     # archive: the archive file itself (count, split flag, 176-byte headers, zlib streams)
     def short_string(text, capacity):

@@ -37,6 +37,7 @@ const FeatureInstaller kAudio("audio", [](FeatureHost& host) {
     InitDecoder();
     InitEncoder();
   });
+  host.life.Add(LifeStep::SessionEndMixers, [] { TheCallAudio().FreeMixers(); });
   SetAudioDeviceSource([](QStringList& in, QStringList& out) {
     in = media::soundSystem().Inputs();
     out = media::soundSystem().Outputs();

@@ -148,3 +148,8 @@ CallAudioMedia& TheCallAudio() {
   static CallAudioMedia media;
   return media;
 }
+
+void CallAudioMedia::FreeMixers() {
+  mixer1_.reset();
+  mixer2_.reset();
+}

@@ -34,6 +34,8 @@ class CallAudioMedia final : public CallAudio {
   media::WaveIn* WaveIn() const { return in_.get(); }
   media::WaveOut* WaveOut() const { return out_.get(); }
   void Forget();
+  // The mixers go (the login session ends); the next call's start makes them again.
+  void FreeMixers();
 
  private:
   void OpenOutput();

@@ -55,7 +55,7 @@ QByteArray BuildPeerDataPacket(char kind, const char* data, std::int32_t n) {
 }
 
 std::optional<RemoteMouseCommand> ReadRemoteMouseCommand(const char* command, std::int32_t n) {
-  if (!command || n < kRemoteMouseCommandSize || command[0] != 'R' || command[1] != 'm')
+  if (!command || n != kRemoteMouseCommandSize || command[0] != 'R' || command[1] != 'm')
     return std::nullopt;
   util::ByteReader r(command + 2, kRemoteMouseCommandSize - 2);
   RemoteMouseCommand m;
@@ -105,7 +105,7 @@ PeerPacketView ReadPeerPacket(const char* data, std::size_t size) {
   if (v.type == PeerVideoPacketType) v.mode = static_cast<std::uint8_t>(data[kPeerVideoHeader + n]);
   v.verdict = PeerPacketVerdict::Post;
   if (v.type == PeerCommandPacketType && v.n >= 2 && v.payload[0] == 'R' && v.payload[1] == 'm') {
-    // A mouse command that is cut short is dropped rather than read past its end.
+    // A mouse command of any other length is dropped rather than read past its end.
     const auto mouse = ReadRemoteMouseCommand(v.payload, v.n);
     if (!mouse) {
       v.verdict = PeerPacketVerdict::Drop;

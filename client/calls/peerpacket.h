@@ -74,5 +74,5 @@ struct PeerPacketView {
 };
 
 PeerPacketView ReadPeerPacket(const char* data, std::size_t size);
-// A command's body as a remote mouse command, when it is one and long enough.
+// A command's body as a remote mouse command, when it is one of exactly its length.
 std::optional<RemoteMouseCommand> ReadRemoteMouseCommand(const char* command, std::int32_t n);

@@ -54,12 +54,7 @@ TTntForm36::TTntForm36(QWidget* parent) : TTntForm(QStringLiteral("TntForm36"), 
 }
 
 void TTntForm36::TntFormCreate() {
-  QString caption;
-  TranslateForm(this, &caption);
-  if (!caption.trimmed().isEmpty()) setWindowTitle(caption);
-  QFont f(QStringLiteral("Tahoma"));
-  f.setPointSize(9);
-  setFont(f);
+  TranslateWindowAtCreation(this);
 }
 
 void TTntForm36::ShowDevices(const QStringList& video, const QStringList& audioIn,

@@ -124,3 +124,12 @@ void TranslateForm(QWidget* window, QString* caption, const QString& designName)
     }
   }
 }
+
+void TranslateWindowAtCreation(QWidget* window) {
+  QString caption;
+  TranslateForm(window, &caption);
+  if (!caption.trimmed().isEmpty()) window->setWindowTitle(caption);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPointSize(9);
+  window->setFont(f);
+}

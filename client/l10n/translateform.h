@@ -20,6 +20,10 @@ class QWidget;
 void TranslateForm(QWidget* window, QString* caption = nullptr,
                    const QString& designName = QString());
 
+// What a window's creation does with the language: translates it, takes the caption handed
+// back unless it is blank, and sets the window's font to Tahoma 9.
+void TranslateWindowAtCreation(QWidget* window);
+
 // The caption of a component as the translator sees it (button, label, group box, tab page,
 // menu item text, or the `Caption` property of anything else).
 QString ComponentCaption(const QObject* component);

@@ -16,6 +16,7 @@
 #include "client/contacts/outlookbutton.h"
 #include "client/mainwindow/graphevents.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/remote/screensharing.h"
 #include "client/session/session.h"
 #include "client/social/searchwindow.h"
 #include "client/store/settings.h"
@@ -68,6 +69,10 @@ void TTntForm1::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
   }
   if (!receiver || !receiver->isWindowType()) return;
   if (messagehook_cpp::isInput(event->type())) Session.idleCounter = 0;
+  // Keys typed into the viewer of the peer's screen are the peer's: no key of the program acts.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+      Role<ScreenSharing>::Get().TakesKeysOf(receiver))
+    return;
 
   switch (event->type()) {
     case QEvent::KeyPress:

@@ -5,6 +5,7 @@
 
 #include "client/app/role.h"
 #include "client/messages/pendingmessages.h"
+#include "client/remote/screensharing.h"
 #include "platform/win/messages.h"
 
 HotKeyTracker::HotKeyTracker(Actions actions) : actions_(std::move(actions)) {}
@@ -24,7 +25,9 @@ bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type type = e->type();
   if (type == QEvent::ApplicationDeactivate) {
     Clear();
-  } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+  } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+             !Role<ScreenSharing>::Get().TakesKeysOf(watched)) {
+    // Keys typed into the viewer of the peer's screen are the peer's.
     auto* k = static_cast<QKeyEvent*>(e);
     // Each key event reaches the filter once per widget it travels through; the state it
     // leaves is the same however often.
@@ -54,7 +57,8 @@ bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
 void HotKeyTracker::Tick() {
   Install();
   const bool messages = alt_ && (m_ || keypadMinus_);
-  const bool sharing = alt_ && nine_;
+  // While the own screen is shared the keys may be down in any program's window.
+  const bool sharing = (alt_ && nine_) || Role<ScreenSharing>::Get().HotKeyHeld();
   const bool messagesPressed = messages && !messagesBefore_;
   const bool sharingPressed = sharing && !sharingBefore_;
   messagesBefore_ = messages;
@@ -63,7 +67,9 @@ void HotKeyTracker::Tick() {
   if (messagesPressed && actions_.messages) actions_.messages();
 }
 
-void StopScreenSharingHotKey() {}
+void StopScreenSharingHotKey() {
+  Role<ScreenSharing>::Get().StopByHotKey();
+}
 
 HotKeyTracker& MessageHotKeys() {
   // What is pending opens as the tray icon opens it: system messages first.

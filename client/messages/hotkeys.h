@@ -43,6 +43,5 @@ class HotKeyTracker : public QObject {
 // The program's tracker: Alt+M opens the message centre while system messages are pending,
 // else the lowest sender's unread message; Alt+9 runs StopScreenSharingHotKey.
 HotKeyTracker& MessageHotKeys();
-// Alt+9 while the own screen is shared with the peer stops the sharing. This build has no
-// screen sharing yet, so the key does nothing.
+// Alt+9 while the own screen is shared with the peer stops the sharing.
 void StopScreenSharingHotKey();

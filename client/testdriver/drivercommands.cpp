@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QWidget>
+#include <optional>
 
 #include "client/messages/percontactform.h"
 #include "client/session/connection.h"
@@ -110,24 +111,26 @@ QWidget* InputTarget(const QJsonObject& c, Reply* error) {
   return nullptr;
 }
 
-void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButtons buttons) {
-  const QPointF local = QRectF(w->rect()).center();
+// At `at` of the widget, or at its centre.
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButtons buttons,
+               std::optional<QPointF> at = std::nullopt) {
+  const QPointF local = at ? *at : QRectF(w->rect()).center();
   QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 
 // Press and release as the window system delivers them; a double click adds the second press
 // as a double-click event, the way Qt reports one.
-void Click(QPointer<QWidget> w, bool twice) {
-  if (!twice) {
+void Click(QPointer<QWidget> w, bool twice, std::optional<QPointF> at) {
+  if (!twice && !at) {
     if (auto* b = qobject_cast<QAbstractButton*>(w.data())) return b->click();
   }
   if (!w) return;
-  SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton);
-  if (w) SendMouse(w, QEvent::MouseButtonRelease, Qt::NoButton);
+  SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, at);
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, Qt::NoButton, at);
   if (!twice) return;
-  if (w) SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
-  if (w) SendMouse(w, QEvent::MouseButtonRelease, Qt::NoButton);
+  if (w) SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, at);
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, Qt::NoButton, at);
 }
 
 int KeyOf(QChar ch) {
@@ -198,7 +201,9 @@ Reply Input(const QJsonObject& c, const QString& cmd) {
   r = Reply::Value(true);
   if (cmd == "click" || cmd == "double_click") {
     const bool twice = cmd == "double_click";
-    r.then = [p, twice] { Click(p, twice); };
+    std::optional<QPointF> at;
+    if (c.contains("x") && c.contains("y")) at = QPointF(c["x"].toDouble(), c["y"].toDouble());
+    r.then = [p, twice, at] { Click(p, twice, at); };
   } else if (cmd == "type_text") {
     const QString text = c["text"].toString();
     r.then = [p, text] { Type(p, text); };
@@ -372,7 +377,7 @@ QJsonObject PictureMoments(const PictureWatch::Moments& m) {
 }  // namespace drivercommands
 
 bool DriverCommands::Reads(const QString& cmd) {
-  static const QStringList reads{"ping", "windows", "find", "children",       "property",
+  static const QStringList reads{"ping", "windows", "find", "children",        "property",
                                  "text", "styled",  "sql",  "picture_moments", "items"};
   return reads.contains(cmd);
 }

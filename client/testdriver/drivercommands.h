@@ -6,7 +6,8 @@
 //   {"cmd":"find","path":P}                        one object: class, visible, enabled, geometry
 //   {"cmd":"children","path":P,"deep":B}           the widgets inside P (name, class, caption,
 //                                                  toolTip, visible); with deep at any depth
-//   {"cmd":"click","path":P}  {"cmd":"double_click","path":P}
+//   {"cmd":"click","path":P}  {"cmd":"double_click","path":P}   at the centre, or at
+//                                                  "x","y" of the widget when given
 //   {"cmd":"set_text","path":P,"text":T}           replaces the text (no key events)
 //   {"cmd":"type_text","path":P,"text":T}          key events, one per character
 //   {"cmd":"key","path":P,"key":"Return","modifiers":["ctrl"]}

@@ -78,6 +78,7 @@ bool ClientProcess::Start(QString* error) {
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", options_.underX ? "xcb" : "offscreen");
+  if (options_.underX && !options_.display.isEmpty()) env.insert("DISPLAY", options_.display);
   env.insert("XDG_RUNTIME_DIR", r + "/run");
   const QString home = options_.home.isEmpty() ? r + "/home" : options_.home;
   env.insert("HOME", home);

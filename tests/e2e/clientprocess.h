@@ -18,6 +18,8 @@ class ClientProcess {
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     bool underX = false;  // QT_QPA_PLATFORM=xcb on $DISPLAY instead of offscreen
+    // The X display of this client (":5"), instead of $DISPLAY; with underX only.
+    QString display;
     // A program and its arguments to start instead of a copy of the stage's tolbi (an
     // installed program), and the home it runs in (with its XDG folders and registry files
     // at their usual places there); both empty: a program folder and home under `root`.

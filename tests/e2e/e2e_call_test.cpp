@@ -182,14 +182,7 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   const Holdings beforeA = Held(pidA), beforeB = Held(pidB);
 
   // A: the contact's menu, "视频聊天". B: yes at the question.
-  Value(A(), Cmd("click", {{"path", ContactButton(kB)}}));
-  ASSERT_TRUE(WaitShown(A(), "TntForm1/TntPopupMenu5"));
-  Value(A(), Cmd("trigger", {{"path", "TntForm1/N32"}}));
-  Value(A(), Cmd("key", {{"path", "TntForm1/TntPopupMenu5"}, {"key", "Escape"}}));
-  ASSERT_TRUE(WaitShown(B(), "TntForm26", true, 30000));
-  Value(B(), Cmd("click", {{"path", "TntForm26/SpeedButton1"}}));
-  ASSERT_TRUE(WaitShown(A(), "TntForm25", true, 40000));
-  ASSERT_TRUE(WaitShown(B(), "TntForm25", true, 40000));
+  ASSERT_TRUE(ACallsB());
   // The window names the peer: its number, then its nickname.
   EXPECT_TRUE(Value(A(), Cmd("text", {{"path", "TntForm25/ElLabel1"}}))
                   .toString()

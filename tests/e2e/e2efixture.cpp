@@ -59,6 +59,7 @@ std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
   o.tcpPort = server_->tcpPort();
   o.udpPort = server_->udpPort();
   o.underX = UnderX();
+  o.display = ClientDisplay(name);
   o.environment = ClientEnvironment(name);
   PrepareClient(name, o.root);
   auto c = std::make_unique<ClientProcess>(o);
@@ -68,6 +69,17 @@ std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
     return nullptr;
   }
   return c;
+}
+
+::testing::AssertionResult E2eTest::ACallsB() {
+  Value(A(), Cmd("click", {{"path", ContactButton(kB)}}));
+  if (auto shown = WaitShown(A(), "TntForm1/TntPopupMenu5"); !shown) return shown;
+  Value(A(), Cmd("trigger", {{"path", "TntForm1/N32"}}));
+  Value(A(), Cmd("key", {{"path", "TntForm1/TntPopupMenu5"}, {"key", "Escape"}}));
+  if (auto asked = WaitShown(B(), "TntForm26", true, 30000); !asked) return asked;
+  Value(B(), Cmd("click", {{"path", "TntForm26/SpeedButton1"}}));
+  if (auto a = WaitShown(A(), "TntForm25", true, 40000); !a) return a;
+  return WaitShown(B(), "TntForm25", true, 40000);
 }
 
 void E2eTest::TearDown() {

@@ -32,6 +32,8 @@ class E2eTest : public ::testing::Test {
   virtual bool StartAsFriends() const { return true; }
   // Whether the clients run on the X server of $DISPLAY (the screenshot tests).
   virtual bool UnderX() const { return false; }
+  // The X display of client `name` ("a" or "b") when it has one of its own; empty: $DISPLAY.
+  virtual QString ClientDisplay(const QString& name) const { return {}; }
   // Why the test cannot run yet (a window it drives is not built), or empty: it then skips
   // before any process starts.
   virtual std::string NotYetBuilt() const { return {}; }
@@ -71,6 +73,9 @@ class E2eTest : public ::testing::Test {
   // the device wizard the main menu opens.
   static ::testing::AssertionResult ChooseSound(ClientProcess& c, const char* input,
                                                 const char* output);
+  // A calls B from the contact's menu ("视频聊天"), B says yes at the question, and both call
+  // windows show.
+  ::testing::AssertionResult ACallsB();
   // Rows of the client's own tables.
   static QJsonArray Rows(ClientProcess& c, const QString& sql, const QStringList& tables,
                          const QJsonArray& params);

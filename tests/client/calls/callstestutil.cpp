@@ -79,4 +79,17 @@ void OtherParty::Send(const QByteArray& packet, peer::Priority priority) {
                             static_cast<std::size_t>(packet.size()), priority);
 }
 
+bool DialChildHost(std::uint16_t port, QObject* target) {
+  PeerChannelSetup s = ClientSetup(target);
+  s.ownName = QStringLiteral("10002");
+  s.expectedPeer = QStringLiteral("10001");
+  PeerState.sessionOpen = true;
+  if (!InitPeerSession(s)) return false;
+  if (FindPeerHost(QStringLiteral("127.0.0.1"), QString::number(port), 0) < 0) return false;
+  return PumpUntil([&] {
+    ConnectFoundHost();
+    return PeerPlayerCount() == 2;
+  });
+}
+
 }  // namespace callstest

@@ -48,4 +48,8 @@ struct OtherParty {
 QByteArray TestSecret();
 PeerChannelSetup ClientSetup(QObject* target);
 
+// The client's own call session as 10002, dialling the host 10001 of another process on
+// `port` and connecting, its posts going to `target`; true once both players are there.
+bool DialChildHost(std::uint16_t port, QObject* target);
+
 }  // namespace callstest

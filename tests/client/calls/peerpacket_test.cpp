@@ -115,6 +115,9 @@ TEST(PeerPacket, ARemoteMouseCommandNeedsItsFourteenBytes) {
   }
   EXPECT_FALSE(ReadRemoteMouseCommand(mouse.constData(), 13));
   EXPECT_TRUE(ReadRemoteMouseCommand(mouse.constData(), 14));
+  // One byte over is no mouse command either.
+  const QByteArray longer = mouse + 'x';
+  EXPECT_FALSE(ReadRemoteMouseCommand(longer.constData(), 15));
 }
 
 }  // namespace peerpacket_test

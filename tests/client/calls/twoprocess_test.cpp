@@ -53,16 +53,7 @@ class TwoProcessCall : public ::testing::Test {
 TEST_F(TwoProcessCall, EveryKindOfPacketGoesThereAndBackAndAKilledPeerIsDestroyed) {
   const std::uint16_t port = PeerPort();
   ASSERT_NE(port, 0);
-  PeerChannelSetup s = callstest::ClientSetup(&client);
-  s.ownName = QStringLiteral("10002");
-  s.expectedPeer = QStringLiteral("10001");
-  PeerState.sessionOpen = true;
-  ASSERT_TRUE(InitPeerSession(s));
-  ASSERT_GE(FindPeerHost(QStringLiteral("127.0.0.1"), QString::number(port), 0), 0);
-  ASSERT_TRUE(PumpUntil([&] {
-    ConnectFoundHost();
-    return PeerPlayerCount() == 2;
-  }));
+  ASSERT_TRUE(callstest::DialChildHost(port, &client));
   PeerState.inCall = true;
 
   const QByteArray frame(80000, 'v'), screen(200000, 's'), chunk(30000, 'f');

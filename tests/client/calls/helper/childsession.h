@@ -3,6 +3,7 @@
 // the main window whose posts go through the client's hand-over, and the call's peer session
 // opened with the tests' call secret.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <cstdio>

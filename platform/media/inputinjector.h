@@ -1,0 +1,110 @@
+#pragma once
+// Plays a remote user's mouse and keys on the own screen. Safe from any thread: the peer
+// session's thread plays mouse commands while the main thread plays keys and stops.
+//
+// It keeps what it pressed, so that Disable() can release every key and button still held
+// (a stop between a press and its release would leave them down), and after Disable() it
+// plays nothing until Enable().
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace media {
+
+enum class MouseButton : int { Left = 1, Right = 3 };
+
+class InputInjector {
+ public:
+  virtual ~InputInjector() = default;
+
+  // Whether input can be played at all (a display with the test extension).
+  virtual bool Available() const = 0;
+  // Whether the key of a virtual key code is down on the whole display now.
+  virtual bool KeyDown(std::uint8_t virtualKey) = 0;
+
+  void Enable();
+  void Disable();
+  bool Enabled() const;
+
+  // The pointer to (x, y) of the shared `area` (from its top-left corner), clamped to it.
+  void MoveTo(QPoint at, QRect area);
+  void Button(MouseButton button, bool down);
+  // A key by its virtual key code, scan code and extended bit.
+  void Key(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended, bool up);
+
+ protected:
+  virtual void PlayMotion(int x, int y) = 0;
+  virtual void PlayButton(int button, bool down) = 0;
+  // False when the key maps to nothing on this display.
+  virtual bool PlayKey(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended,
+                       bool down) = 0;
+
+ private:
+  struct HeldKey {
+    std::uint8_t vk, scan;
+    bool extended;
+    bool operator<(const HeldKey& o) const {
+      return vk != o.vk ? vk < o.vk : scan != o.scan ? scan < o.scan : extended < o.extended;
+    }
+  };
+  mutable std::mutex mu_;
+  bool enabled_ = false;
+  std::set<int> buttons_;
+  std::set<HeldKey> keys_;
+};
+
+// Records what it plays, in order: "move x y", "down 1", "up 3", "key 65 30 0 down"...
+class FakeInputInjector : public InputInjector {
+ public:
+  bool Available() const override { return available; }
+  bool KeyDown(std::uint8_t virtualKey) override {
+    std::lock_guard lock(logMu_);
+    return held.count(virtualKey) != 0;
+  }
+  std::vector<std::string> Events() const {
+    std::lock_guard lock(logMu_);
+    return events_;
+  }
+  void ClearEvents() {
+    std::lock_guard lock(logMu_);
+    events_.clear();
+  }
+  void SetHeld(std::set<std::uint8_t> keys) {
+    std::lock_guard lock(logMu_);
+    held = std::move(keys);
+  }
+  bool available = true;
+
+ protected:
+  void PlayMotion(int x, int y) override {
+    Log("move " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void PlayButton(int button, bool down) override {
+    Log((down ? "down " : "up ") + std::to_string(button));
+  }
+  bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
+    Log("key " + std::to_string(vk) + " " + std::to_string(scan) + " " +
+        std::to_string(extended ? 1 : 0) + (down ? " down" : " up"));
+    return true;
+  }
+
+ private:
+  void Log(std::string e) {
+    std::lock_guard lock(logMu_);
+    events_.push_back(std::move(e));
+  }
+  mutable std::mutex logMu_;
+  std::vector<std::string> events_;
+  std::set<std::uint8_t> held;
+};
+
+// The X server's test extension on a connection of its own; null without a display.
+std::unique_ptr<InputInjector> MakeX11InputInjector();
+
+}  // namespace media

@@ -1,0 +1,260 @@
+// The X server's screen and test extension, each on a connection of its own: Qt's connection
+// stays Qt's, and the injector's is used under its own lock from any thread.
+// clang-format off
+// Qt's headers come before Xlib's, whose macros (None, Bool...) would break them.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/media/inputinjector.h"
+#include "platform/media/screenpalette.h"
+#include "platform/media/screensource.h"
+#include "platform/media/virtualkeys.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+// clang-format on
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace media {
+
+namespace x11screen_cpp {
+
+// A failed request (the root shrank under a read, a key code the server lacks) must not end
+// the process as Xlib's default handler does: it is counted and the caller looks.
+std::atomic<int> errors{0};
+int countError(Display*, XErrorEvent*) {
+  ++errors;
+  return 0;
+}
+std::once_flag handlerOnce;
+void installHandler() {
+  std::call_once(handlerOnce, [] { XSetErrorHandler(countError); });
+}
+
+Display* open() {
+  installHandler();
+  return XOpenDisplay(nullptr);
+}
+
+int shiftOf(unsigned long mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+class X11ScreenSource : public ScreenSource {
+ public:
+  explicit X11ScreenSource(Display* d) : d_(d) {
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    shm_ = XShmQueryVersion(d_, &major, &minor, &pixmaps) == True;
+  }
+  ~X11ScreenSource() override {
+    freeShm();
+    XCloseDisplay(d_);
+  }
+
+  QRect Area() override {
+    const int s = DefaultScreen(d_);
+    const QRect root(0, 0, DisplayWidth(d_, s), DisplayHeight(d_, s));
+    // The primary monitor as the program's own windows know it (on this X server only).
+    if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+      if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const qreal r = primary->devicePixelRatio();
+        const QRect g = primary->geometry();
+        const QRect device(QPoint(qRound(g.x() * r), qRound(g.y() * r)),
+                           QSize(qRound(g.width() * r), qRound(g.height() * r)));
+        const QRect area = device & root;
+        if (!area.isEmpty()) return area;
+      }
+    return root;
+  }
+
+  bool Grab(std::uint8_t* indices, int width, int height) override {
+    if (width <= 0 || height <= 0) return false;
+    // Only what the root has now is read: a request past its edge fails as a whole.
+    Window root = DefaultRootWindow(d_), rootOut = 0;
+    int x = 0, y = 0;
+    unsigned rw = 0, rh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d_, root, &rootOut, &x, &y, &rw, &rh, &border, &depth)) return false;
+    const QRect area = Area();
+    const int w = std::min<int>(width, static_cast<int>(rw) - area.x());
+    const int h = std::min<int>(height, static_cast<int>(rh) - area.y());
+    std::memset(indices, 0, static_cast<std::size_t>(width) * height);
+    if (w <= 0 || h <= 0) return false;
+    const int before = errors.load();
+    XImage* image = shm_ ? grabShm(root, area.topLeft(), w, h) : nullptr;
+    const bool shared = image != nullptr;
+    if (!image) image = XGetImage(d_, root, area.x(), area.y(), w, h, AllPlanes, ZPixmap);
+    XSync(d_, False);
+    if (!image || errors.load() != before) {
+      if (image && !shared) XDestroyImage(image);
+      return false;
+    }
+    convert(image, indices, width, w, h);
+    if (!shared) XDestroyImage(image);
+    return true;
+  }
+
+ private:
+  XImage* grabShm(Window root, QPoint from, int w, int h) {
+    if (!shmImage_ || shmW_ != w || shmH_ != h) {
+      freeShm();
+      const int s = DefaultScreen(d_);
+      shmImage_ = XShmCreateImage(d_, DefaultVisual(d_, s), DefaultDepth(d_, s), ZPixmap, nullptr,
+                                  &shmInfo_, w, h);
+      if (!shmImage_) return disableShm();
+      shmInfo_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * h,
+                              IPC_CREAT | 0600);
+      if (shmInfo_.shmid < 0) return disableShm();
+      shmInfo_.shmaddr = shmImage_->data = static_cast<char*>(shmat(shmInfo_.shmid, nullptr, 0));
+      shmInfo_.readOnly = False;
+      const int before = errors.load();
+      const bool attached = XShmAttach(d_, &shmInfo_) && (XSync(d_, False), errors == before);
+      // Marked for removal at once: it goes when the last user detaches, a crash included.
+      shmctl(shmInfo_.shmid, IPC_RMID, nullptr);
+      if (!attached) return disableShm();
+      attached_ = true;
+      shmW_ = w;
+      shmH_ = h;
+    }
+    if (!XShmGetImage(d_, root, shmImage_, from.x(), from.y(), AllPlanes)) return nullptr;
+    return shmImage_;
+  }
+
+  XImage* disableShm() {
+    freeShm();
+    shm_ = false;
+    return nullptr;
+  }
+
+  void freeShm() {
+    if (!shmImage_) return;
+    if (attached_) XShmDetach(d_, &shmInfo_);
+    if (shmInfo_.shmaddr && shmInfo_.shmaddr != reinterpret_cast<char*>(-1))
+      shmdt(shmInfo_.shmaddr);
+    shmImage_->data = nullptr;
+    XDestroyImage(shmImage_);
+    shmImage_ = nullptr;
+    attached_ = false;
+    shmInfo_ = {};
+  }
+
+  static void convert(XImage* image, std::uint8_t* out, int stride, int w, int h) {
+    const ScreenPalette& palette = ScreenPalette::Get();
+    const int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask),
+              bs = shiftOf(image->blue_mask);
+    const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                      image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+                      image->byte_order == LSBFirst;
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* row = out + static_cast<std::size_t>(y) * stride;
+      if (fast) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t p = src[x];
+          row[x] = palette.IndexOf(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff);
+        }
+        continue;
+      }
+      for (int x = 0; x < w; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        row[x] = palette.IndexOf(static_cast<std::uint8_t>((p & image->red_mask) >> rs),
+                                 static_cast<std::uint8_t>((p & image->green_mask) >> gs),
+                                 static_cast<std::uint8_t>((p & image->blue_mask) >> bs));
+      }
+    }
+  }
+
+  Display* d_;
+  bool shm_ = false;
+  XImage* shmImage_ = nullptr;
+  XShmSegmentInfo shmInfo_{};
+  bool attached_ = false;
+  int shmW_ = 0, shmH_ = 0;
+};
+
+class X11InputInjector : public InputInjector {
+ public:
+  explicit X11InputInjector(Display* d) : d_(d) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    available_ = XTestQueryExtension(d_, &event, &error, &major, &minor) == True;
+  }
+  ~X11InputInjector() override {
+    Disable();
+    XCloseDisplay(d_);
+  }
+  bool Available() const override { return available_; }
+
+  bool KeyDown(std::uint8_t virtualKey) override {
+    std::lock_guard lock(mu_);
+    char keys[32] = {};
+    XQueryKeymap(d_, keys);
+    // Either key of a pair counts (left or right Alt).
+    for (bool extended : {false, true}) {
+      const unsigned long sym = KeysymOfVirtualKey(virtualKey, 0, extended);
+      const KeyCode code = sym ? XKeysymToKeycode(d_, sym) : 0;
+      if (code && (keys[code / 8] & (1 << (code % 8)))) return true;
+    }
+    return false;
+  }
+
+ protected:
+  void PlayMotion(int x, int y) override {
+    std::lock_guard lock(mu_);
+    if (!available_) return;
+    XTestFakeMotionEvent(d_, DefaultScreen(d_), x, y, CurrentTime);
+    XFlush(d_);
+  }
+  void PlayButton(int button, bool down) override {
+    std::lock_guard lock(mu_);
+    if (!available_) return;
+    XTestFakeButtonEvent(d_, static_cast<unsigned>(button), down, CurrentTime);
+    XFlush(d_);
+  }
+  bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
+    std::lock_guard lock(mu_);
+    if (!available_) return false;
+    const unsigned long sym = KeysymOfVirtualKey(vk, scan, extended);
+    unsigned code = sym ? XKeysymToKeycode(d_, sym) : 0;
+    // A key the table lacks goes by its scan code, which is the server's key code less 8.
+    if (!code && scan && !extended) code = scan + 8u;
+    if (code < 8 || code > 255) return false;
+    XTestFakeKeyEvent(d_, code, down, CurrentTime);
+    XFlush(d_);
+    return true;
+  }
+
+ private:
+  std::mutex mu_;
+  Display* d_;
+  bool available_ = false;
+};
+
+}  // namespace x11screen_cpp
+
+std::unique_ptr<ScreenSource> MakeX11ScreenSource() {
+  Display* d = x11screen_cpp::open();
+  if (!d) return nullptr;
+  return std::make_unique<x11screen_cpp::X11ScreenSource>(d);
+}
+
+std::unique_ptr<InputInjector> MakeX11InputInjector() {
+  Display* d = x11screen_cpp::open();
+  if (!d) return nullptr;
+  return std::make_unique<x11screen_cpp::X11InputInjector>(d);
+}
+
+}  // namespace media

@@ -1,0 +1,12 @@
+# The sharing side of the two-process test: a second client process that hosts the call's
+# peer session and shares a synthetic screen, started with the test support's piped child.
+set(_helper ${TOLBRIN_TEST_TARGET}_peer)
+add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/screenpeer.cpp)
+target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
+target_include_directories(${_helper} PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
+target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE
+  TOLBRIN_SCREEN_PEER="$<TARGET_FILE:${_helper}>")
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tests/client/calls/callstestutil.cpp)
