@@ -53,6 +53,22 @@ TTntForm14::TTntForm14()
   PreviewKeysOfChildren();
 }
 
+TTntForm14::~TTntForm14() {
+  ClosePalette();
+}
+
+void TTntForm14::hideEvent(QHideEvent* e) {
+  ClosePalette();
+  ConversationForm::hideEvent(e);
+}
+
+void TTntForm14::ClosePalette() {
+  if (TntForm15 && TntForm15->Editor() == Editor) {
+    TntForm15->hide();
+    TntForm15->SetEditor(nullptr);
+  }
+}
+
 void TTntForm14::MakeControls() {
   using sendwindow::StyleButton;
   TntGroupBox1 =
