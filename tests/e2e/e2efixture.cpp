@@ -60,6 +60,7 @@ std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
   o.udpPort = server_->udpPort();
   o.underX = UnderX();
   o.environment = ClientEnvironment(name);
+  o.command = ClientCommand(name, o.root);
   PrepareClient(name, o.root);
   auto c = std::make_unique<ClientProcess>(o);
   QString error;
