@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "client/ui/commandpictures.h"
 #include "platform/vcl/imagelist.h"
 
 namespace callpictures {
@@ -51,16 +52,6 @@ QImage HandsetOn(QImage img, QRectF face) {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
   p.drawPath(handset);
-  return img;
-}
-
-QImage Letter() {
-  QImage img = Field();
-  QPainter p(&img);
-  p.setPen(QColor(0, 0, 128));
-  p.setBrush(QColor(255, 255, 224));
-  p.drawRect(1, 3, 13, 9);
-  p.drawPolyline(QPolygon({QPoint(1, 3), QPoint(8, 9), QPoint(14, 3)}));
   return img;
 }
 
@@ -144,6 +135,22 @@ QImage Frame(int mode) {
   return img;
 }
 
+// The camera with a green light (on) or crossed out in red (off).
+QImage CameraSwitch(bool on) {
+  QImage img = Camera().copy(0, 0, 16, 16);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (on) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 190, 60));
+    p.drawEllipse(QRectF(11, 11, 4.5, 4.5));
+  } else {
+    p.setPen(QPen(QColor(210, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2, 2), QPointF(14, 14));
+  }
+  return img;
+}
+
 QIcon IconOf(const QImage& img) {
   return QIcon(QPixmap::fromImage(img));
 }
@@ -157,7 +164,8 @@ QIcon HangUp() {
 }
 
 QIcon Message() {
-  return IconOf(Letter());
+  // The letter the menus' message command shows.
+  return QIcon(CommandPictures().pixmap(static_cast<int>(CommandPicture::Message)));
 }
 
 QIcon FileOffer() {
@@ -200,6 +208,8 @@ const vcl::TImageList& MenuImages() {
     l.AddMasked(FullScreen(), QColor(255, 0, 255));
     l.AddMasked(Settings(), QColor(255, 0, 255));
     for (int mode = 0; mode < kCaptureSizes; ++mode) l.AddMasked(Frame(mode), QColor(255, 0, 255));
+    l.AddMasked(CameraSwitch(true), QColor(255, 0, 255));
+    l.AddMasked(CameraSwitch(false), QColor(255, 0, 255));
     return l;
   }();
   return list;

@@ -21,9 +21,16 @@ QIcon Whiteboard();
 QIcon LocalVideoMenu();   // a camera and the arrow of its size menu
 QIcon RemoteVideoMenu();  // a screen with the picture's triangle
 
-// The images of both menus: full screen, video settings, then one per capture size by mode.
+// The images of the video menus: full screen, video settings, one per capture size by mode,
+// and the own video switched on and off.
 constexpr int kCaptureSizes = 5;
-enum MenuImage { kFullScreen = 0, kVideoSettings = 1, kFirstCaptureSize = 2 };
+enum MenuImage {
+  kFullScreen = 0,
+  kVideoSettings = 1,
+  kFirstCaptureSize = 2,
+  kVideoOn = kFirstCaptureSize + kCaptureSizes,
+  kVideoOff
+};
 const vcl::TImageList& MenuImages();
 
 }  // namespace callpictures

@@ -1,6 +1,8 @@
-// Every button of the call window and every item of its two menus and of the main menu shows
-// a picture of its own, with no trace of the image lists' mask colour once drawn; the
-// hang-up is the one that stands out most.
+// Every button of the call window and every item of the menus of the main window, the call
+// window and the message windows shows a picture of its own, with no trace of the image lists' mask
+// colour once drawn; the hang-up is the one that stands out most.
+#include "client/callwindow/callpictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,9 +11,12 @@
 #include <QToolButton>
 
 #include "callwindowfixture.h"
+#include "client/callwindow/localvideomenu.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/menupainter.h"
+#include "client/messages/chatwindows.h"
 #include "client/store/programfolder.h"
+#include "client/ui/commandpictures.h"
 #include "platform/vcl/imagelist.h"
 #include "platform/win/fakeregistry.h"
 
@@ -97,15 +102,23 @@ TEST_F(CallPicturesTest, EveryMenuItemHasAPictureOfItsOwnWithoutTheMaskColour) {
   SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
   auto main = std::make_unique<TTntForm1>();
   main->LMDTimerPool1->setMyEnabled(false);
-  const std::pair<const char*, QMenu*> menus[] = {{"remote video", TntForm25->PopupMenu1},
-                                                  {"capture size", TntForm25->TntPopupMenu1},
-                                                  {"main", main->TntPopupMenu1},
-                                                  {"language", main->Language1}};
+  // Every menu of the main window (the main menu, its sub-menus, the status, contact, group
+  // and local-video menus), the call window's two, and those of a send and a view window.
+  (void)LocalVideoMenu();
+  MessageWindowsImpl().OpenChatWindow(10002, QStringLiteral("Alice"), 0);
+  TTntForm16* view = ViewWindows().Open(10002);
+  std::vector<std::pair<std::string, QMenu*>> menus;
+  for (QWidget* window :
+       std::initializer_list<QWidget*>{main.get(), TntForm25, SendWindows().Find(10002), view})
+    for (QMenu* m : window->findChildren<QMenu*>())
+      menus.emplace_back(window->objectName().toStdString() + "/" + m->objectName().toStdString(),
+                         m);
+  ASSERT_GE(menus.size(), 14u);
   for (const auto& [name, menu] : menus) {
     std::vector<std::pair<int, QImage>> seen;
     for (QAction* item : menu->actions()) {
       if (item->text() == QLatin1String("-") || item->isSeparator()) continue;
-      const std::string what = std::string(name) + ": " + item->text().toStdString();
+      const std::string what = name + ": " + item->text().toStdString();
       const QPixmap picture = PictureOf(menu, item);
       ASSERT_FALSE(picture.isNull()) << what;
       const Look look = LookAt(picture);
@@ -118,11 +131,15 @@ TEST_F(CallPicturesTest, EveryMenuItemHasAPictureOfItsOwnWithoutTheMaskColour) {
       seen.emplace_back(ImageIndexOf(item), img);
     }
   }
-  // Every picture of the main menu's list is one of its own.
-  const vcl::TImageList& list = main->ImageList4;
-  for (int i = 0; i < list.Count(); ++i)
-    for (int j = i + 1; j < list.Count(); ++j)
-      EXPECT_NE(list.image(i), list.image(j)) << i << " and " << j;
+  SendWindows().FreeAll();
+  ViewWindows().FreeAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Every picture of the lists the menus take is one of its own.
+  for (const vcl::TImageList* list : std::initializer_list<const vcl::TImageList*>{
+           &main->ImageList4, &CommandPictures(), &callpictures::MenuImages()})
+    for (int i = 0; i < list->Count(); ++i)
+      for (int j = i + 1; j < list->Count(); ++j)
+        EXPECT_NE(list->image(i), list->image(j)) << i << " and " << j;
 }
 
 }  // namespace callpictures_test

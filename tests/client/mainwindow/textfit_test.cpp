@@ -118,6 +118,7 @@ class TextFitTest : public ::testing::Test {
   }
   void TearDown() override {
     SendWindows().FreeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w->N52Click();
     delete TntForm25.data();
     delete TntForm11.data();
