@@ -45,6 +45,7 @@ server=""
 # (bash scripts/run.sh --second).
 ports_file="${TOLBRIN_STANDIN_PORTS:-build/standin.ports}"
 ports_written=""
+rm -f "$ports_file"  # a file left by a run that was killed names ports nobody listens on
 stop_server() {
   if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
     kill -TERM "$server"
