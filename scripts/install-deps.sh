@@ -26,6 +26,8 @@ packages=(
   libssl-dev
   # tests
   libgtest-dev libgmock-dev xvfb xauth tinyproxy dante-server
+  # the window order under a window manager (the full-screen scenario's own X server)
+  openbox x11-utils
   # the check of the setup's menu and desktop entries
   desktop-file-utils
   # the NAT tests' network namespaces, links and address translation (they run as root)

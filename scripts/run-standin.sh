@@ -41,12 +41,18 @@ fi
 ready="$(mktemp)"
 errors="$(mktemp)"
 server=""
+# While the server runs, its ports are in this file for a second client
+# (bash scripts/run.sh --second).
+ports_file="${TOLBRIN_STANDIN_PORTS:-build/standin.ports}"
+ports_written=""
+rm -f "$ports_file"  # a file left by a run that was killed names ports nobody listens on
 stop_server() {
   if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
     kill -TERM "$server"
     wait "$server" 2>/dev/null || true
   fi
   rm -f "$ready" "$errors"
+  if [ -n "$ports_written" ]; then rm -f "$ports_file"; fi
 }
 trap stop_server EXIT
 trap "exit 130" INT TERM
@@ -102,6 +108,9 @@ fi
 port="${BASH_REMATCH[1]}"
 udp_port="${BASH_REMATCH[2]}"
 echo "run-standin: stand-in server on 127.0.0.1 tcp $port udp $udp_port (control: /tmp/$control)"
+echo "$port $udp_port" >"$ports_file"
+ports_written=1
+echo "run-standin: a second client: bash scripts/run.sh --second (log in as 10002, tolbrin2)"
 
 status=0
 TOLBRIN_SERVER_PORT="$port" TOLBRIN_SERVER_UDP_PORT="$udp_port" build/stage/tolbi "$@" || status=$?

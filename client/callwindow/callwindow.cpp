@@ -20,10 +20,12 @@
 #include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/peersession.h"
+#include "client/callwindow/callpictures.h"
 #include "client/callwindow/calltools.h"
 #include "client/callwindow/captureresolution.h"
 #include "client/callwindow/fullscreenvideo.h"
 #include "client/callwindow/localvideomenu.h"
+#include "client/mainwindow/menupainter.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
 #include "client/video/videoplayer.h"
@@ -46,18 +48,6 @@ QToolButton* speedButton(QWidget* parent, const char* name, QPoint at, const cha
   b->setToolTip(QString::fromUtf8(hint));
   b->setAutoRaise(true);
   return b;
-}
-
-// The message button's picture: a letter, drawn here so that no picture file is needed.
-QIcon MessagePicture() {
-  QPixmap picture(16, 16);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setPen(QColor(0, 0, 128));
-  p.setBrush(QColor(255, 255, 224));
-  p.drawRect(1, 3, 13, 9);
-  p.drawPolyline(QPolygon({QPoint(1, 3), QPoint(8, 9), QPoint(14, 3)}));
-  return QIcon(picture);
 }
 
 QAction* menuItem(QMenu* menu, const char* name, const char* caption) {
@@ -127,7 +117,11 @@ void TTntForm25::createControls() {
   TrackBar1->setEnabled(false);
   TrackBar2->setEnabled(false);
   janTracker1 = bar("janTracker1", QRect(78, 242, 92, 22), Qt::Horizontal, 2800, "TjanTracker");
-  panelText(this, "TntLabel1", "TTntLabel", QRect(78, 228, 92, 14), "声音延迟");
+  // The delay bar's label sits beside it, below the volume bars: above it the label would
+  // cover the frame figures' row. A long translation takes two lines.
+  QLabel* delay = panelText(this, "TntLabel1", "TTntLabel", QRect(0, 236, 76, 30), "声音延迟");
+  delay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  delay->setWordWrap(true);
   connect(janTracker1, &QSlider::valueChanged, this, &TTntForm25::janTracker1ChangedValue);
   connect(TrackBar1, &QSlider::valueChanged, this, &TTntForm25::TrackBar1ChangedValue);
   connect(TrackBar2, &QSlider::valueChanged, this, &TTntForm25::TrackBar2ChangedValue);
@@ -164,6 +158,15 @@ void TTntForm25::createButtons() {
   TntSpeedButton5->resize(38, 21);
   TntSpeedButton6 = speedButton(this, "TntSpeedButton6", {472, 242}, "远端视频");
   TntSpeedButton7 = speedButton(this, "TntSpeedButton7", {177, 244}, "结束视频聊天");
+  // Every button shows what it does; the hang-up stands out, red and larger than the rest.
+  TntSpeedButton2->setIcon(callpictures::FileOffer());
+  TntSpeedButton3->setIcon(callpictures::RemoteAssistance());
+  TntSpeedButton4->setIcon(callpictures::Whiteboard());
+  TntSpeedButton5->setIcon(callpictures::LocalVideoMenu());
+  TntSpeedButton5->setIconSize(QSize(28, 16));
+  TntSpeedButton6->setIcon(callpictures::RemoteVideoMenu());
+  TntSpeedButton7->setIcon(callpictures::HangUp());
+  TntSpeedButton7->setIconSize(callpictures::kHangUpSize);
   ShowMessagePicture(true);
   connect(TntSpeedButton1, &QToolButton::clicked, this, &TTntForm25::TntSpedButton1Click);
   connect(TntSpeedButton2, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton2Click);
@@ -185,6 +188,9 @@ void TTntForm25::createMenus() {
   N1->setEnabled(false);  // until the first key frame
   N2 = menuItem(PopupMenu1, "N2", "视频设置");
   N2->setVisible(false);
+  SetMenuImages(PopupMenu1, &callpictures::MenuImages());
+  SetImageIndex(N1, callpictures::kFullScreen);
+  SetImageIndex(N2, callpictures::kVideoSettings);
   connect(N1, &QAction::triggered, this, &TTntForm25::N1Click);
   connect(N2, &QAction::triggered, this, &TTntForm25::N2Click);
 
@@ -197,8 +203,10 @@ void TTntForm25::createMenus() {
   // One size is checked at a time, and choosing the checked one keeps it checked.
   auto* sizes = new QActionGroup(TntPopupMenu1);
   sizes->setExclusive(true);
+  SetMenuImages(TntPopupMenu1, &callpictures::MenuImages());
   for (int mode = 0; mode < kCaptureSizes; ++mode) {
     QAction* item = SizeItem(mode);
+    SetImageIndex(item, callpictures::kFirstCaptureSize + mode);
     item->setCheckable(true);
     sizes->addAction(item);
     connect(item, &QAction::triggered, this, [mode] { SetCaptureResolution(mode); });
@@ -211,7 +219,7 @@ void TTntForm25::createMenus() {
 }
 
 void TTntForm25::ShowMessagePicture(bool shown) {
-  static const QIcon picture = callwindow_cpp::MessagePicture();
+  static const QIcon picture = callpictures::Message();
   TntSpeedButton1->setIcon(shown ? picture : QIcon());
 }
 

@@ -8,7 +8,10 @@
 QPointer<TForm7> Form7;
 
 TForm7::TForm7(QWidget* parent)
-    : TTntForm(QStringLiteral("Form7"), parent, Qt::Window | Qt::FramelessWindowHint) {
+    // Above every other window of the program while it is shown, the always-on-top main
+    // window included: it is the one the user looks at.
+    : TTntForm(QStringLiteral("Form7"), parent,
+               Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Full Screen Video"));
   setAutoFillBackground(true);
   QPalette black = palette();

@@ -3,7 +3,9 @@
 #include <QMenu>
 
 #include "client/app/role.h"
+#include "client/callwindow/callpictures.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/mainwindow/menupainter.h"
 #include "client/video/videomenu.h"
 
 namespace localvideomenu_cpp {
@@ -25,5 +27,12 @@ QMenu* LocalVideoMenu() {
   localvideomenu_cpp::item(menu, "N2", "视频设置", &VideoMenu::N2Click);
   localvideomenu_cpp::item(menu, "N39", "开启视频", &VideoMenu::N39Click);
   localvideomenu_cpp::item(menu, "N40", "关闭视频", &VideoMenu::N40Click);
+  SetMenuImages(menu, &callpictures::MenuImages());
+  const std::pair<const char*, int> pictures[] = {{"N1", callpictures::kFullScreen},
+                                                  {"N2", callpictures::kVideoSettings},
+                                                  {"N39", callpictures::kVideoOn},
+                                                  {"N40", callpictures::kVideoOff}};
+  for (const auto& [name, index] : pictures)
+    if (QAction* a = menu->findChild<QAction*>(QLatin1String(name))) SetImageIndex(a, index);
   return menu;
 }

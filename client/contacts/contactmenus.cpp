@@ -1,12 +1,14 @@
 #include "client/contacts/contactmenus.h"
 
 #include <QMenu>
+#include <utility>
 
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactstore.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/session/session.h"
+#include "client/ui/commandpictures.h"
 #include "platform/vcl/form.h"
 
 ContactMenus::ContactMenus(ContactCommandSet& commands, ContactStore& store)
@@ -63,6 +65,28 @@ void ContactMenus::Build(QWidget* window, TmxOutlookBar* bar, std::function<void
   N30 = Item(TntPopupMenu3, "N30", "改名", {});
   for (QAction* hidden : {TntMenuItem4.data(), TntMenuItem8.data(), N23.data(), N30.data()})
     hidden->setVisible(false);
+  using P = CommandPicture;
+  const std::pair<QMenu*, std::pair<QAction*, P>> pictures[] = {
+      {TntPopupMenu5, {N31, P::Message}},
+      {TntPopupMenu5, {N32, P::VideoChat}},
+      {TntPopupMenu5, {N34, P::Profile}},
+      {TntPopupMenu5, {N36, P::History}},
+      {TntPopupMenu5, {N42, P::AddFriend}},
+      {TntPopupMenu5, {N43, P::ToStrangers}},
+      {TntPopupMenu5, {N44, P::ToBlackList}},
+      {TntPopupMenu4, {TntMenuItem1, P::SmallIcons}},
+      {TntPopupMenu4, {TntMenuItem2, P::LargeIcons}},
+      {TntPopupMenu4, {TntMenuItem6, P::AddUser}},
+      {TntPopupMenu4, {TntMenuItem4, P::AddGroup}},
+      {TntPopupMenu4, {TntMenuItem8, P::OnlineOnly}},
+      {TntPopupMenu4, {N29, P::RemoveFromGroup}},
+      {TntPopupMenu3, {N20, P::SmallIcons}},
+      {TntPopupMenu3, {N21, P::LargeIcons}},
+      {TntPopupMenu3, {N25, P::AddUser}},
+      {TntPopupMenu3, {N27, P::OnlineOnly}},
+      {TntPopupMenu3, {N23, P::AddGroup}},
+      {TntPopupMenu3, {N30, P::Rename}}};
+  for (const auto& [menu, item] : pictures) ShowCommandPicture(menu, item.first, item.second);
 
   if (bar_)
     for (int i = 0; i < bar_->GetHeaderCount(); ++i)

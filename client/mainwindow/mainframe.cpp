@@ -19,6 +19,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/social/registrationwizard.h"
+#include "client/ui/fittedlabel.h"
 #include "platform/vcl/desktop.h"
 #include "platform/vcl/qvpanel.h"
 #include "platform/vcl/trayicon.h"
@@ -123,8 +124,9 @@ void TTntForm1::BuildFrame() {
   auto* caption = new QHBoxLayout(ElPanel1);
   caption->setContentsMargins(0, 0, 0, 0);
   caption->setSpacing(0);
-  ElPanel2 = vcl::named(new QLabel(ElPanel1), "ElPanel2", "TElPanel");
-  ElPanel2->setTextFormat(Qt::PlainText);
+  // The user number in bold Tahoma, 12 pixels high, where a face of that size fits the
+  // narrow window; else a smaller installed face, else cut short with the number in the tooltip.
+  ElPanel2 = vcl::named(new FittedLabel(ElPanel1), "ElPanel2", "TElPanel");
   ElPanel2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // The caption (the user number) never pushes the buttons' panel out of the narrow window.
   ElPanel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

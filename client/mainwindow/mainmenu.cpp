@@ -15,6 +15,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/menuimages.h"
 #include "client/mainwindow/menupainter.h"
+#include "client/ui/textfitter.h"
 #include "client/mainwindow/menuwindows.h"
 #include "client/mainwindow/websites.h"
 #include "client/messages/messagewindows.h"
@@ -66,6 +67,7 @@ void TTntForm1::BuildMainMenu() {
   DrawMainMenuImages(ImageList4);
   DrawLanguageImages(ImageList8);
   InstallProgramMenuPainter();
+  InstallTextFitter();
   FirstLevelPainter = std::make_unique<MainMenuFirstLevel>(&MenuBackground);
   theme::SetMenuPainter(TntPopupMenu1, FirstLevelPainter.get());
   SetMenuImages(TntPopupMenu1, &ImageList4);

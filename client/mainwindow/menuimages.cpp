@@ -9,9 +9,11 @@ namespace menuimages_cpp {
 
 const QColor kMask(255, 0, 255);
 
+// A transparent field: the pictures are drawn with smooth edges, which on a field of the
+// mask colour would keep a fringe of it that no mask takes away.
 QImage Blank() {
-  QImage img(16, 16, QImage::Format_RGB32);
-  img.fill(kMask);
+  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
   return img;
 }
 
@@ -36,10 +38,12 @@ QImage Tile(QColor colour, QChar letter) {
 
 void DrawMainMenuImages(vcl::TImageList& list) {
   using namespace menuimages_cpp;
-  static const char kLetters[] = "PSLHUXSVWABCDEGLMNRKFQTZ";
+  // A letter and a colour of its own for each picture.
+  static const char kLetters[] = "PSLHUXYVWABCDEGOMNRKFQTZ";
   list.Clear();
   for (int i = 0; i < 24; ++i) {
-    const QColor colour = QColor::fromHsv((i * 47) % 360, 170, 200);
+    // Hues from red through blue, none near the purple of the mask colour.
+    const QColor colour = QColor::fromHsv((i * 97) % 260, 170, 200);
     list.AddMasked(Tile(colour, QChar::fromLatin1(kLetters[i])), kMask);
   }
 }

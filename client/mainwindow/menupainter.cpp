@@ -55,10 +55,11 @@ QString ShortcutText(const QAction* item) {
   return item->shortcut().toString(QKeySequence::NativeText);
 }
 
-// Caption and shortcut in black; a sub-menu's item also gets its arrow, which the system
-// draws beside owner-drawn items.
+// Caption and shortcut in black, greyed when the item cannot be chosen (else a disabled item
+// looks like any other); a sub-menu's item also gets its arrow, which the system draws
+// beside owner-drawn items.
 void DrawTexts(QPainter& c, const QAction* item, const Box& r) {
-  c.setPen(Qt::black);
+  c.setPen(item->isEnabled() ? QColor(Qt::black) : win::sysColor(win::COLOR_GRAYTEXT));
   const QFontMetrics fm(c.font());
   c.drawText(QPoint(r.l + 24, r.t + 5 + fm.ascent()), item->text());
   const QString shortcut = ShortcutText(item);

@@ -2,9 +2,9 @@
 // The owner-drawn look of every menu of the program. DrawMenuItem paints one item of any
 // menu: a button-face background, the selected item raised beside its image cell and
 // highlighted, separators (a caption of "-") as a sunken line, the item's image or the check
-// picture, and the caption and shortcut in black. The main menu's first level has its own
-// look (MainMenuFirstLevel): the same, moved right of the picture strip that bar.bmp paints
-// down the menu's left side.
+// picture, and the caption and shortcut in black (grey on an item that cannot be chosen). The main
+// menu's first level has its own look (MainMenuFirstLevel): the same, moved right of the picture
+// strip that bar.bmp paints down the menu's left side.
 //
 // A menu's images are an image list the menu is given (SetMenuImages); an item names its
 // picture by index (SetImageIndex, -1 for none). Main thread only.

@@ -12,6 +12,7 @@
 #include "client/session/pingwatchdog.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
+#include "client/ui/commandpictures.h"
 #include "client/social/registrationwizard.h"
 #include "client/ui/questionbox.h"
 #include "platform/vcl/trayicon.h"
@@ -40,6 +41,10 @@ void TTntForm1::BuildSessionComponents() {
         vcl::named(TntPopupMenu2->addAction(QString::fromUtf8(i.caption)), i.name, "TTntMenuItem");
     connect(*i.item, &QAction::triggered, this, i.click);
   }
+  ShowCommandPicture(TntPopupMenu2, N88, CommandPicture::Online);
+  ShowCommandPicture(TntPopupMenu2, N17, CommandPicture::Invisible);
+  ShowCommandPicture(TntPopupMenu2, N15, CommandPicture::Away);
+  ShowCommandPicture(TntPopupMenu2, N19, CommandPicture::Offline);
 }
 
 void TTntForm1::WSocket1SessionConnected(int error) { Server->SocketConnected(error); }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <tuple>
 
 #include "client/app/role.h"
 #include "client/frames/serverframe.h"
@@ -13,6 +14,7 @@
 #include "client/messages/emoticonpalette.h"
 #include "client/messages/messagestore.h"
 #include "client/messages/outgoingmessage.h"
+#include "client/ui/commandpictures.h"
 #include "client/ui/notices.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
@@ -51,6 +53,22 @@ TTntForm14::TTntForm14()
   MakeControls();
   MakeMenus();
   PreviewKeysOfChildren();
+}
+
+TTntForm14::~TTntForm14() {
+  ClosePalette();
+}
+
+void TTntForm14::hideEvent(QHideEvent* e) {
+  ClosePalette();
+  ConversationForm::hideEvent(e);
+}
+
+void TTntForm14::ClosePalette() {
+  if (TntForm15 && TntForm15->Editor() == Editor) {
+    TntForm15->hide();
+    TntForm15->SetEditor(nullptr);
+  }
 }
 
 void TTntForm14::MakeControls() {
@@ -156,6 +174,13 @@ void TTntForm14::MakeMenus() {
                             "TTntMenuItem");
   TntMenuItem5 = vcl::named(TntPopupMenu2->addAction(QString::fromUtf8("删除记录")), "TntMenuItem5",
                             "TTntMenuItem");
+  for (const auto& [menu, item, picture] :
+       {std::tuple{TntPopupMenu1, TntMenuItem1, CommandPicture::Cut},
+        std::tuple{TntPopupMenu1, TntMenuItem2, CommandPicture::Copy},
+        std::tuple{TntPopupMenu1, TntMenuItem3, CommandPicture::Paste},
+        std::tuple{TntPopupMenu2, TntMenuItem4, CommandPicture::CopyRecord},
+        std::tuple{TntPopupMenu2, TntMenuItem5, CommandPicture::DeleteRecord}})
+    ShowCommandPicture(menu, item, picture);
   connect(TntMenuItem4, &QAction::triggered, this, [this] { TntMenuItem4Click(); });
   connect(TntMenuItem5, &QAction::triggered, this, [this] { TntMenuItem5Click(); });
   LV1->setContextMenuPolicy(Qt::CustomContextMenu);

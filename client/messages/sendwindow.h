@@ -37,6 +37,7 @@ class TTntForm14 : public ConversationForm {
   static constexpr int kSizes[] = {9, 10, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 48, 60, 72};
 
   TTntForm14();
+  ~TTntForm14() override;
 
   // A message is out and its acknowledgement has not come.
   bool Pending() const;
@@ -105,8 +106,12 @@ class TTntForm14 : public ConversationForm {
   bool KeepsSerialNumbers() const override { return true; }
   void HistoryLoaded() override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // However the window goes (its buttons, the window manager's close, a send that went out,
+  // being freed), the emoticon palette opened for its editor goes with it.
+  void hideEvent(QHideEvent* e) override;
 
  private:
+  void ClosePalette();
   void MakeControls();
   void MakeMenus();
   // A send that did not go out: the notice, and the window back for the user.

@@ -5,6 +5,7 @@
 #include "client/app/role.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/styledtext.h"
+#include "client/ui/commandpictures.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/syscolor.h"
 
@@ -92,6 +93,8 @@ void TTntForm16::MakeMenus() {
   TntPopupMenu2 = vcl::named(new QMenu(this), "TntPopupMenu2", "TTntPopupMenu");
   TntMenuItem2 = vcl::named(TntPopupMenu2->addAction(QString::fromUtf8("复制记录")), "TntMenuItem2",
                             "TTntMenuItem");
+  ShowCommandPicture(TntPopupMenu1, TntMenuItem1, CommandPicture::Copy);
+  ShowCommandPicture(TntPopupMenu2, TntMenuItem2, CommandPicture::CopyRecord);
   connect(TntMenuItem2, &QAction::triggered, this, [this] { TntMenuItem2Click(); });
   LV1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(LV1, &QWidget::customContextMenuRequested, this,

@@ -1,7 +1,5 @@
 #include "client/session/loginwindow.h"
 
-#include "platform/vcl/trayicon.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -27,6 +25,7 @@
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
+#include "platform/vcl/trayicon.h"
 
 QPointer<TTntForm11> TntForm11;
 
@@ -159,13 +158,19 @@ bool TTntForm11::TntComboBox1KeyDown(int key, Qt::KeyboardModifiers modifiers,
 bool TTntForm11::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::KeyPress) return TTntForm::eventFilter(watched, e);
   auto* k = static_cast<QKeyEvent*>(e);
-  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-    TntButton1Click();
-    return true;
-  }
   if (watched == TntComboBox1->lineEdit())
     return TntComboBox1KeyDown(k->key(), k->modifiers(), k->text());
   return TTntForm::eventFilter(watched, e);
+}
+
+void TTntForm11::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
+    TTntForm::keyPressEvent(e);
+    return;
+  }
+  auto* focused = qobject_cast<QPushButton*>(focusWidget());
+  (focused && focused->isEnabled() ? focused : TntButton1)->click();
+  e->accept();
 }
 
 void TTntForm11::TntComboBox1Change(QObject*) {

@@ -44,6 +44,9 @@ class TTntForm11 : public vcl::TTntForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Return and Enter press the focused button, else the login button, the dialog's default,
+  // wherever the focus is (a combo box hands the key on to its window, not to a filter).
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void closeDialog();

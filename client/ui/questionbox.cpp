@@ -41,6 +41,11 @@ TTntForm26::TTntForm26(const QString& text, const QString& title, int countdown)
   TntLabel1->move(16, 4);
   TntLabel2 = PlainLabel(this, "TntLabel2", title);
   TntLabel2->hide();
+  // The hidden label measures the title for the box's width; a title bar draws it in bold.
+  QFont caption = TntLabel2->font();
+  caption.setBold(true);
+  TntLabel2->setFont(caption);
+  TntLabel2->adjustSize();
 
   const int w = NoticeCascade::QuestionWidth(TntLabel1->width(), TntLabel2->width());
   const int buttonsTop = std::max(24, TntLabel1->y() + TntLabel1->height() + 4);

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <vector>
 
 namespace richedit {
 
@@ -89,6 +92,31 @@ QString InstalledFamily(const QString& face) {
   if (face.isEmpty() || Installed(face)) return face;
   const QStringList standIns = StandInFamilies(face);
   return standIns.isEmpty() ? face : standIns.first();
+}
+
+std::optional<QFont> FontThatFits(const QFont& named, const QString& text, int width,
+                                  int smallestPixels) {
+  if (QFontMetrics(named).horizontalAdvance(text) <= width) return named;
+  std::vector<QFont> faces{named};
+  QFont condensed = named;
+  condensed.setStretch(QFont::Condensed);
+  faces.push_back(condensed);
+  QStringList families = StandInFamilies(named.family());
+  families.append(ChineseFamilies());
+  for (const QString& family : families) {
+    if (!Installed(family)) continue;
+    QFont f = named;
+    f.setFamily(family);
+    faces.push_back(f);
+  }
+  const int from = named.pixelSize() > 0 ? named.pixelSize() : QFontInfo(named).pixelSize();
+  for (int pixels = from; pixels >= smallestPixels; --pixels) {
+    for (QFont f : faces) {
+      f.setPixelSize(pixels);
+      if (QFontMetrics(f).horizontalAdvance(text) <= width) return f;
+    }
+  }
+  return std::nullopt;
 }
 
 void RegisterFaceSubstitutions() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
@@ -15,6 +16,12 @@ namespace theme {
 namespace ownerdrawmenus_cpp {
 
 constexpr char kPainterProperty[] = "tolbrinMenuPainter";
+// What the menu itself adds to the width a painter measures, as the system does for an
+// owner-drawn item: the room of a check mark (the painters draw the caption past it), the
+// shortcut's text with a gap before it, and a sub-menu's arrow.
+constexpr int kCheckRoom = 14;
+constexpr int kShortcutGap = 12;
+constexpr int kArrowRoom = 8;
 MenuPainter* defaultPainter = nullptr;
 int defaultPainted = 0;
 
@@ -78,6 +85,8 @@ void OwnerDrawMenuStyle::drawControl(ControlElement element, const QStyleOption*
       QString caption;
       SplitText(item->text, caption, paint.shortcut);
       painter->save();
+      // The item is drawn in the font it was measured with (the item's, else the menu's).
+      painter->setFont(item->font);
       owner->DrawItem(paint);
       painter->restore();
       return;
@@ -98,7 +107,15 @@ QSize OwnerDrawMenuStyle::sizeFromContents(ContentsType type, const QStyleOption
       facts.separator = item->menuItemType == QStyleOptionMenuItem::Separator ||
                         facts.caption == QLatin1String("-");
       facts.font = item->font;
-      return owner->MeasureItem(qobject_cast<const QMenu*>(widget), facts);
+      QSize measured = owner->MeasureItem(qobject_cast<const QMenu*>(widget), facts);
+      if (!facts.separator) {
+        measured.rwidth() += kCheckRoom;
+        if (!facts.shortcut.isEmpty())
+          measured.rwidth() +=
+              QFontMetrics(item->font).horizontalAdvance(facts.shortcut) + kShortcutGap;
+        if (item->menuItemType == QStyleOptionMenuItem::SubMenu) measured.rwidth() += kArrowRoom;
+      }
+      return measured;
     }
   }
   return QProxyStyle::sizeFromContents(type, option, size, widget);

@@ -5,7 +5,10 @@
 // program's default painter; the rest of the look stays the base style's. The menus have no
 // margins or frame of their own, so that an item's rectangle starts at the menu's corner.
 // A separator added to a menu becomes an item with the caption "-" that cannot be chosen,
-// which the painters draw as a separator.
+// which the painters draw as a separator. As the system does for owner-drawn items, the menu
+// widens what a painter measures by a check mark's room, and by the room of a shortcut's text
+// and a sub-menu's arrow where the item has them; the painter draws in the item's font, the
+// one it measured with.
 //
 // Main thread only.
 #include <QFont>

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace theme {
 
@@ -112,8 +113,21 @@ int SkinFile::IndexOf(const QString& scheme) const {
 QPalette SkinFile::PaletteFor(int scheme, const QPalette& base) const {
   QPalette p = base;
   if (scheme < 0 || scheme >= static_cast<int>(schemes_.size())) return p;
-  for (const auto& [role, colour] : schemes_[static_cast<size_t>(scheme)].colours)
-    p.setColor(role, colour);
+  const ColorScheme& chosen = schemes_[static_cast<size_t>(scheme)];
+  for (const auto& [role, colour] : chosen.colours) p.setColor(role, colour);
+  // A scheme names one colour per role; a disabled control's text is that colour faded
+  // towards its background, so that it does not look as if it could be used.
+  const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
+      {QPalette::WindowText, QPalette::Window},
+      {QPalette::ButtonText, QPalette::Button},
+      {QPalette::Text, QPalette::Base}};
+  for (const auto& [text, background] : texts) {
+    const QColor t = p.color(QPalette::Active, text);
+    const QColor b = p.color(QPalette::Active, background);
+    auto mix = [](int tc, int bc) { return std::max(0, (tc + 2 * bc) / 3 - 16); };
+    p.setColor(QPalette::Disabled, text,
+               QColor(mix(t.red(), b.red()), mix(t.green(), b.green()), mix(t.blue(), b.blue())));
+  }
   return p;
 }
 

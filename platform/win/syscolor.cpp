@@ -32,7 +32,7 @@ unsigned PlatformSysColor(int index) {
     case 4:                                                          // menu
     case COLOR_BTNFACE: return toColorRef(p.color(QPalette::Button));
     case 16: return toColorRef(p.color(QPalette::Dark));           // button shadow
-    case 17: return toColorRef(p.color(QPalette::PlaceholderText)); // grey text
+    case 17: return toColorRef(p.color(QPalette::Disabled, QPalette::WindowText)); // grey text
     case 18: return toColorRef(p.color(QPalette::ButtonText));
     case 20: return toColorRef(p.color(QPalette::Light));          // button highlight
     case 21: return toColorRef(p.color(QPalette::Shadow));         // 3-D dark shadow

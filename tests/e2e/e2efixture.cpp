@@ -61,6 +61,7 @@ std::unique_ptr<ClientProcess> E2eTest::StartClient(const QString& name) {
   o.underX = UnderX();
   o.display = ClientDisplay(name);
   o.environment = ClientEnvironment(name);
+  o.command = ClientCommand(name, o.root);
   PrepareClient(name, o.root);
   auto c = std::make_unique<ClientProcess>(o);
   QString error;

@@ -43,6 +43,9 @@ class E2eTest : public ::testing::Test {
   // before it starts (its registry lies in root + "/registry").
   virtual QProcessEnvironment ClientEnvironment(const QString& name) const { return {}; }
   virtual void PrepareClient(const QString& name, const QString& root) {}
+  // What starts client `name` when not a copy of the stage's tolbi (a script that starts it);
+  // empty for the copy. The client's folder is `root`.
+  virtual QStringList ClientCommand(const QString& name, const QString& root) const { return {}; }
 
   ClientProcess& A() { return *a_; }
   ClientProcess& B() { return *b_; }

@@ -191,6 +191,24 @@ TEST_F(DrawMenuItemTest, ACheckedItemShowsTheCheckPictureInsteadOfItsOwn) {
   EXPECT_EQ(checked.copy(2, 4, 16, 16), expected);
 }
 
+// An item that cannot be chosen shows its caption greyed, not in the black of the others.
+TEST_F(DrawMenuItemTest, ADisabledItemsCaptionIsGreyed) {
+  QAction* on = plain.addAction("Delete from Group");
+  QAction* off = plain.addAction("Delete from Group");
+  off->setEnabled(false);
+  // Text pixels: the darkest ones, where the caption is drawn.
+  auto darkest = [](const QImage& img) {
+    int least = 255;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 24; x < img.width(); ++x) least = std::min(least, img.pixelColor(x, y).value());
+    return least;
+  };
+  const QColor face = win::sysColor(win::COLOR_BTNFACE);
+  EXPECT_LT(darkest(Draw(on, &plain, false)), 40);
+  EXPECT_GT(darkest(Draw(off, &plain, false)), 80);
+  EXPECT_LT(darkest(Draw(off, &plain, false)), face.value() - 30);  // still readable
+}
+
 TEST_F(MainMenuTest, TheFirstLevelShowsTheBarStripBesideEachItem) {
   ASSERT_FALSE(w->MenuBackground.isNull());
   const QImage img = Render(w->TntPopupMenu1);

@@ -19,6 +19,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
+#include "programdata.h"
 #include "samplefriends.h"
 #include "support/screenshots.h"
 #include "support/tempdir.h"
@@ -31,18 +32,10 @@ bool OnX() {
 
 // The program folder: the skins, bar.bmp and the portraits, and a private.ini of its own.
 void CopyData(const TestDir& dir) {
-  const QString data = QStringLiteral(TOLBRIN_SOURCE_DIR "/data/");
-  QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString rel = path.mid(data.size());
-    if (!rel.startsWith(QLatin1String("face/")) && !rel.endsWith(QLatin1String(".msstyles")) &&
-        rel != QLatin1String("bar.bmp"))
-      continue;
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    dir.write(rel, f.readAll());
-  }
+  CopyProgramData(dir, [](const QString& rel) {
+    return rel.startsWith(QLatin1String("face/")) || rel.endsWith(QLatin1String(".msstyles")) ||
+           rel == QLatin1String("bar.bmp");
+  });
 }
 
 class MenuScreenshotTest : public ::testing::Test {
@@ -50,10 +43,7 @@ class MenuScreenshotTest : public ::testing::Test {
   void SetUp() override {
     CopyData(dir);
     SetProgramFolder(dir.path());
-    w = new TTntForm1;
-    w->LMDTimerPool1->setMyEnabled(false);
-    w->ElPanel2->setText(QStringLiteral("10001"));
-    AddSampleFriends(w, 3);
+    w = NewSampleMainWindow(3);
     w->move(200, 60);
     w->show();
   }

@@ -18,3 +18,13 @@ inline void AddSampleFriends(TTntForm1* w, int count) {
   }
   w->mxOutlookBar1->SetActiveHeader(w->Header1);
 }
+
+// A main window as the tests look at it: its timers still, 10001 in the caption and the first
+// `friends` sample friends in the opened friends' group.
+inline TTntForm1* NewSampleMainWindow(int friends) {
+  auto* w = new TTntForm1;
+  w->LMDTimerPool1->setMyEnabled(false);
+  w->ElPanel2->setText(QStringLiteral("10001"));
+  AddSampleFriends(w, friends);
+  return w;
+}

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 
 #include "chatfixture.h"
 #include "client/frames/serverframe.h"
@@ -334,6 +335,41 @@ TEST_F(SendWindowTest, ThePalettePutsThePictureOfTheClickedButtonIntoTheEditor) 
   const auto body = BuildMessageBody(*w->Editor, w->Choices());
   ASSERT_TRUE(body);
   EXPECT_EQ(body->emoticons, QByteArray("\x03\x29\x00\x31", 4));
+}
+
+// The palette goes with the window it was opened for, whichever way that window goes, and
+// stays when another send window goes.
+TEST_F(SendWindowTest, ThePaletteClosesWithItsWindowByEveryRoad) {
+  const struct {
+    const char* road;
+    std::function<void(TTntForm14*)> close;
+  } roads[] = {
+      {"cancel button", [](TTntForm14* w) { w->TntButton3Click(); }},
+      {"window manager's close", [](TTntForm14* w) { w->close(); }},
+      {"a send",
+       [](TTntForm14* w) {
+         w->Editor->InsertText(QStringLiteral("hi"));
+         w->TntSpeedButton1Click();
+       }},
+      {"freed", [](TTntForm14* w) { delete w; }},
+  };
+  for (const auto& r : roads) {
+    TTntForm14* other = openSendWindow(kFriend + 7);
+    TTntForm14* w = openSendWindow();
+    ASSERT_NE(w, nullptr) << r.road;
+    w->show();
+    w->SpeedButton4Click();
+    ASSERT_TRUE(TntForm15 && TntForm15->isVisible()) << r.road;
+    other->Close();
+    EXPECT_TRUE(TntForm15->isVisible()) << r.road << ": another window closed";
+    r.close(w);
+    EXPECT_FALSE(TntForm15->isVisible()) << r.road;
+    EXPECT_EQ(TntForm15->Editor(), nullptr) << r.road;
+    MessageWindowsImpl().MessageAcknowledged(kFriend);
+    SendWindows().FreeAll();
+    freeClosed();
+    port.frames.clear();
+  }
 }
 
 TEST_F(SendWindowTest, TheEditorStopsAtItsLimit) {

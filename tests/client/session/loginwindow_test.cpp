@@ -7,19 +7,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <limits>
 
-#include "client/session/accountoptions.h"
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/calls/udpregistration.h"
 #include "client/callwindow/mediadevices.h"
-#include "client/session/connection.h"
-#include "client/store/databasemodule.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
+#include "client/session/connection.h"
 #include "client/session/session.h"
-#include "client/calls/udpregistration.h"
+#include "client/store/databasemodule.h"
 #include "sessionfixture.h"
 
 namespace {
@@ -225,6 +226,38 @@ TEST_F(LoginWindow, CancelAndWizardCloseTheDialog) {
   TntForm11->TntButton3Click();
   EXPECT_FALSE(TntForm11->isVisible());
   EXPECT_TRUE(TntForm1->timerItem(14)->Enabled());
+}
+
+// Return and Enter work as in any dialog: from a field or a check box they press the login
+// button, the default one; on a focused button they press that button.
+TEST_F(LoginWindow, ReturnPressesTheLoginButtonFromEveryFieldAndTheFocusedButtonItself) {
+  TntForm11->show();
+  QSignalSpy login(TntForm11->TntButton1, &QPushButton::clicked);
+  QSignalSpy cancel(TntForm11->TntButton2, &QPushButton::clicked);
+  EXPECT_TRUE(TntForm11->TntButton1->isDefault());
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    int logins, cancels;
+  } cases[] = {
+      {TntForm11->TntComboBox1, Qt::Key_Return, 1, 0},
+      {TntForm11->TntComboBox1, Qt::Key_Enter, 1, 0},
+      {TntForm11->TntComboBox1->lineEdit(), Qt::Key_Return, 1, 0},
+      {TntForm11->TntEdit1, Qt::Key_Return, 1, 0},
+      {TntForm11->TntCheckBox2, Qt::Key_Enter, 1, 0},
+      {TntForm11->TntButton2, Qt::Key_Return, 0, 1},
+  };
+  for (const auto& c : cases) {
+    // Nothing typed: the login button's click then ends at once, and the dialog stays.
+    TntForm11->show();
+    login.clear();
+    cancel.clear();
+    c.focus->setFocus();
+    QTest::keyClick(c.focus, c.key);
+    EXPECT_EQ(login.count(), c.logins) << c.focus->objectName().toStdString() << " " << c.key;
+    EXPECT_EQ(cancel.count(), c.cancels) << c.focus->objectName().toStdString();
+  }
+  EXPECT_FALSE(Session.loginAttempt);
 }
 
 // Under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) the dialog is saved as a picture for

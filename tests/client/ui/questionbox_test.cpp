@@ -98,6 +98,14 @@ TEST(QuestionBox, LayoutFollowsItsLabels) {
   EXPECT_FALSE(box.TntLabel2->isVisibleTo(&box));
   EXPECT_EQ(box.TntLabel1->textFormat(), Qt::PlainText);
   EXPECT_EQ(box.windowTitle(), "a title that is much longer than the question");
+  // The title bar's bold text fits beside its buttons (the call question's title names the
+  // caller's number and nickname).
+  QFont bold = box.font();
+  bold.setBold(true);
+  for (const char* title : {"Notice 10001 小明", "来电通知 10001 小明小明小明"}) {
+    TTntForm26 call("?", QString::fromUtf8(title), 10);
+    EXPECT_GE(call.width(), QFontMetrics(bold).horizontalAdvance(call.windowTitle()) + 50) << title;
+  }
 }
 
 TEST(QuestionBox, ShowModalOfABoxDeletedWhileItWaitsAnswersNo) {
