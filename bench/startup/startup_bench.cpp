@@ -66,6 +66,7 @@ struct Options {
   std::string tolbiName = "tolbi";        // the program's file name inside it
   std::string minimal = MINIMAL_QT_WINDOW;
   std::vector<std::string> titles;
+  std::string before;  // a second program folder measured in the same run (--before)
   bool skipMinimal = false;
   bool keep = false;
   bool verbose = false;
@@ -83,6 +84,7 @@ struct RunResult {
   bool ok = false;
   double ms = 0;
   long rssKb = 0;
+  int libraries = 0;  // shared libraries mapped at the window
   std::string failure;
 };
 
@@ -95,6 +97,8 @@ void usage(const char* argv0) {
       "  --stage DIR       tolbi's program folder, copied for each run (default %s)\n"
       "  --tolbi PATH      the tolbi binary; its folder is the program folder\n"
       "  --minimal PATH    the minimal Qt program (default %s)\n"
+      "  --before DIR      another tolbi program folder (an earlier build) measured in the same\n"
+      "                    run, taking turns with the others\n"
       "  --title TEXT      the caption that ends a tolbi run (repeatable; default: the login\n"
       "                    dialog's caption in each language)\n"
       "  --no-minimal      measure tolbi only\n"
@@ -119,7 +123,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
       continue;
     }
     if (a != "--runs" && a != "--warmup" && a != "--timeout" && a != "--stage" && a != "--tolbi" &&
-        a != "--minimal" && a != "--title") {
+        a != "--minimal" && a != "--title" && a != "--before") {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return false;
     }
@@ -146,6 +150,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.tolbiName = p.filename().string();
     } else if (a == "--minimal") {
       o.minimal = v;
+    } else if (a == "--before") {
+      o.before = v;
     } else {
       o.titles.push_back(v);
     }
@@ -164,6 +170,21 @@ long readRssKb(pid_t pid) {
   while (std::getline(f, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
+}
+
+// The shared objects the process has mapped (each file once).
+int countLibraries(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  std::string line;
+  while (std::getline(f, line)) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    const std::string name = fs::path(path).filename().string();
+    if (name.find(".so") != std::string::npos) files.insert(path);
+  }
+  return static_cast<int>(files.size());
 }
 
 std::string tail(const fs::path& file, std::size_t lines) {
@@ -424,6 +445,7 @@ RunResult runOnce(XWatch& x, const Program& prog, const Options& o) {
     if (x.handleEvents(pid, prog.titles, o.verbose, t0)) {
       const auto t1 = Clock::now();
       r.rssKb = readRssKb(pid);
+      r.libraries = countLibraries(pid);
       r.ms = msSince(t0, t1);
       r.ok = true;
       break;
@@ -482,7 +504,7 @@ double median(std::vector<double> v) {
 }
 
 struct Series {
-  std::vector<double> ms, rssKb;
+  std::vector<double> ms, rssKb, libraries;
   int failures = 0;
 };
 
@@ -521,6 +543,8 @@ int main(int argc, char** argv) {
   if (!o.skipMinimal)
     programs.push_back(
         {"minimal", "", fs::absolute(o.minimal).string(), {kMinimalTitle}, {kMinimalTitle}});
+  if (!o.before.empty())
+    programs.push_back({"before", fs::absolute(o.before).string(), o.tolbiName, {}, o.titles});
 
   std::printf("startup_bench: tolbi from %s, %d run(s) after %d warm-up run(s), timeout %g s\n",
               programs[0].stage.c_str(), o.runs, o.warmup, o.timeoutSeconds);
@@ -533,11 +557,12 @@ int main(int argc, char** argv) {
       const RunResult r = runOnce(x, programs[p], o);
       const std::string which = i < 0 ? "warm-up" : "run " + std::to_string(i + 1);
       if (r.ok) {
-        std::printf("  %-8s %-8s %8.1f ms  RSS %7.1f MiB\n", programs[p].label.c_str(),
-                    which.c_str(), r.ms, r.rssKb / 1024.0);
+        std::printf("  %-8s %-8s %8.1f ms  RSS %7.1f MiB  %3d libraries\n",
+                    programs[p].label.c_str(), which.c_str(), r.ms, r.rssKb / 1024.0, r.libraries);
         if (i >= 0) {
           series[p].ms.push_back(r.ms);
           series[p].rssKb.push_back(double(r.rssKb));
+          series[p].libraries.push_back(double(r.libraries));
         }
       } else {
         std::printf("  %-8s %-8s FAILED: %s\n", programs[p].label.c_str(), which.c_str(),
@@ -554,13 +579,18 @@ int main(int argc, char** argv) {
       std::printf("  %-8s no successful run (%d failed)\n", programs[p].label.c_str(), s.failures);
       continue;
     }
-    std::printf("  %-8s time to window %8.1f ms   RSS %7.1f MiB   (%zu ok, %d failed)\n",
-                programs[p].label.c_str(), median(s.ms), median(s.rssKb) / 1024.0, s.ms.size(),
-                s.failures);
+    std::printf(
+        "  %-8s time to window %8.1f ms   RSS %7.1f MiB   %3.0f libraries   (%zu ok, %d failed)\n",
+        programs[p].label.c_str(), median(s.ms), median(s.rssKb) / 1024.0, median(s.libraries),
+        s.ms.size(), s.failures);
   }
-  if (series.size() == 2 && !series[0].ms.empty() && !series[1].ms.empty())
-    std::printf("  ratio tolbi/minimal: time %.2f x, RSS %.2f x\n",
-                median(series[0].ms) / median(series[1].ms),
-                median(series[0].rssKb) / median(series[1].rssKb));
+  // Each tolbi against the minimal window of the same run.
+  if (!o.skipMinimal && !series[1].ms.empty())
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      if (p == 1 || series[p].ms.empty()) continue;
+      std::printf("  ratio %s/minimal: time %.2f x, RSS %.2f x\n", programs[p].label.c_str(),
+                  median(series[p].ms) / median(series[1].ms),
+                  median(series[p].rssKb) / median(series[1].rssKb));
+    }
   return 0;
 }

@@ -173,9 +173,10 @@ void TTntForm1::FormCreate() {
   CurrentLanguage = QStringLiteral("chinese");
 
   // Portraits; the small ones and the watchdog follow even when face.ini is missing or
-  // damaged, since the rest of the program expects both.
-  LoadPortraits(ProgramFile(QStringLiteral("face\\face.ini")), ImageList1, ImageList2, ImageList3);
-  BuildSmallPortraits(ImageList1, ImageList9);
+  // damaged, since the rest of the program expects both. Each picture is read when it is first
+  // shown: a start shows none of them, or the one of the registration wizard.
+  ListPortraits(ProgramFile(QStringLiteral("face\\face.ini")), ImageList1, ImageList2, ImageList3,
+                ImageList9);
   Features().life.Run(LifeStep::PingWatchdog);
 }
 

@@ -12,9 +12,9 @@ inline constexpr quint32 kPortraitMask = 0x02808000;
 inline constexpr int kMaxPortraits = 1000;
 
 struct PortraitLoadResult {
-  bool fileRead = false;   // face.ini opened and its count was a number
-  int portraits = 0;       // portraits added to each list
-  int placeholders = 0;    // pictures that failed to load and were replaced
+  bool fileRead = false;  // face.ini opened and its count was a number
+  int portraits = 0;      // portraits added to each list
+  int placeholders = 0;   // pictures that failed to load and were replaced
 };
 
 // Reads `iniPath` (names are relative to its folder) into the three lists. A picture that
@@ -26,3 +26,10 @@ PortraitLoadResult LoadPortraits(const QString& iniPath, vcl::TImageList& online
 // The 16 x 16 versions of `big`'s pictures: drawn on a 32 x 32 field of the mask colour and
 // scaled without smoothing, so the mask colour stays exact at the edges.
 void BuildSmallPortraits(const vcl::TImageList& big, vcl::TImageList& small);
+
+// LoadPortraits and BuildSmallPortraits in one, with each picture read the first time it is
+// asked for: only face.ini is read here. The lists then hold the same pictures those two give
+// (`small` the small versions of `online`'s, so `online` must outlive it). Returns the number
+// of portraits.
+int ListPortraits(const QString& iniPath, vcl::TImageList& online, vcl::TImageList& offline,
+                  vcl::TImageList& away, vcl::TImageList& small);

@@ -6,14 +6,17 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
@@ -57,6 +60,33 @@ QLabel* Label(QWidget* page, const char* text) {
 void Row(QFormLayout* form, QWidget* page, const char* label, QWidget* field) {
   form->addRow(Label(page, label), field);
 }
+
+// The icon of one portrait, read from the list when it is first drawn: the box shows one
+// portrait at a time, and a start that shows the box reads that one alone. Its pictures come
+// from a copy of the list, which lives as long as the box's icons do. Every mode shows the
+// portrait's own colours.
+class PortraitIcon final : public QIconEngine {
+ public:
+  PortraitIcon(std::shared_ptr<const vcl::TImageList> pictures, int index)
+      : pictures_(std::move(pictures)), index_(index) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    if (picture_.isNull()) picture_ = pictures_->pixmap(index_);
+    if (picture_.isNull() || picture_.size() == size) return picture_;
+    return picture_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return pictures_->size().scaled(size, Qt::KeepAspectRatio).boundedTo(pictures_->size());
+  }
+  QIconEngine* clone() const override { return new PortraitIcon(*this); }
+
+ private:
+  std::shared_ptr<const vcl::TImageList> pictures_;
+  int index_;
+  QPixmap picture_;
+};
 
 }  // namespace profilepages_cpp
 
@@ -108,17 +138,16 @@ QComboBox* TextList(QWidget* parent, const char* name, int maxLength, const QStr
 QComboBox* PortraitBox(QWidget* parent, int portraits) {
   auto* c = vcl::named(new QComboBox(parent), "ComboBox1", "TComboBox");
   c->setIconSize(QSize(32, 32));
-  const vcl::TImageList* pictures = TntForm1 ? &TntForm1->ImageList1 : nullptr;
+  const auto pictures =
+      TntForm1 ? std::make_shared<const vcl::TImageList>(TntForm1->ImageList1) : nullptr;
+  const int shown = pictures ? std::min(portraits, pictures->Count()) : 0;
   for (int i = 0; i < portraits; ++i) {
-    const QPixmap p = pictures ? pictures->pixmap(i) : QPixmap();
     // The box is chosen through the picker only, so it is disabled: its pictures keep their
     // colours all the same.
-    QIcon icon;
-    if (!p.isNull()) {
-      icon.addPixmap(p, QIcon::Normal);
-      icon.addPixmap(p, QIcon::Disabled);
-    }
-    c->addItem(icon, p.isNull() ? QString::number(i) : QString());
+    if (i < shown)
+      c->addItem(QIcon(new profilepages_cpp::PortraitIcon(pictures, i)), QString());
+    else
+      c->addItem(QIcon(), QString::number(i));
   }
   c->setMinimumHeight(40);
   c->setCurrentIndex(portraits > 0 ? 0 : -1);

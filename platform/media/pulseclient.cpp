@@ -7,6 +7,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace media {
 
 namespace pulseclient_cpp {
@@ -164,7 +168,22 @@ void PulseClient::NotifyVolume(bool input, std::uint32_t index) {
 void RunOnMainThread(std::function<void()> work) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
-  QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+  // Qt's queue hands the call over under a lock the thread checker cannot see (Qt is not
+  // built with it), so the hand-over is marked here: what the server's thread wrote before
+  // comes before the work on the main thread.
+#if defined(__SANITIZE_THREAD__)
+  static char handOver;
+  __tsan_release(&handOver);
+#endif
+  QMetaObject::invokeMethod(
+      app,
+      [work = std::move(work)] {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(&handOver);
+#endif
+        work();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace media

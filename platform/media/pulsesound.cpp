@@ -1,6 +1,7 @@
 #include "platform/media/pulsesound.h"
 
 #include "platform/media/pulseclient.h"
+#include "platform/media/pulseeventsound.h"
 #include "platform/media/pulsemixer.h"
 #include "platform/media/pulsewavein.h"
 #include "platform/media/pulsewaveout.h"
@@ -14,11 +15,6 @@ QStringList names(bool inputs) {
   if (PulseClient* c = PulseClient::Get())
     for (const auto& d : c->Devices(inputs)) out << QString::fromStdString(d.description);
   return out;
-}
-
-SoundSystem*& current() {
-  static SoundSystem* system = nullptr;
-  return system;
 }
 
 }  // namespace pulsesound_cpp
@@ -43,13 +39,11 @@ bool SoundServerReachable() {
   return PulseClient::Get() != nullptr;
 }
 
-SoundSystem& soundSystem() {
-  static PulseSoundSystem pulse;
-  return pulsesound_cpp::current() ? *pulsesound_cpp::current() : pulse;
-}
-
-void setSoundSystem(SoundSystem* system) {
-  pulsesound_cpp::current() = system;
+const SoundServer* PulseServer() {
+  static PulseSoundSystem system;
+  static PulseEventSound events;
+  static const SoundServer server{&system, &events};
+  return &server;
 }
 
 }  // namespace media

@@ -114,7 +114,7 @@ class SoundSystem {
   virtual std::unique_ptr<Mixer> NewMixer() = 0;
 };
 
-// The system in use: the one set last, or PulseAudio.
+// The system in use: the one set last, or PulseAudio (loaded on first use, soundmodule.h).
 SoundSystem& soundSystem();
 // Sets the system in use (it must outlive its use); nullptr goes back to PulseAudio.
 void setSoundSystem(SoundSystem* system);

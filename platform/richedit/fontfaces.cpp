@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <map>
 #include <vector>
 
 namespace richedit {
@@ -121,11 +122,21 @@ std::optional<QFont> FontThatFits(const QFont& named, const QString& text, int w
 
 void RegisterFaceSubstitutions() {
   static const bool done = [] {
+    // Each look-up of a family asks fontconfig for its aliases, which costs a start far more
+    // than the rest of the first window: the installed stand-ins of each kind of face are
+    // looked up once here, not once for every face of that kind.
+    std::map<const QStringList& (*)(), QStringList> standIns;
     for (const KnownFace& k : kFaces) {
       const QString face = QString::fromUtf8(k.name);
       if (Installed(face)) continue;
-      const QStringList standIns = StandInFamilies(face);
-      if (!standIns.isEmpty()) QFont::insertSubstitutions(face, standIns);
+      auto found = standIns.find(k.families);
+      if (found == standIns.end()) {
+        QStringList installed;
+        for (const QString& f : k.families())
+          if (Installed(f)) installed.append(f);
+        found = standIns.emplace(k.families, installed).first;
+      }
+      if (!found->second.isEmpty()) QFont::insertSubstitutions(face, found->second);
     }
     return true;
   }();

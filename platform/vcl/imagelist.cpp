@@ -14,6 +14,8 @@ TImageList& TImageList::operator=(const TImageList& other) {
   if (this == &other) return *this;
   size_ = other.size_;
   images_ = other.images_;
+  unread_ = other.unread_;
+  source_ = other.source_;
   Change();
   return *this;
 }
@@ -27,8 +29,7 @@ TImageList::~TImageList() {
     if (l->OnFree) l->OnFree();
 }
 
-int TImageList::AddMasked(const QImage& image, QColor mask) {
-  if (image.isNull()) return -1;
+QImage TImageList::Masked(const QImage& image, QColor mask) {
   QImage img = image.convertToFormat(QImage::Format_ARGB32);
   const QRgb key = mask.rgb() & 0xFFFFFF;
   for (int y = 0; y < img.height(); ++y) {
@@ -36,23 +37,48 @@ int TImageList::AddMasked(const QImage& image, QColor mask) {
     for (int x = 0; x < img.width(); ++x)
       if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
   }
-  images_.append(img);
+  return img;
+}
+
+int TImageList::AddMasked(const QImage& image, QColor mask) {
+  if (image.isNull()) return -1;
+  images_.append(Masked(image, mask));
+  if (!unread_.empty()) unread_.push_back(false);
   Change();
   return Count() - 1;
 }
 
+void TImageList::SetSource(int count, QColor mask, Source read) {
+  count = std::max(count, 0);
+  images_ = QList<QImage>(count);
+  unread_.assign(static_cast<std::size_t>(count), true);
+  source_ = [read = std::move(read), mask](int index) { return Masked(read(index), mask); };
+  Change();
+}
+
+void TImageList::Read(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= unread_.size() || !unread_[i]) return;
+  unread_[i] = false;
+  images_[index] = source_(index);
+}
+
 QPixmap TImageList::pixmap(int index) const {
   if (index < 0 || index >= Count()) return {};
+  Read(index);
   return QPixmap::fromImage(images_.at(index));
 }
 
 QImage TImageList::image(int index) const {
   if (index < 0 || index >= Count()) return {};
+  Read(index);
   return images_.at(index);
 }
 
 void TImageList::Clear() {
   images_.clear();
+  unread_.clear();
+  source_ = nullptr;
   Change();
 }
 

@@ -9,7 +9,8 @@ add_dependencies(${TOLBRIN_TEST_TARGET} stage_data)
 # own library. The test starts them with the test support's piped child.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/audiopeer.cpp)
-target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
+# It plays through the PulseAudio code linked in, as the test programs do.
+target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY} ${TOLBRIN_LINKED_PULSE})
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE

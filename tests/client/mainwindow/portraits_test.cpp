@@ -92,3 +92,53 @@ TEST(Portraits, SmallPortraitsKeepTheMaskExactAtTheEdges) {
   EXPECT_EQ(s.pixelColor(15, 15).alpha(), 0);
   EXPECT_EQ(s.pixelColor(8, 8), QColor(Qt::red));
 }
+
+// The lists the main window fills at start read each picture when it is first asked for; they
+// must hold exactly what reading them all at once gives, placeholders and small ones included.
+TEST(Portraits, ListedOnDemandTheyAreTheLoadedPictures) {
+  TestDir dir;
+  dir.write("face/a1.bmp", bmp(Qt::red));
+  dir.write("face/A2.BMP", bmp(Qt::gray));
+  dir.write("face/a3.bmp", bmp(Qt::yellow));
+  dir.write("face/big.bmp", [] {  // another size, scaled to the list's
+    QImage img(48, 40, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return out;
+  }());
+  dir.write("face/broken.bmp", "not a picture");
+  dir.write("face/face.ini",
+            "4\r\na1.bmp a2.bmp a3.bmp\r\nbig.bmp missing.bmp broken.bmp\r\n"
+            "a3.bmp a1.bmp big.bmp\r\na2.bmp\r\n");
+  Lists eager;
+  vcl::TImageList eagerSmall(QSize(16, 16));
+  eager.load(dir.file("face/face.ini"));
+  BuildSmallPortraits(eager.on, eagerSmall);
+
+  Lists lazy;
+  vcl::TImageList lazySmall(QSize(16, 16));
+  EXPECT_EQ(ListPortraits(dir.file("face/face.ini"), lazy.on, lazy.off, lazy.away, lazySmall), 4);
+  const std::pair<const vcl::TImageList*, const vcl::TImageList*> pairs[] = {
+      {&eager.on, &lazy.on},
+      {&eager.off, &lazy.off},
+      {&eager.away, &lazy.away},
+      {&eagerSmall, &lazySmall}};
+  for (const auto& [want, got] : pairs) {
+    ASSERT_EQ(got->Count(), want->Count());
+    // The small list is asked first at the end, before its big pictures were read.
+    for (int i = got->Count() - 1; i >= 0; --i) {
+      EXPECT_EQ(got->image(i), want->image(i)) << "picture " << i << " of " << got->Width();
+      EXPECT_EQ(got->pixmap(i).toImage(), want->pixmap(i).toImage()) << "picture " << i;
+    }
+    EXPECT_TRUE(got->image(want->Count()).isNull());
+  }
+  // Without face.ini the lists are empty, as loaded ones are.
+  Lists none;
+  vcl::TImageList noneSmall(QSize(16, 16));
+  EXPECT_EQ(ListPortraits(dir.file("face/nothing.ini"), none.on, none.off, none.away, noneSmall),
+            0);
+  EXPECT_EQ(none.on.Count() + none.off.Count() + none.away.Count() + noneSmall.Count(), 0);
+}

@@ -217,4 +217,40 @@ TEST(FontFaces, FacesOfOtherMachinesAreDrawnWithInstalledFamilies) {
   EXPECT_TRUE(richedit::StandInFamilies(QStringLiteral("No Such Face")).isEmpty());
 }
 
+// The substitutions made once for all faces are the stand-ins each face has on its own.
+TEST(FontFaces, EveryFaceMissingHereIsSubstitutedByItsOwnStandIns) {
+  richedit::RegisterFaceSubstitutions();
+  for (const char* face : {"宋体",
+                           "新宋体",
+                           "黑体",
+                           "楷体_GB2312",
+                           "仿宋_GB2312",
+                           "微软雅黑",
+                           "细明体",
+                           "新细明体",
+                           "細明體",
+                           "新細明體",
+                           "SimSun",
+                           "NSimSun",
+                           "SimHei",
+                           "Microsoft YaHei",
+                           "MingLiU",
+                           "PMingLiU",
+                           "Tahoma",
+                           "Arial",
+                           "Verdana",
+                           "MS Sans Serif",
+                           "Microsoft Sans Serif",
+                           "Times New Roman",
+                           "Georgia",
+                           "Courier New",
+                           "Courier",
+                           "Lucida Console"}) {
+    const QString f = QString::fromUtf8(face);
+    QStringList want = QFontDatabase::hasFamily(f) ? QStringList() : richedit::StandInFamilies(f);
+    for (QString& w : want) w = w.toLower();  // Qt keeps substitutes in lower case
+    EXPECT_EQ(QFont::substitutes(f), want) << face;
+  }
+}
+
 }  // namespace richedit_test

@@ -1,15 +1,15 @@
-#include "platform/media/eventsound.h"
-
-#include <QFile>
+#include "platform/media/pulseeventsound.h"
 
 #include <pulse/pulseaudio.h>
+
+#include <QFile>
 
 #include "platform/media/pulseclient.h"
 #include "platform/media/wavfile.h"
 
 namespace media {
 
-namespace {
+namespace pulseeventsound_cpp {
 
 // One sound on its way to the default output. It frees itself once the server has played
 // all of it (or the stream failed), on the server's thread.
@@ -53,48 +53,30 @@ void stateChanged(pa_stream* s, void* user) {
   }
 }
 
-// Plays through the sound server; silent while there is none.
-class ServerSound final : public EventSound {
- public:
-  void Play(const QString& wavPath) override {
-    QFile f(wavPath);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxWavFileBytes) return;
-    const auto wav = ReadWav(f.readAll());
-    if (!wav || wav->pcm.isEmpty()) return;
-    PulseClient* client = PulseClient::Get();
-    if (!client) return;
-    const pa_sample_spec format{wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                                static_cast<std::uint32_t>(wav->sampleRate),
-                                static_cast<std::uint8_t>(wav->channels)};
-    PulseClient::Lock l(*client);
-    pa_stream* s = pa_stream_new(client->context(), "event sound", &format, nullptr);
-    if (!s) return;
-    auto* p = new Playing{s, wav->pcm};
-    pa_stream_set_state_callback(s, stateChanged, p);
-    pa_stream_set_write_callback(s, writable, p);
-    if (pa_stream_connect_playback(s, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
-      pa_stream_set_state_callback(s, nullptr, nullptr);
-      pa_stream_set_write_callback(s, nullptr, nullptr);
-      pa_stream_unref(s);
-      delete p;
-    }
+}  // namespace pulseeventsound_cpp
+
+void PulseEventSound::Play(const QString& wavPath) {
+  QFile f(wavPath);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxWavFileBytes) return;
+  const auto wav = ReadWav(f.readAll());
+  if (!wav || wav->pcm.isEmpty()) return;
+  PulseClient* client = PulseClient::Get();
+  if (!client) return;
+  const pa_sample_spec format{wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                              static_cast<std::uint32_t>(wav->sampleRate),
+                              static_cast<std::uint8_t>(wav->channels)};
+  PulseClient::Lock l(*client);
+  pa_stream* s = pa_stream_new(client->context(), "event sound", &format, nullptr);
+  if (!s) return;
+  auto* p = new pulseeventsound_cpp::Playing{s, wav->pcm};
+  pa_stream_set_state_callback(s, pulseeventsound_cpp::stateChanged, p);
+  pa_stream_set_write_callback(s, pulseeventsound_cpp::writable, p);
+  if (pa_stream_connect_playback(s, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+    pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa_stream_set_write_callback(s, nullptr, nullptr);
+    pa_stream_unref(s);
+    delete p;
   }
-};
-
-EventSound*& current() {
-  static EventSound* sound = nullptr;
-  return sound;
-}
-
-}  // namespace
-
-EventSound& eventSound() {
-  static ServerSound server;
-  return current() ? *current() : server;
-}
-
-void setEventSound(EventSound* sound) {
-  current() = sound;
 }
 
 }  // namespace media
