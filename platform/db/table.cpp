@@ -71,6 +71,7 @@ bool Table::Open() {
     return fail(ErrorKind::Misuse, QStringLiteral("table without a session or a valid name"));
   if (!Exists())
     return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
+  session_->settleCommits(name_, this);
   SessionKey& keys = session_->FileKeys();
   bool sharedSalt = false;
   if (!keys.open(*conn_, FileName(), false, session_->BusyTimeoutMs(), &sharedSalt))
@@ -751,15 +752,19 @@ void Table::CommitLater(std::function<void(bool)> done) {
   });
 }
 
-void Table::settle(bool tell) {
-  if (laterWorker_.joinable()) {
-    laterWorker_.join();
-    laterSettled_ = true;
-    if (!laterOk_) {
-      failFromConnection(QStringLiteral("cannot commit on"));
-      Rollback();
-    }
+void Table::settleOwn() {
+  if (!laterWorker_.joinable()) return;
+  laterWorker_.join();
+  laterSettled_ = true;
+  if (!laterOk_) {
+    failFromConnection(QStringLiteral("cannot commit on"));
+    Rollback();
   }
+}
+
+void Table::settle(bool tell) {
+  settleOwn();
+  if (attachedTo_) attachedTo_->settleCommits(name_, this);
   if (!tell || !laterSettled_ || !laterDone_) return;
   laterSettled_ = false;
   std::function<void(bool)> done = std::move(laterDone_);

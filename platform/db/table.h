@@ -124,7 +124,9 @@ class Table {
 
   bool StartTransaction();
   bool Commit();
-  // Commits the open transaction on a worker thread. `done` gets the result exactly once,
+  // Commits the open transaction on a worker thread. Until the commit has ended, the other
+  // tables and queries of the session wait for it before they use the same file, rather than
+  // finding it locked. `done` gets the result exactly once,
   // from the event loop of this thread after the commit has ended (at the latest when the next
   // CommitLater starts or the table is closed); a failed commit is reported and rolled back first,
   // as Commit does. Until the commit has ended, every other call on the table that reaches the file
@@ -175,6 +177,8 @@ class Table {
   // Waits for a commit of CommitLater and takes its result (the failure handled as Commit
   // does); then tells it, when `tell`.
   void settle(bool tell = false);
+  // Waits for this table's own commit of CommitLater and takes its result.
+  void settleOwn();
 
   std::thread laterWorker_;
   bool laterOk_ = false;  // written by the worker, read after joining it

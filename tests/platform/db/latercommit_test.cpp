@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "dbfixture.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "support/turnuntil.h"
 
@@ -134,6 +135,50 @@ TEST_F(DbTest, ACommitLaterAfterAnotherTellsBothInOrder) {
   ASSERT_TRUE(TurnUntil([&] { return told.size() == 3; }));
   EXPECT_EQ(told, (QList<int>{1, 2, 3}));
   EXPECT_EQ(FileRows(session), 3);
+}
+
+TEST_F(DbTest, TheFilesOtherUsersWaitForACommitLaterInsteadOfFindingItLocked) {
+  session.SetLockRetryCount(0);  // a locked file would fail at once
+  Table t(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(t.Open());
+  Table other(&session, QStringLiteral("contact"));
+  ASSERT_TRUE(other.Open());
+  const struct Case {
+    const char* name;
+    std::function<bool()> use;  // another user of the file, right after the commit started
+  } cases[] = {
+      {"another table writes",
+       [&] {
+         other.Append();
+         other.FieldByName(QStringLiteral("ID")).SetAsInteger(9);
+         other.FieldByName(QStringLiteral("peer")).SetAsInteger(1);
+         return other.Post();
+       }},
+      {"a query writes",
+       [&] {
+         db::Query q(&session);
+         q.SetSQL(QStringLiteral("DELETE FROM contact WHERE ID = :ID"),
+                  {QStringLiteral("contact")});
+         q.ParamByName(QStringLiteral("ID")).SetAsInteger(9);
+         return q.ExecSQL() == 1;
+       }},
+      {"a table opens", [&] { return FileRows(session) >= 2; }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++round;
+    errors.clear();
+    ASSERT_TRUE(t.StartTransaction());  // holds the file's write lock until the commit ends
+    addContacts(t, {{round, 1}, {round, 2}});
+    Told told;
+    t.CommitLater(told.sink());
+    EXPECT_TRUE(c.use());
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toStdString();
+    ASSERT_TRUE(TurnUntil([&] { return told.times > 0; }));
+    EXPECT_EQ(told.result, true);
+  }
+  EXPECT_EQ(FileRows(session), 6);
 }
 
 }  // namespace latercommit_test
