@@ -1,5 +1,7 @@
 #include "client/frames/framebatch.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -13,8 +15,22 @@ struct Pending {
   std::function<void()> work;
 };
 
+struct Waiter {
+  QPointer<QObject> context;
+  std::function<void()> work;
+};
+
 bool active = false;
 std::vector<Pending> pending;
+int writing = 0;  // commits of ended batches under way
+std::vector<Waiter> waiters;
+
+void RunWaiters() {
+  std::vector<Waiter> due;
+  due.swap(waiters);
+  for (Waiter& w : due)
+    if (w.context) QTimer::singleShot(0, w.context.data(), std::move(w.work));
+}
 
 }  // namespace framebatch
 
@@ -35,10 +51,24 @@ void FrameBatch::Once(const QString& key, std::function<void()> work) {
 void FrameBatch::WriteTogether(db::Table& t) {
   if (!framebatch::active || t.InTransaction() || !t.StartTransaction()) return;
   Once(QStringLiteral("rows of ") + t.TableName(), [&t] {
-    if (t.Commit()) return;
-    t.Rollback();
-    ReportStoreFailure(t.TableName());
+    ++framebatch::writing;
+    t.CommitLater([&t](bool committed) {
+      if (!committed) {
+        t.Rollback();
+        ReportStoreFailure(t.TableName());
+      }
+      if (--framebatch::writing == 0) framebatch::RunWaiters();
+    });
   });
+}
+
+bool FrameBatch::Writing() {
+  return framebatch::writing > 0;
+}
+
+void FrameBatch::AfterWrites(QObject* context, std::function<void()> work) {
+  framebatch::waiters.push_back({context, std::move(work)});
+  if (framebatch::writing == 0) framebatch::RunWaiters();
 }
 
 FrameBatch::Scope::Scope() : outer_(!framebatch::active) {

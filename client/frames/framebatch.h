@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 namespace db {
 class Table;
 }
@@ -23,8 +25,16 @@ class FrameBatch {
 
   // The writes to `t` during the batch go in one transaction, committed when it ends (one
   // disk sync instead of one per row); a commit that fails is reported as a failed store.
-  // Outside a batch nothing changes: each write is its own.
+  // The commit runs on a worker thread (db::Table::CommitLater): its disk syncs, which take
+  // seconds on a busy disk, hold up no window. Outside a batch nothing changes: each write is
+  // its own.
   static void WriteTogether(db::Table& t);
+  // Whether the commits of an ended batch are still under way. The reader starts no new batch
+  // meanwhile: its first write would have to wait for them.
+  static bool Writing();
+  // Runs `work` from the event loop once no commit of a batch is under way (at the next turn
+  // when none is); dropped when `context` is gone by then.
+  static void AfterWrites(QObject* context, std::function<void()> work);
 
   // Held by the reader around one batch; an inner scope joins the outer one.
   class Scope {

@@ -67,6 +67,10 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     again_ = true;
     return;
   }
+  if (handlers_.resume && source.KeepsUnread() && (resumeScheduled_ || FrameBatch::Writing())) {
+    ScheduleResume();  // the bytes wait in the socket for the next turn
+    return;
+  }
   busy_ = true;
   // A handler may throw; the application reports it and goes on, and so must the reader.
   struct Idle {
@@ -123,10 +127,16 @@ bool FrameDispatcher::BatchFull() const {
 void FrameDispatcher::ScheduleResume() {
   if (resumeScheduled_) return;
   resumeScheduled_ = true;
-  QTimer::singleShot(0, &context_, [this] {
-    resumeScheduled_ = false;
-    handlers_.resume();
-  });
+  QTimer::singleShot(0, &context_, [this] { Resume(); });
+}
+
+void FrameDispatcher::Resume() {
+  if (FrameBatch::Writing()) {
+    FrameBatch::AfterWrites(&context_, [this] { Resume(); });
+    return;
+  }
+  resumeScheduled_ = false;
+  handlers_.resume();
 }
 
 bool FrameDispatcher::DispatchWhole(ByteSource& source) {

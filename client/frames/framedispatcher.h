@@ -15,6 +15,10 @@
 //   the event loop and goes on at its next turn (through Handlers::resume), the frames kept in
 //   order, so that a flood of frames never freezes the windows. The frames of one read are one
 //   batch (framebatch.h): the sorts and sounds they ask for run once when it ends.
+// * One read per turn of the event loop: a data event that comes while the next turn is
+//   awaited, or while the last batch's rows are still being committed, reads nothing and
+//   leaves the bytes to that turn. Otherwise the socket's own data events and the turn would
+//   each read a batch within one pass of the loop, and timers and paints would wait for all.
 // * A handler that must wait for the user (the incoming-call question) does not wait inside
 //   the handler: it copies what it needs and queues the wait with RunAfterDispatch. The task
 //   runs from the event loop after the reader has returned, so the socket announces the data
@@ -36,6 +40,9 @@ class ByteSource {
   virtual qint64 Read(char* data, qint64 max) = 0;
   // False once the connection is gone: nothing more is dispatched from this read.
   virtual bool IsOpen() = 0;
+  // Whether bytes not read now are still there later (a socket): then a data event may leave
+  // them to the read's next turn.
+  virtual bool KeepsUnread() { return true; }
 };
 
 // Bytes at hand as a source (tests, benchmarks).
@@ -45,6 +52,7 @@ class MemorySource : public ByteSource {
   qint64 BytesAvailable() override { return size_ - pos_; }
   qint64 Read(char* data, qint64 max) override;
   bool IsOpen() override { return true; }
+  bool KeepsUnread() override { return false; }
 
  private:
   const char* data_;
@@ -112,6 +120,8 @@ class FrameDispatcher {
   // Whether the read has used up its bound.
   bool BatchFull() const;
   void ScheduleResume();
+  // The next turn: reads on, once the last batch's commits have ended.
+  void Resume();
 
   ReceiveBuffer& buffer_;
   Handlers handlers_;

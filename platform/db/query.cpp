@@ -36,6 +36,9 @@ void Query::fail() {
 }
 
 bool Query::connect() {
+  // A commit of a table on a worker thread holds the file until it ends.
+  if (session_)
+    for (const QString& t : tables_) session_->settleCommits(t, nullptr);
   if (conn_->isOpen()) return true;
   if (!session_ || tables_.isEmpty()) {
     ReportError(QStringLiteral("query without a session or tables"));

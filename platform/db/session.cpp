@@ -28,6 +28,13 @@ void Session::tableChanged(const QString& tableName, const Table* by) {
     if (t != by && t->TableName().compare(tableName, Qt::CaseInsensitive) == 0) t->invalidate();
 }
 
+void Session::settleCommits(const QString& tableName, const Table* except) {
+  for (Table* t : tables_)
+    if (t != except && t->laterWorker_.joinable() &&
+        t->TableName().compare(tableName, Qt::CaseInsensitive) == 0)
+      t->settleOwn();
+}
+
 QString Session::TableFileIn(const QString& folder, const QString& tableName) {
   return folder + QLatin1Char('/') + tableName + QStringLiteral(".dat");
 }

@@ -76,6 +76,9 @@ class Session {
   void attachTable(Table* table);
   void detachTable(Table* table);
   void tableChanged(const QString& tableName, const Table* by);
+  // Waits for the commits of CommitLater on the file of `tableName` (but `except`'s): a
+  // connection that used the file meanwhile would find it locked.
+  void settleCommits(const QString& tableName, const Table* except);
 
   std::vector<Table*> tables_;
   QString name_;

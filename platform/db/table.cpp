@@ -2,7 +2,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <algorithm>
 #include <unordered_map>
 
@@ -69,6 +71,7 @@ bool Table::Open() {
     return fail(ErrorKind::Misuse, QStringLiteral("table without a session or a valid name"));
   if (!Exists())
     return fail(ErrorKind::Missing, QStringLiteral("table %1 does not exist").arg(name_));
+  session_->settleCommits(name_, this);
   SessionKey& keys = session_->FileKeys();
   bool sharedSalt = false;
   if (!keys.open(*conn_, FileName(), false, session_->BusyTimeoutMs(), &sharedSalt))
@@ -142,6 +145,7 @@ bool Table::Open() {
 }
 
 void Table::Close() {
+  settle(true);
   if (state_ == State::Inactive) return;
   if (InTransaction()) conn_->rollback();
   if (attachedTo_) attachedTo_->detachTable(this);
@@ -167,6 +171,7 @@ QStringList Table::IndexFields() const {
 }
 
 bool Table::SetIndexName(const QString& name) {
+  if (Active()) settle();
   if (!Active()) {
     indexName_ = name;
     return true;
@@ -189,6 +194,7 @@ bool Table::SetIndexName(const QString& name) {
 }
 
 bool Table::SetFilter(const Filter& conditions) {
+  if (Active()) settle();
   if (Active()) {
     for (const auto& c : conditions)
       if (fieldIndex(c.first) < 0 && c.first.compare(kRowid, Qt::CaseInsensitive) != 0)
@@ -203,6 +209,7 @@ bool Table::SetFilter(const Filter& conditions) {
 }
 
 void Table::ClearFilter() {
+  if (Active()) settle();
   if (Active()) checkBrowse();
   filter_.clear();
   invalidate();
@@ -348,6 +355,7 @@ bool Table::checkBrowse() {
 }
 
 void Table::First() {
+  settle();
   checkActive("First");
   checkBrowse();
   ensureView();
@@ -358,6 +366,7 @@ void Table::First() {
 }
 
 void Table::Last() {
+  settle();
   checkActive("Last");
   checkBrowse();
   ensureView();
@@ -368,6 +377,7 @@ void Table::Last() {
 }
 
 void Table::Next() {
+  settle();
   checkActive("Next");
   checkBrowse();
   ensureView();
@@ -382,6 +392,7 @@ void Table::Next() {
 }
 
 void Table::Prior() {
+  settle();
   checkActive("Prior");
   checkBrowse();
   ensureView();
@@ -402,12 +413,14 @@ bool Table::Bof() {
 }
 
 int Table::RecordCount() {
+  settle();
   checkActive("RecordCount");
   ensureView();
   return int(rowids_.size());
 }
 
 void Table::Refresh() {
+  settle();
   checkActive("Refresh");
   checkBrowse();
   invalidate();
@@ -438,6 +451,7 @@ bool Table::FindKey(const QVariantList& key) {
 }
 
 bool Table::Locate(const QStringList& fields, const QVariantList& values) {
+  settle();
   checkActive("Locate");
   if (fields.isEmpty() || fields.size() != values.size())
     throw Error(ErrorKind::Misuse,
@@ -485,6 +499,7 @@ void Table::setValue(int i, const QVariant& v) {
 }
 
 void Table::Append() {
+  settle();
   checkActive("Append");
   checkBrowse();
   saved_ = values_;
@@ -495,6 +510,7 @@ void Table::Append() {
 }
 
 void Table::Edit() {
+  settle();
   checkActive("Edit");
   if (state_ == State::Edit) return;
   checkBrowse();
@@ -534,6 +550,7 @@ bool Table::checkRow(QString* why) const {
 }
 
 bool Table::Post() {
+  settle();
   if (state_ == State::Browse || state_ == State::Inactive) return true;
   QString why;
   if (!checkRow(&why)) {
@@ -626,6 +643,7 @@ void Table::afterWriteFailure() {
 }
 
 void Table::Cancel() {
+  settle();
   if (state_ != State::Edit && state_ != State::Insert) return;
   state_ = State::Browse;
   assigned_.assign(values_.size(), false);
@@ -634,6 +652,7 @@ void Table::Cancel() {
 }
 
 bool Table::Delete() {
+  settle();
   checkActive("Delete");
   if (state_ == State::Insert) {
     Cancel();
@@ -667,12 +686,14 @@ bool Table::Delete() {
 }
 
 bool Table::StartTransaction() {
+  settle();
   checkActive("StartTransaction");
   if (!conn_->begin()) return failFromConnection(QStringLiteral("cannot start a transaction on"));
   return true;
 }
 
 bool Table::Commit() {
+  settle();
   checkActive("Commit");
   checkBrowse();
   if (!conn_->commit()) {
@@ -684,6 +705,7 @@ bool Table::Commit() {
 }
 
 void Table::Rollback() {
+  settle();
   checkActive("Rollback");
   Cancel();
   conn_->rollback();
@@ -698,7 +720,56 @@ void Table::Rollback() {
 }
 
 bool Table::InTransaction() const {
+  // A commit under way still holds the transaction until it has ended.
+  const_cast<Table*>(this)->settle();
   return conn_->inTransaction();
+}
+
+void Table::CommitLater(std::function<void(bool)> done) {
+  settle(true);  // an earlier commit tells its result first
+  checkActive("CommitLater");
+  checkBrowse();
+  QCoreApplication* const app = QCoreApplication::instance();
+  if (!app) {
+    done(Commit());
+    return;
+  }
+  laterDone_ = std::move(done);
+  laterSettled_ = false;
+  const quint64 serial = ++laterSerial_;
+  const std::weak_ptr<int> alive = alive_;
+  Connection* const c = conn_.get();
+  laterWorker_ = std::thread([this, c, app, alive, serial] {
+    laterOk_ = c->commit();
+    // The result is taken on the table's own thread, from its event loop.
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive, serial] {
+          if (alive.expired() || serial != laterSerial_) return;
+          settle(true);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Table::settleOwn() {
+  if (!laterWorker_.joinable()) return;
+  laterWorker_.join();
+  laterSettled_ = true;
+  if (!laterOk_) {
+    failFromConnection(QStringLiteral("cannot commit on"));
+    Rollback();
+  }
+}
+
+void Table::settle(bool tell) {
+  settleOwn();
+  if (attachedTo_) attachedTo_->settleCommits(name_, this);
+  if (!tell || !laterSettled_ || !laterDone_) return;
+  laterSettled_ = false;
+  std::function<void(bool)> done = std::move(laterDone_);
+  laterDone_ = nullptr;
+  done(laterOk_);
 }
 
 bool Table::Restructure(const QList<FieldDef>& addFields, const QString& description) {
@@ -720,6 +791,7 @@ void Table::changed() {
 }
 
 sqlite3* Table::NativeHandle() const {
+  const_cast<Table*>(this)->settle();
   return conn_->handle();
 }
 

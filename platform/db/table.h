@@ -13,6 +13,10 @@
 // several. A write that fails (duplicate key, missing owner number, blob of the wrong size,
 // full disk) is reported through ReportError, leaves the file as it was and returns false.
 //
+// CommitLater commits on a worker thread instead, so that the disk syncs of a large write hold
+// up no window: the table waits for that commit to end before it does anything else, and the
+// caller hears the result from its event loop.
+//
 // The table keeps the row numbers of its view and reads one row at a time, so other
 // connections (queries) may change the file meanwhile. Writes through the tables and queries of
 // the same session mark the other open views of that file for a re-read; Refresh re-reads at
@@ -24,7 +28,9 @@
 #include <QString>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/db/dberror.h"
@@ -118,6 +124,17 @@ class Table {
 
   bool StartTransaction();
   bool Commit();
+  // Commits the open transaction on a worker thread. Until the commit has ended, the other
+  // tables and queries of the session wait for it before they use the same file, rather than
+  // finding it locked. `done` gets the result exactly once,
+  // from the event loop of this thread after the commit has ended (at the latest when the next
+  // CommitLater starts or the table is closed); a failed commit is reported and rolled back first,
+  // as Commit does. Until the commit has ended, every other call on the table that reaches the file
+  // waits for it. With no application object there is no event loop: it commits at once and calls
+  // `done` before it returns.
+  void CommitLater(std::function<void(bool)> done);
+  // Whether a commit of CommitLater has not told its result yet.
+  bool CommitPending() const { return static_cast<bool>(laterDone_); }
   void Rollback();
   bool InTransaction() const;
 
@@ -157,6 +174,19 @@ class Table {
   bool postInsert();
   bool postEdit();
   void afterWriteFailure();
+  // Waits for a commit of CommitLater and takes its result (the failure handled as Commit
+  // does); then tells it, when `tell`.
+  void settle(bool tell = false);
+  // Waits for this table's own commit of CommitLater and takes its result.
+  void settleOwn();
+
+  std::thread laterWorker_;
+  bool laterOk_ = false;  // written by the worker, read after joining it
+  bool laterSettled_ = false;
+  std::function<void(bool)> laterDone_;
+  // Held while the table lives: the worker's completion notice checks it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  quint64 laterSerial_ = 0;
 
   Session* session_;
   QString name_;

@@ -7,30 +7,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <cstring>
 
 #include "client/frames/framedispatcher.h"
+#include "heldbytes.h"
 
 namespace framebatch_test {
 
-// Bytes that arrive over time, as a socket holds them.
-class GrowingSource : public ByteSource {
- public:
-  QByteArray data;
-  qint64 pos = 0;
-  qint64 BytesAvailable() override { return data.size() - pos; }
-  qint64 Read(char* out, qint64 max) override {
-    const qint64 n = qMin(max, BytesAvailable());
-    std::memcpy(out, data.constData() + pos, static_cast<size_t>(n));
-    pos += n;
-    return n;
-  }
-  bool IsOpen() override { return true; }
-};
-
 struct Reader {
   ReceiveBuffer buffer;
-  GrowingSource source;
+  HeldBytes source;
   QList<int> seen;       // the first body byte of each frame
   QList<int> batchEnds;  // frames seen when each batch's work ran
   int reads = 0;
@@ -101,6 +86,10 @@ TEST(FrameBatch, AReadStopsAtItsBoundAndGoesOnAtTheNextTurnInOrder) {
     EXPECT_EQ(r.seen.size(), firstBatch);
     EXPECT_EQ(r.dispatcher.ResumePending(), c.frames >= c.limit);
     r.source.data += Frames(c.frames, c.arriving);
+    // The socket's own data event before the next turn leaves the bytes to that turn: one
+    // read per turn of the event loop.
+    r.dispatcher.DataAvailable(r.source);
+    EXPECT_EQ(r.seen.size(), c.frames >= c.limit ? firstBatch : c.frames + c.arriving);
     // The event loop turns until nothing is left; bounded by the number of frames.
     for (int turn = 0; turn < 100 && r.dispatcher.ResumePending(); ++turn)
       QCoreApplication::processEvents();

@@ -5,18 +5,21 @@
 #include "client/frames/messageframes.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/frames/framebatch.h"
+#include "client/frames/framedispatcher.h"
 #include "client/frames/framesounds.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "client/ui/storefailure.h"
+#include "heldbytes.h"
 #include "platform/db/tdatetime.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
@@ -24,6 +27,7 @@
 #include "sessionfixture.h"
 #include "support/scopedtimezone.h"
 #include "support/tablefaults.h"
+#include "support/turnuntil.h"
 
 namespace messageframes_test {
 
@@ -292,9 +296,72 @@ TEST_F(MessageFramesTest, TheRowsOfOneReadAreWrittenTogetherWhenItEnds) {
     EXPECT_EQ(fileRows(), 0);
     EXPECT_EQ(UnreadMessages().Size(), 4);
   }
+  // The commit runs on a worker thread and is told from the event loop.
+  EXPECT_TRUE(FrameBatch::Writing());
+  ASSERT_TRUE(TurnUntil([] { return !FrameBatch::Writing(); }));
   EXPECT_EQ(fileRows(), 4);
   EXPECT_EQ(Rows(kNobody).size(), 1);  // the history's table shows the last conversation
   EXPECT_FALSE(StoreFailureNoticeShown());
+}
+
+TEST_F(MessageFramesTest, AReadWaitsForTheRowsOfTheLastOneAndAFailedCommitIsSeen) {
+  CurrentOptions.noSound = true;
+  db::Table& history = db->DBISAMTable4;
+  for (const bool commitFails : {false, true}) {
+    SCOPED_TRACE(commitFails ? "the commit fails" : "the commit lands");
+    ResetClientState();
+    ResetStoreFailureNotice();
+    LoginAccount.record.profile().setUserID(kMe);
+    Contacts().Add(ContactGroup::Friends, ContactModel::StoredContact(kFriend, std::nullopt));
+    const int rowsBefore = Rows(kFriend).size();
+    // Another connection that holds a read of the file keeps the commit from the disk.
+    db::Table reading(&db->DBISAMSession1, "message");
+    ASSERT_TRUE(reading.Open());
+    sqlite3_stmt* read = nullptr;
+    if (commitFails) {
+      history.Append();
+      history.FieldByName("toID").SetAsInteger(kMe);
+      history.FieldByName("ID").SetAsInteger(kNobody);
+      history.FieldByName("msgDateTime").SetAsDateTime(Days(2024, 3, 1, 9, 0));
+      ASSERT_TRUE(history.Post());
+      sqlite3_busy_timeout(history.NativeHandle(), 0);
+      ASSERT_EQ(
+          sqlite3_prepare_v2(reading.NativeHandle(), "SELECT * FROM message", -1, &read, nullptr),
+          SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    }
+    ReceiveBuffer buffer;
+    HeldBytes source;
+    int dispatched = 0;
+    FrameDispatcher reader(buffer,
+                           FrameDispatcher::Handlers{[&](const FrameView& f) {
+                                                       ++dispatched;
+                                                       Features().frames.Dispatch(f);
+                                                     },
+                                                     {},
+                                                     {},
+                                                     {},
+                                                     [&] { reader.DataAvailable(source); }});
+    reader.SetBatchLimits(4, 60000);
+    for (int i = 0; i < 6; ++i)
+      source.data += BuildServerFrame(
+          FrameMessage, MessageFrameBody(kFriend, 1, Stream(QStringLiteral("m%1").arg(i))));
+    reader.DataAvailable(source);
+    EXPECT_EQ(dispatched, 4);
+    EXPECT_TRUE(FrameBatch::Writing());
+    // A data event while the rows of the first read are committed reads nothing yet.
+    reader.DataAvailable(source);
+    EXPECT_EQ(dispatched, 4);
+    ASSERT_TRUE(TurnUntil([&] { return !FrameBatch::Writing() && !reader.ResumePending(); }));
+    if (read) sqlite3_finalize(read);
+    sqlite3_busy_timeout(history.NativeHandle(), db->DBISAMSession1.BusyTimeoutMs());
+    EXPECT_EQ(dispatched, 6);
+    EXPECT_EQ(UnreadMessages().Count(kFriend), 6);  // queued either way
+    EXPECT_EQ(Rows(kFriend).size(), rowsBefore + (commitFails ? 0 : 6));
+    EXPECT_EQ(StoreFailureNoticeShown(), commitFails);
+    EXPECT_EQ(OpenNotices().size(), commitFails ? 1 : 0);
+    reading.Close();
+  }
 }
 
 }  // namespace messageframes_test

@@ -3,6 +3,7 @@
 #include "client/app/role.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/frames/framebatch.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
@@ -67,6 +68,8 @@ bool UserSessionTest::sendMessage(RawClient& c, const QString& text) {
 }
 
 int UserSessionTest::historyRows(std::int32_t contact) {
+  // The rows of the last read are committed on a worker thread: their commit ends first.
+  if (!driveUntil([] { return !FrameBatch::Writing(); })) return -1;
   db::Table t(&Form37->DBISAMSession1, "message");
   if (!t.Open()) return -1;
   int n = 0;
