@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "sessionfixture.h"
+#include "support/screenshots.h"
 
 namespace {
 
@@ -260,18 +260,18 @@ TEST_F(LoginWindow, ReturnPressesTheLoginButtonFromEveryFieldAndTheFocusedButton
   EXPECT_FALSE(Session.loginAttempt);
 }
 
-// Under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb) the dialog is saved as a picture for
-// a look by eye; elsewhere this is skipped.
-TEST_F(LoginWindow, ScreenshotUnderX) {
-  if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("TOLBRIN_SHOT_DIR"))
-    GTEST_SKIP() << "needs xcb and TOLBRIN_SHOT_DIR";
+// The dialog as a user sees it, saved for a look by eye when the run keeps its pictures
+// (TOLBRIN_SCREENSHOT_DIR, as scripts/test.sh sets); it must show more than a blank field.
+TEST_F(LoginWindow, Screenshot) {
+  if (qEnvironmentVariableIsEmpty("TOLBRIN_SCREENSHOT_DIR"))
+    GTEST_SKIP() << "TOLBRIN_SCREENSHOT_DIR not set";
   addAccountRow(10001, "tolbrin1", false, true);
   selectAccount(10001);
   TntForm11->TntEdit1->setText("tolbrin1");
   TntForm11->show();
-  QTest::qWait(300);
   const QPixmap shot = TntForm11->grab();
-  ASSERT_TRUE(shot.save(qEnvironmentVariable("TOLBRIN_SHOT_DIR") + "/login-dialog.png"));
+  EXPECT_GT(DistinctColours(shot.toImage()), 8);
+  ASSERT_TRUE(shot.save(ScreenshotFolder() + "/login-dialog.png"));
 }
 
 }  // namespace
