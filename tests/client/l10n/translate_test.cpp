@@ -87,7 +87,9 @@ TEST_F(TranslateFormTest, SetsCaptionsOfTheListedClassesOnly) {
   // Not translated: another class, a class derived by name, a separator.
   EXPECT_EQ(form.plainButton->text(), "tnt");
   EXPECT_EQ(form.subclass->text(), "sub");
-  EXPECT_TRUE(form.separator->isSeparator());
+  // A separator stays one whether it is still Qt's own or already the menus' "-" item (the
+  // owner-drawn menu style, once installed by any window, turns each into one).
+  EXPECT_NE(form.separator->text(), "T:N2");
   EXPECT_EQ(ComponentCaption(form.separator), "-");
 }
 
