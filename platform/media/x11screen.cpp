@@ -216,13 +216,16 @@ class X11InputInjector : public InputInjector {
     std::lock_guard lock(mu_);
     if (!available_) return;
     XTestFakeMotionEvent(d_, DefaultScreen(d_), x, y, CurrentTime);
-    XFlush(d_);
+    // Played, not only sent, when this returns: what anybody asks the server afterwards (the
+    // pointer, the key map, a window's events) already sees it, and a stop's releases are
+    // done before the stop ends.
+    XSync(d_, False);
   }
   void PlayButton(int button, bool down) override {
     std::lock_guard lock(mu_);
     if (!available_) return;
     XTestFakeButtonEvent(d_, static_cast<unsigned>(button), down, CurrentTime);
-    XFlush(d_);
+    XSync(d_, False);
   }
   bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
     std::lock_guard lock(mu_);
@@ -233,7 +236,7 @@ class X11InputInjector : public InputInjector {
     if (!code && scan && !extended) code = scan + 8u;
     if (code < 8 || code > 255) return false;
     XTestFakeKeyEvent(d_, code, down, CurrentTime);
-    XFlush(d_);
+    XSync(d_, False);
     return true;
   }
 
