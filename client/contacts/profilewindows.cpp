@@ -1,5 +1,7 @@
 #include "client/contacts/profilewindows.h"
 
+#include <QTabWidget>
+
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactstore.h"

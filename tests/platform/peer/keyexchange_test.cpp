@@ -277,11 +277,13 @@ std::vector<char> Pattern() {
 TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCounted) {
   peertest::Pair pair;
   const std::uint16_t hostPort = pair.HostOnly();
-  peertest::LossyRelay relay(hostPort, 0);
+  // What the relay's tap writes to outlives the relay, whose thread runs the tap until the
+  // relay is gone.
   std::mutex mu;
   std::vector<std::vector<char>> seen;
   std::atomic<bool> tamper{false};
   std::atomic<int> tampered{0};
+  peertest::LossyRelay relay(hostPort, 0);
   relay.SetTap([&](std::vector<char>& d, bool fromHost) {
     if (!fromHost && tamper.load() && d.size() > 1000 && tampered.load() == 0) {
       d.back() ^= 0x20;
