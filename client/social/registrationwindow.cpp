@@ -316,9 +316,13 @@ void TTntForm10::MakeSendingPage() {
   Pages->addWidget(Panel5);
 }
 
+QWidget* TTntForm10::MadePanel(int page) const {
+  QWidget* const panels[] = {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5};
+  return panels[page + 1];
+}
+
 QWidget* TTntForm10::PagePanel(int page) {
-  QWidget* const made[] = {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5};
-  if (QWidget* panel = made[page + 1]) return panel;
+  if (QWidget* panel = MadePanel(page)) return panel;
   switch (page) {
     case Basic:
       MakeBasicPage();
@@ -336,8 +340,7 @@ QWidget* TTntForm10::PagePanel(int page) {
       MakeSendingPage();
       break;
   }
-  QWidget* const panels[] = {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5};
-  QWidget* panel = panels[page + 1];
+  QWidget* panel = MadePanel(page);
   // In the language loaded now, and as empty as a page the last showing reset.
   TranslateForm(panel, nullptr, designName());
   ResetPage(panel);
@@ -370,8 +373,8 @@ int TTntForm10::ShowModal() {
 void TTntForm10::TntFormShow() {
   ShowPage(Start, TntRadioButton10);
   // Pages not made yet are made empty when first turned to.
-  for (QWidget* panel : {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5})
-    if (panel) ResetPage(panel);
+  for (int page = Start; page <= Sending; ++page)
+    if (QWidget* panel = MadePanel(page)) ResetPage(panel);
   if (TntForm11) {
     TntForm11->TntComboBox1->setCurrentIndex(-1);
     TntForm11->TntComboBox1->clearEditText();

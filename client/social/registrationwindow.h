@@ -66,7 +66,6 @@ class TTntForm10 : public vcl::TTntForm {
   // Each page after the first is made the first time it is turned to (a fresh install opens
   // on this window, and most users never see its later pages): until then the members of its
   // widgets below are null.
-
   QStackedWidget* Pages = nullptr;
   QLabel* Image1 = nullptr;  // the picture on the left
   QWidget* Panel7 = nullptr;
@@ -143,7 +142,9 @@ class TTntForm10 : public vcl::TTntForm {
     ShowPage(page);
     if (focus) focus->setFocus();
   }
+  // The page's panel, made first when it was never shown; MadePanel is null until then.
   QWidget* PagePanel(int page);
+  QWidget* MadePanel(int page) const;
   void ResetPage(QWidget* panel);
   void MakeStartPage();
   void MakeBasicPage();
