@@ -56,7 +56,7 @@ TTntForm24::TTntForm24(QWidget* parent)
 
 void TTntForm24::ElGraphicButton1Click(int index) {
   QComboBox* box = nullptr;
-  if (Tag == ForWizard && TntForm10) box = TntForm10->ComboBox1;
+  if (Tag == ForWizard && TntForm10) box = TntForm10->PortraitBox();
   if (Tag == ForEditor && TntForm13) box = TntForm13->ComboBox1;
   // Only a portrait the box offers is chosen.
   if (box && index < box->count()) profilepages::Choose(box, index);

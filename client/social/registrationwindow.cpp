@@ -21,6 +21,7 @@
 #include "client/frames/serverframe.h"
 #include "client/frames/sessionreplies.h"
 #include "client/l10n/language.h"
+#include "client/l10n/translateform.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
@@ -118,7 +119,8 @@ QByteArray RegistrationFrameBody(int major, int minor, const QByteArray& digest,
   return w.take();
 }
 
-TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
+TTntForm10::TTntForm10(int portraits)
+    : TTntForm(QStringLiteral("TntForm10")), portraits_(portraits) {
   using namespace registrationwindow_cpp;
   setWindowTitle(QString::fromUtf8("注册新用户"));
   auto* root = new QVBoxLayout(this);
@@ -131,6 +133,28 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   Pages = new QStackedWidget(this);
   middle->addWidget(Pages, 1);
 
+  MakeStartPage();
+  TntButton1 =
+      vcl::named(new QPushButton(QString::fromUtf8("上一步"), this), "TntButton1", "TTntButton");
+  TntButton2 =
+      vcl::named(new QPushButton(QString::fromUtf8("下一步"), this), "TntButton2", "TTntButton");
+  TntButton3 =
+      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton3", "TTntButton");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {TntButton1, TntButton2, TntButton3}) buttons->addWidget(b);
+  root->addLayout(buttons);
+  connect(TntButton1, &QPushButton::clicked, this, &TTntForm10::TntButton1Click);
+  connect(TntButton2, &QPushButton::clicked, this, &TTntForm10::TntButton2Click);
+  connect(TntButton3, &QPushButton::clicked, this, &TTntForm10::TntButton3Click);
+
+  TranslateNewForm(this);
+  setFont(LanguageFont());
+  resize(520, 560);
+}
+
+void TTntForm10::MakeStartPage() {
+  using namespace registrationwindow_cpp;
   QFormLayout* f = nullptr;
   Panel7 = Panel(Pages, "Panel7", "用户注册", &f);
   TntRadioButton10 = vcl::named(new QRadioButton(QString::fromUtf8("新申请一个号码"), Panel7),
@@ -153,12 +177,16 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   f->addRow(recover);
   connect(TntRadioButton10, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton10Click);
   connect(TntRadioButton11, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton11Click);
+}
 
+void TTntForm10::MakeBasicPage() {
+  using namespace registrationwindow_cpp;
+  QFormLayout* f = nullptr;
   Panel2 = Panel(Pages, "Panel2", "基本资料", &f);
   auto* portraitRow = new QWidget(Panel2);
   auto* portraitLine = new QHBoxLayout(portraitRow);
   portraitLine->setContentsMargins(0, 0, 0, 0);
-  ComboBox1 = profilepages::PortraitBox(portraitRow, portraits);
+  ComboBox1 = profilepages::PortraitBox(portraitRow, portraits_);
   portraitLine->addWidget(ComboBox1, 1);
   ElGraphicButton1 =
       vcl::named(new QToolButton(portraitRow), "ElGraphicButton1", "TElGraphicButton");
@@ -194,6 +222,12 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   connect(ElGraphicButton1, &QToolButton::clicked, this, &TTntForm10::ElGraphicButton1ArrowClick);
   connect(TntComboBox3, &QComboBox::currentTextChanged, this, &TTntForm10::TntComboBox3Change);
 
+  profilepages::LoadPickLists(Panel2, TntComboBox1);
+}
+
+void TTntForm10::MakeContactPage() {
+  using namespace registrationwindow_cpp;
+  QFormLayout* f = nullptr;
   Panel3 = Panel(Pages, "Panel3", "联系方法", &f);
   TntEdit7 = LimitedEdit(Panel3, "TntEdit7", 31);
   Row(f, "电子邮件*(帐号激活)", TntEdit7);
@@ -213,6 +247,12 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   TntRadioButton3 = profilepages::Radio(Panel3, f, PrivacyGroup, "TntRadioButton3", "完全保密");
   TntRadioButton1->setChecked(true);
 
+  ReloadPickLists(Panel3);
+}
+
+void TTntForm10::MakePersonalPage() {
+  using namespace registrationwindow_cpp;
+  QFormLayout* f = nullptr;
   Panel4 = Panel(Pages, "Panel4", "个人资料", &f);
   TntEdit12 = LimitedEdit(Panel4, "TntEdit12", 9);
   Row(f, "毕业院校", TntEdit12);
@@ -225,6 +265,12 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   TntMemo1 = profilepages::DescriptionMemo(Panel4, false);
   f->addRow(TntMemo1);
 
+  ReloadPickLists(Panel4);
+}
+
+void TTntForm10::MakeNetworkPage() {
+  using namespace registrationwindow_cpp;
+  QFormLayout* f = nullptr;
   Panel6 = Panel(Pages, "Panel6", "网络设置", &f);
   TntComboBox9 =
       profilepages::TextList(Panel6, "TntComboBox9", 31, {QString::fromLatin1(kDefaultServerHost)});
@@ -260,31 +306,54 @@ TTntForm10::TTntForm10(int portraits) : TTntForm(QStringLiteral("TntForm10")) {
   connect(TntRadioButton4, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton4Click);
   connect(TntRadioButton5, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton5Click);
   connect(TntRadioButton6, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton5Click);
+}
 
+void TTntForm10::MakeSendingPage() {
   Panel5 = vcl::named(new QWidget(Pages), "Panel5", "TPanel");
   auto* sending = new QVBoxLayout(Panel5);
   sending->addWidget(new QLabel(QString::fromUtf8("正在发送请求。。。"), Panel5), 0,
                      Qt::AlignCenter);
   Pages->addWidget(Panel5);
+}
 
-  TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("上一步"), this), "TntButton1", "TTntButton");
-  TntButton2 =
-      vcl::named(new QPushButton(QString::fromUtf8("下一步"), this), "TntButton2", "TTntButton");
-  TntButton3 =
-      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton3", "TTntButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* b : {TntButton1, TntButton2, TntButton3}) buttons->addWidget(b);
-  root->addLayout(buttons);
-  connect(TntButton1, &QPushButton::clicked, this, &TTntForm10::TntButton1Click);
-  connect(TntButton2, &QPushButton::clicked, this, &TTntForm10::TntButton2Click);
-  connect(TntButton3, &QPushButton::clicked, this, &TTntForm10::TntButton3Click);
+QWidget* TTntForm10::MadePanel(int page) const {
+  QWidget* const panels[] = {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5};
+  return panels[page + 1];
+}
 
-  profilepages::LoadPickLists(this, TntComboBox1);
-  TranslateNewForm(this);
-  setFont(LanguageFont());
-  resize(520, 560);
+QWidget* TTntForm10::PagePanel(int page) {
+  if (QWidget* panel = MadePanel(page)) return panel;
+  switch (page) {
+    case Basic:
+      MakeBasicPage();
+      break;
+    case Contact:
+      MakeContactPage();
+      break;
+    case Personal:
+      MakePersonalPage();
+      break;
+    case Network:
+      MakeNetworkPage();
+      break;
+    default:
+      MakeSendingPage();
+      break;
+  }
+  QWidget* panel = MadePanel(page);
+  // In the language loaded now, and as empty as a page the last showing reset.
+  TranslateForm(panel, nullptr, designName());
+  ResetPage(panel);
+  return panel;
+}
+
+void TTntForm10::MakePages() {
+  for (int page = Basic; page <= Sending; ++page) PagePanel(page);
+}
+
+QComboBox* TTntForm10::PortraitBox() {
+  PagePanel(Basic);
+  return ComboBox1;
 }
 
 int TTntForm10::ShowModal() {
@@ -303,22 +372,35 @@ int TTntForm10::ShowModal() {
 
 void TTntForm10::TntFormShow() {
   ShowPage(Start, TntRadioButton10);
-  TntRadioButton10->setChecked(true);
-  TntRadioButton4->setChecked(true);
-  TntRadioButton10Click();
-  TntRadioButton4Click();
+  // Pages not made yet are made empty when first turned to.
+  for (int page = Start; page <= Sending; ++page)
+    if (QWidget* panel = MadePanel(page)) ResetPage(panel);
   if (TntForm11) {
     TntForm11->TntComboBox1->setCurrentIndex(-1);
     TntForm11->TntComboBox1->clearEditText();
     TntForm11->TntCheckBox1->setChecked(false);
     TntForm11->TntCheckBox2->setChecked(false);
   }
-  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+  TntButton1->setEnabled(false);
+  TntButton2->setEnabled(true);
+  TntButton3->setEnabled(true);
+}
+
+void TTntForm10::ResetPage(QWidget* panel) {
+  if (panel == Panel7) {
+    TntRadioButton10->setChecked(true);
+    TntRadioButton10Click();
+  }
+  if (panel == Panel6) {
+    TntRadioButton4->setChecked(true);
+    TntRadioButton4Click();
+  }
+  for (QLineEdit* e : panel->findChildren<QLineEdit*>()) {
     // The editable lists' own edits are emptied with their lists.
     if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
   }
-  TntMemo1->Clear();
-  for (QComboBox* c : findChildren<QComboBox*>()) {
+  if (panel == Panel4) TntMemo1->Clear();
+  for (QComboBox* c : panel->findChildren<QComboBox*>()) {
     if (c == ComboBox1) {
       c->setCurrentIndex(c->count() > 0 ? 0 : -1);
       continue;
@@ -326,17 +408,12 @@ void TTntForm10::TntFormShow() {
     c->setCurrentIndex(-1);
     if (c->isEditable()) c->clearEditText();
   }
-  TntComboBox9->setCurrentIndex(0);
-  TntButton1->setEnabled(false);
-  TntButton2->setEnabled(true);
-  TntButton3->setEnabled(true);
+  if (panel == Panel6) TntComboBox9->setCurrentIndex(0);
 }
 
-void TTntForm10::ShowPage(int page, QWidget* focus) {
-  QWidget* const panels[] = {Panel7, Panel2, Panel3, Panel4, Panel6, Panel5};
+void TTntForm10::ShowPage(int page) {
   Tag = page;
-  Pages->setCurrentWidget(panels[page + 1]);
-  if (focus) focus->setFocus();
+  Pages->setCurrentWidget(PagePanel(page));
 }
 
 void TTntForm10::Notice(int line) {
@@ -453,7 +530,7 @@ void TTntForm10::TntButton1Click() {
   switch (Tag) {
     case Basic:
       TntButton1->setEnabled(false);
-      ShowPage(Start, nullptr);
+      ShowPage(Start);
       return;
     case Contact:
       ShowPage(Basic, TntEdit1);
@@ -464,7 +541,7 @@ void TTntForm10::TntButton1Click() {
     case Network:
       if (TntRadioButton11->isChecked()) {
         TntButton1->setEnabled(false);
-        ShowPage(Start, nullptr);
+        ShowPage(Start);
       } else {
         ShowPage(Personal, TntEdit12);
       }
@@ -521,7 +598,7 @@ void TTntForm10::FillNewRecord(UserRecord& r) const {
 
 void TTntForm10::MakeRequest() {
   for (QPushButton* b : {TntButton1, TntButton2, TntButton3}) b->setEnabled(false);
-  ShowPage(Sending, nullptr);
+  ShowPage(Sending);
   Panel5->repaint();
 
   LoginAccount.Reset();

@@ -39,6 +39,11 @@ class TTntForm10 : public vcl::TTntForm {
   // and the timers going).
   int ShowModal();
 
+  // The portrait box of page 0, which is made first when it was never shown.
+  QComboBox* PortraitBox();
+  // Makes every page not made yet, for code that fills the pages before they are shown.
+  void MakePages();
+
   // Back to page -1 with every input empty, the new-number and no-proxy choices, the server
   // box on its first entry; the login dialog's account box and options cleared as well.
   void TntFormShow();
@@ -58,6 +63,9 @@ class TTntForm10 : public vcl::TTntForm {
 
   int Tag = Start;
 
+  // Each page after the first is made the first time it is turned to (a fresh install opens
+  // on this window, and most users never see its later pages): until then the members of its
+  // widgets below are null.
   QStackedWidget* Pages = nullptr;
   QLabel* Image1 = nullptr;  // the picture on the left
   QWidget* Panel7 = nullptr;
@@ -125,7 +133,25 @@ class TTntForm10 : public vcl::TTntForm {
   QRadioButton* TntRadioButton9 = nullptr;
 
  private:
-  void ShowPage(int page, QWidget* focus);
+  int portraits_;
+  // Turns to `page`, making it first when it was never shown; `focus` is one of the page's
+  // own members, read once the page is made.
+  void ShowPage(int page);
+  template <typename Widget>
+  void ShowPage(int page, Widget* const& focus) {
+    ShowPage(page);
+    if (focus) focus->setFocus();
+  }
+  // The page's panel, made first when it was never shown; MadePanel is null until then.
+  QWidget* PagePanel(int page);
+  QWidget* MadePanel(int page) const;
+  void ResetPage(QWidget* panel);
+  void MakeStartPage();
+  void MakeBasicPage();
+  void MakeContactPage();
+  void MakePersonalPage();
+  void MakeNetworkPage();
+  void MakeSendingPage();
   void Notice(int line);
   bool BasicPageComplete();
   bool NetworkPageComplete() const;

@@ -106,5 +106,9 @@ class FakeInputInjector : public InputInjector {
 
 // The X server's test extension on a connection of its own; null without a display.
 std::unique_ptr<InputInjector> MakeX11InputInjector();
+// The files the X11 screen and injector load their server extensions from the first time
+// either is made ("libXext.so.6" and "libXtst.so.6"): a test names missing ones to see what a
+// machine without them gets. Only before the first MakeX11ScreenSource or MakeX11InputInjector.
+void UseX11ExtensionFiles(std::string extension, std::string test);
 
 }  // namespace media

@@ -1,5 +1,10 @@
 // The X server's screen and test extension, each on a connection of its own: Qt's connection
 // stays Qt's, and the injector's is used under its own lock from any thread.
+//
+// The shared-memory images (libXext) and the test extension (libXtst) are loaded the first time
+// a screen is shared, not at the program's start: a start that never shares would map them for
+// nothing. Without libXext the screen is read through plain XGetImage; without libXtst no input
+// can be played, as on a server that lacks the extension.
 // clang-format off
 // Qt's headers come before Xlib's, whose macros (None, Bool...) would break them.
 #include <QGuiApplication>
@@ -9,6 +14,7 @@
 #include "platform/media/screenpalette.h"
 #include "platform/media/screensource.h"
 #include "platform/media/virtualkeys.h"
+#include "platform/util/ondemandlibrary.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,10 +28,67 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace media {
 
 namespace x11screen_cpp {
+
+std::string extensionFile = "libXext.so.6";
+std::string testFile = "libXtst.so.6";
+
+util::OnDemandLibrary& extensionLibrary() {
+  static util::OnDemandLibrary library(extensionFile);
+  return library;
+}
+util::OnDemandLibrary& testLibrary() {
+  static util::OnDemandLibrary library(testFile);
+  return library;
+}
+
+// The functions taken from the two libraries; each set is all there or not used at all.
+struct ShmFunctions {
+  decltype(&XShmQueryVersion) queryVersion = nullptr;
+  decltype(&XShmCreateImage) createImage = nullptr;
+  decltype(&XShmAttach) attach = nullptr;
+  decltype(&XShmDetach) detach = nullptr;
+  decltype(&XShmGetImage) getImage = nullptr;
+  bool complete() const { return queryVersion && createImage && attach && detach && getImage; }
+};
+struct TestFunctions {
+  decltype(&XTestQueryExtension) queryExtension = nullptr;
+  decltype(&XTestFakeMotionEvent) motion = nullptr;
+  decltype(&XTestFakeButtonEvent) button = nullptr;
+  decltype(&XTestFakeKeyEvent) key = nullptr;
+  bool complete() const { return queryExtension && motion && button && key; }
+};
+
+const ShmFunctions* shmFunctions() {
+  static const ShmFunctions f = [] {
+    util::OnDemandLibrary& l = extensionLibrary();
+    ShmFunctions s;
+    s.queryVersion = reinterpret_cast<decltype(s.queryVersion)>(l.Symbol("XShmQueryVersion"));
+    s.createImage = reinterpret_cast<decltype(s.createImage)>(l.Symbol("XShmCreateImage"));
+    s.attach = reinterpret_cast<decltype(s.attach)>(l.Symbol("XShmAttach"));
+    s.detach = reinterpret_cast<decltype(s.detach)>(l.Symbol("XShmDetach"));
+    s.getImage = reinterpret_cast<decltype(s.getImage)>(l.Symbol("XShmGetImage"));
+    return s;
+  }();
+  return f.complete() ? &f : nullptr;
+}
+const TestFunctions* testFunctions() {
+  static const TestFunctions f = [] {
+    util::OnDemandLibrary& l = testLibrary();
+    TestFunctions t;
+    t.queryExtension =
+        reinterpret_cast<decltype(t.queryExtension)>(l.Symbol("XTestQueryExtension"));
+    t.motion = reinterpret_cast<decltype(t.motion)>(l.Symbol("XTestFakeMotionEvent"));
+    t.button = reinterpret_cast<decltype(t.button)>(l.Symbol("XTestFakeButtonEvent"));
+    t.key = reinterpret_cast<decltype(t.key)>(l.Symbol("XTestFakeKeyEvent"));
+    return t;
+  }();
+  return f.complete() ? &f : nullptr;
+}
 
 // A failed request (the root shrank under a read, a key code the server lacks) must not end
 // the process as Xlib's default handler does: it is counted and the caller looks.
@@ -55,10 +118,10 @@ int shiftOf(unsigned long mask) {
 
 class X11ScreenSource : public ScreenSource {
  public:
-  explicit X11ScreenSource(Display* d) : d_(d) {
+  explicit X11ScreenSource(Display* d) : d_(d), xshm_(shmFunctions()) {
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    shm_ = XShmQueryVersion(d_, &major, &minor, &pixmaps) == True;
+    shm_ = xshm_ && xshm_->queryVersion(d_, &major, &minor, &pixmaps) == True;
   }
   ~X11ScreenSource() override {
     freeShm();
@@ -112,8 +175,8 @@ class X11ScreenSource : public ScreenSource {
     if (!shmImage_ || shmW_ != w || shmH_ != h) {
       freeShm();
       const int s = DefaultScreen(d_);
-      shmImage_ = XShmCreateImage(d_, DefaultVisual(d_, s), DefaultDepth(d_, s), ZPixmap, nullptr,
-                                  &shmInfo_, w, h);
+      shmImage_ = xshm_->createImage(d_, DefaultVisual(d_, s), DefaultDepth(d_, s), ZPixmap,
+                                     nullptr, &shmInfo_, w, h);
       if (!shmImage_) return disableShm();
       shmInfo_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * h,
                               IPC_CREAT | 0600);
@@ -121,7 +184,7 @@ class X11ScreenSource : public ScreenSource {
       shmInfo_.shmaddr = shmImage_->data = static_cast<char*>(shmat(shmInfo_.shmid, nullptr, 0));
       shmInfo_.readOnly = False;
       const int before = errors.load();
-      const bool attached = XShmAttach(d_, &shmInfo_) && (XSync(d_, False), errors == before);
+      const bool attached = xshm_->attach(d_, &shmInfo_) && (XSync(d_, False), errors == before);
       // Marked for removal at once: it goes when the last user detaches, a crash included.
       shmctl(shmInfo_.shmid, IPC_RMID, nullptr);
       if (!attached) return disableShm();
@@ -129,7 +192,7 @@ class X11ScreenSource : public ScreenSource {
       shmW_ = w;
       shmH_ = h;
     }
-    if (!XShmGetImage(d_, root, shmImage_, from.x(), from.y(), AllPlanes)) return nullptr;
+    if (!xshm_->getImage(d_, root, shmImage_, from.x(), from.y(), AllPlanes)) return nullptr;
     return shmImage_;
   }
 
@@ -141,7 +204,7 @@ class X11ScreenSource : public ScreenSource {
 
   void freeShm() {
     if (!shmImage_) return;
-    if (attached_) XShmDetach(d_, &shmInfo_);
+    if (attached_) xshm_->detach(d_, &shmInfo_);
     if (shmInfo_.shmaddr && shmInfo_.shmaddr != reinterpret_cast<char*>(-1))
       shmdt(shmInfo_.shmaddr);
     shmImage_->data = nullptr;
@@ -179,6 +242,7 @@ class X11ScreenSource : public ScreenSource {
   }
 
   Display* d_;
+  const ShmFunctions* xshm_;
   bool shm_ = false;
   XImage* shmImage_ = nullptr;
   XShmSegmentInfo shmInfo_{};
@@ -188,9 +252,9 @@ class X11ScreenSource : public ScreenSource {
 
 class X11InputInjector : public InputInjector {
  public:
-  explicit X11InputInjector(Display* d) : d_(d) {
+  explicit X11InputInjector(Display* d) : d_(d), xtest_(testFunctions()) {
     int event = 0, error = 0, major = 0, minor = 0;
-    available_ = XTestQueryExtension(d_, &event, &error, &major, &minor) == True;
+    available_ = xtest_ && xtest_->queryExtension(d_, &event, &error, &major, &minor) == True;
   }
   ~X11InputInjector() override {
     Disable();
@@ -215,7 +279,7 @@ class X11InputInjector : public InputInjector {
   void PlayMotion(int x, int y) override {
     std::lock_guard lock(mu_);
     if (!available_) return;
-    XTestFakeMotionEvent(d_, DefaultScreen(d_), x, y, CurrentTime);
+    xtest_->motion(d_, DefaultScreen(d_), x, y, CurrentTime);
     // Played, not only sent, when this returns: what anybody asks the server afterwards (the
     // pointer, the key map, a window's events) already sees it, and a stop's releases are
     // done before the stop ends.
@@ -224,7 +288,7 @@ class X11InputInjector : public InputInjector {
   void PlayButton(int button, bool down) override {
     std::lock_guard lock(mu_);
     if (!available_) return;
-    XTestFakeButtonEvent(d_, static_cast<unsigned>(button), down, CurrentTime);
+    xtest_->button(d_, static_cast<unsigned>(button), down, CurrentTime);
     XSync(d_, False);
   }
   bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
@@ -235,7 +299,7 @@ class X11InputInjector : public InputInjector {
     // A key the table lacks goes by its scan code, which is the server's key code less 8.
     if (!code && scan && !extended) code = scan + 8u;
     if (code < 8 || code > 255) return false;
-    XTestFakeKeyEvent(d_, code, down, CurrentTime);
+    xtest_->key(d_, code, down, CurrentTime);
     XSync(d_, False);
     return true;
   }
@@ -243,6 +307,7 @@ class X11InputInjector : public InputInjector {
  private:
   std::mutex mu_;
   Display* d_;
+  const TestFunctions* xtest_;
   bool available_ = false;
 };
 
@@ -252,6 +317,11 @@ std::unique_ptr<ScreenSource> MakeX11ScreenSource() {
   Display* d = x11screen_cpp::open();
   if (!d) return nullptr;
   return std::make_unique<x11screen_cpp::X11ScreenSource>(d);
+}
+
+void UseX11ExtensionFiles(std::string extension, std::string test) {
+  x11screen_cpp::extensionFile = std::move(extension);
+  x11screen_cpp::testFile = std::move(test);
 }
 
 std::unique_ptr<InputInjector> MakeX11InputInjector() {

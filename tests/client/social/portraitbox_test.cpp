@@ -33,7 +33,7 @@ TEST_F(PortraitBox, EveryItemShowsTheListsPicture) {
   // Two more items than pictures: those show their numbers.
   const int items = on.Count() + 2;
   TntForm10 = new TTntForm10(items);
-  QComboBox* box = TntForm10->ComboBox1;
+  QComboBox* box = TntForm10->PortraitBox();
   ASSERT_EQ(box->count(), items);
   for (int i = 0; i < items; ++i) {
     SCOPED_TRACE(i);

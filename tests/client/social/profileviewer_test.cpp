@@ -145,7 +145,9 @@ TEST_F(PickerTest, AChoiceGoesToWhoeverOpenedThePickerAndClosesIt) {
 TEST_F(PickerTest, ThePickerOfTheModalWizardTakesClicks) {
   TntForm10 = new TTntForm10(85);
   TntForm10->setWindowModality(Qt::ApplicationModal);
+  TntForm10->TntFormShow();
   TntForm10->show();
+  TntForm10->TntButton2Click();
   TntForm10->ElGraphicButton1->click();
   ASSERT_TRUE(TntForm24);
   EXPECT_EQ(TntForm24->Tag, TTntForm24::ForWizard);

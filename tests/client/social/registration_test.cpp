@@ -12,6 +12,7 @@
 #include "client/app/appstate.h"
 #include "client/app/role.h"
 #include "client/app/versioninfo.h"
+#include "client/l10n/language.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
 #include "client/social/registrationwindow.h"
@@ -251,7 +252,40 @@ TEST_F(WizardTest, EveryPageBothWaysOnBothRoads) {
   }
 }
 
+// A page is made the first time it is turned to, in the language loaded then, with its
+// lists filled and its inputs as a showing leaves them; the road of an existing number never
+// makes the profile pages.
+TEST_F(WizardTest, APageIsMadeWhenFirstTurnedToInTheLanguageLoadedThen) {
+  EXPECT_EQ(w->TntEdit1, nullptr);
+  EXPECT_EQ(w->TntComboBox9, nullptr);
+  LanguageTable = {{"TntForm10.ElGraphicButton1", "Pick"}};
+  w->TntRadioButton11->click();
+  w->TntEdit20->setText("10005");
+  w->TntEdit22->setText("abc");
+  next();
+  ASSERT_EQ(w->Tag, 3);
+  EXPECT_TRUE(w->TntRadioButton4->isChecked());
+  EXPECT_FALSE(w->TntGroupBox2->isEnabled());
+  EXPECT_EQ(w->TntComboBox9->currentText(), "127.0.0.1");
+  EXPECT_TRUE(w->TntEdit13->text().isEmpty());
+  EXPECT_EQ(w->TntEdit1, nullptr);
+  EXPECT_EQ(w->TntMemo1, nullptr);
+
+  back();
+  w->TntRadioButton10->click();
+  next();
+  ASSERT_EQ(w->Tag, 0);
+  EXPECT_EQ(w->TntComboBox1->count(), 2);
+  EXPECT_EQ(w->TntComboBox1->currentIndex(), -1);
+  EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(w->ComboBox1->count(), 85);
+  EXPECT_EQ(w->focusWidget(), w->TntEdit1);
+  EXPECT_EQ(w->ElGraphicButton1->text(), "Pick");
+  LanguageTable.clear();
+}
+
 TEST_F(WizardTest, TheFirstPageTrimsItsPlacesAndAMunicipalityIsItsOwnCity) {
+  w->MakePages();
   w->TntComboBox3->setCurrentText(QString::fromUtf8("上海市"));
   EXPECT_EQ(w->TntEdit5->text(), QString::fromUtf8("上海市"));
   w->TntComboBox3->setCurrentText(QString::fromUtf8("浙江省"));
@@ -268,6 +302,7 @@ TEST_F(WizardTest, TheFirstPageTrimsItsPlacesAndAMunicipalityIsItsOwnCity) {
 }
 
 TEST_F(WizardTest, KeyFiltersHoldForPastedTextAndListsTakeNoKeys) {
+  w->MakePages();
   const struct {
     QLineEdit* edit;
     const char* pasted;
@@ -298,6 +333,7 @@ TEST_F(WizardTest, KeyFiltersHoldForPastedTextAndListsTakeNoKeys) {
 }
 
 TEST_F(WizardTest, ShowingStartsOverWithEverythingEmpty) {
+  w->MakePages();
   TntForm11->TntComboBox1->setEditText("10001");
   TntForm11->TntCheckBox1->setChecked(true);
   next();

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 // clang-format on
@@ -65,11 +66,55 @@ class X11ScreenTest : public ::testing::Test {
     while (XCheckTypedWindowEvent(d, win, type, &e)) ++n;
     return n;
   }
+  // Windows of seven colours, read back from a new screen source through the palette.
+  void ExpectPaintedColoursBack();
+
   Display* d = nullptr;
   std::vector<Window> windows;
 };
 
 TEST_F(X11ScreenTest, PaintedColoursComeBackThroughThePalette) {
+  ExpectPaintedColoursBack();
+}
+
+// A start that never shares maps neither extension library; the first screen and the first
+// injector load them.
+TEST_F(X11ScreenTest, TheExtensionLibrariesAreLoadedWhenAScreenIsFirstShared) {
+  auto loaded = [](const char* file) {
+    void* h = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+  };
+  EXPECT_FALSE(loaded("libXext.so.6"));
+  EXPECT_FALSE(loaded("libXtst.so.6"));
+  auto source = media::MakeX11ScreenSource();
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(loaded("libXext.so.6"));
+  auto injector = media::MakeX11InputInjector();
+  ASSERT_TRUE(injector);
+  EXPECT_TRUE(loaded("libXtst.so.6"));
+  EXPECT_TRUE(injector->Available());
+}
+
+// Without the libraries the screen is still read (without shared memory), and no input can
+// be played, as on a server without the test extension.
+TEST_F(X11ScreenTest, WithoutTheExtensionLibrariesTheScreenIsReadAndNoInputIsPlayed) {
+  media::UseX11ExtensionFiles("/nonexistent/libXext.so.6", "/nonexistent/libXtst.so.6");
+  ExpectPaintedColoursBack();
+  auto injector = media::MakeX11InputInjector();
+  ASSERT_TRUE(injector);
+  EXPECT_FALSE(injector->Available());
+  const Window target = Paint(100, 100, 80, 60, 0x2040c0);
+  const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+  injector->Enable();
+  injector->MoveTo(QPoint(120, 130), screen);
+  injector->Button(media::MouseButton::Left, true);
+  injector->Button(media::MouseButton::Left, false);
+  EXPECT_EQ(Count(target, ButtonPress), 0);
+  injector->Disable();
+}
+
+void X11ScreenTest::ExpectPaintedColoursBack() {
   const struct {
     unsigned long rgb;
   } colours[] = {{0xff0000}, {0x00ff00}, {0x0000ff}, {0xffffff},
