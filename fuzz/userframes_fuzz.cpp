@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/udpregistration.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
@@ -25,6 +24,7 @@
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/pendingmessages.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "fuzz/fuzzsupport.h"

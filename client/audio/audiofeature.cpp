@@ -9,7 +9,7 @@
 #include "client/audio/devicecheck.h"
 #include "client/audio/speechpacket.h"
 #include "client/calls/peerhandover.h"
-#include "client/callwindow/mediadevices.h"
+#include "client/roles/mediadevices.h"
 #include "client/video/mediadevicelist.h"
 #include "outside/audio/audio.h"
 #include "outside/cap/cap.h"

@@ -1,14 +1,15 @@
 // The call feature: its timer items, its places in the close, what it offers the others and
 // its process-wide state.
 #include "client/app/features.h"
-#include "client/calls/callcontrol.h"
+#include "client/app/mainwindowparts.h"
+#include "client/app/timerpool.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/roles/callcontrol.h"
 #include "platform/win/messages.h"
 
 namespace {
@@ -18,7 +19,7 @@ CallSignalling calls;
 const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
   // Item 3 (one shot): dials 200 ms after the strategy chose to.
   host.timers.Add(3, [](QObject*) {
-    if (TntForm1) TntForm1->timerItem(3)->SetEnabled(false);
+    if (TQVTimerItem* item = TimerItem(3)) item->SetEnabled(false);
     DialCall();
   });
   host.timers.Add(13, [](QObject*) { ConnectFoundHost(); });

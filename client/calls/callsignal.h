@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/calls/callcontrol.h"
 #include "client/calls/callstrategy.h"
 #include "client/calls/holepunch.h"
 #include "client/calls/portsearch.h"
+#include "client/roles/callcontrol.h"
 
 class FindPort;
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/mainwindowparts.h"
 #include "client/calls/peersession.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/ui/debuglog.h"
 
 namespace peerhangup_detail {
@@ -61,8 +61,8 @@ void ClosePeerSession(bool synchronous) {
     HangUpPeerSession(channel);
     return;
   }
-  auto target = std::make_shared<PeerPostTarget>(channel ? channel->Setup().target
-                                                         : static_cast<QObject*>(TntForm1.data()));
+  auto target =
+      std::make_shared<PeerPostTarget>(channel ? channel->Setup().target : MainWindowObject());
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::lock_guard lock(peerhangup_detail::threadsLock);
   peerhangup_detail::JoinEnded();

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/mainwindowparts.h"
+#include "client/app/timerpool.h"
 
 PeerSessionState PeerState;
 
@@ -15,7 +16,7 @@ std::shared_ptr<PeerChannel> current;
 std::atomic<std::uint64_t> lastGeneration{0};
 
 void EnablePollingItem(bool on) {
-  if (TntForm1) TntForm1->timerItem(13)->SetEnabled(on);
+  if (TQVTimerItem* item = TimerItem(13)) item->SetEnabled(on);
 }
 
 }  // namespace peersession_detail

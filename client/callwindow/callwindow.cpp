@@ -17,7 +17,6 @@
 #include "client/app/role.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/callaudio.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/peersession.h"
 #include "client/callwindow/callpictures.h"
@@ -28,6 +27,7 @@
 #include "client/mainwindow/menupainter.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
+#include "client/roles/callcontrol.h"
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
 

@@ -6,7 +6,7 @@
 #include "client/app/role.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/devicewizard.h"
-#include "client/callwindow/mediadevices.h"
+#include "client/roles/mediadevices.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videostate.h"
 

@@ -1,7 +1,6 @@
 #include "client/contacts/contactcommandset.h"
 
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/profilewindows.h"
@@ -9,6 +8,7 @@
 #include "client/l10n/language.h"
 #include "client/messages/messagewindows.h"
 #include "client/messages/pendingmessages.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

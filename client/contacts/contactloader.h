@@ -2,7 +2,7 @@
 // What the session asks of the contact groups (Role<ContactLists>): building the friends and
 // the black list of the logged-in account from its tables, showing every contact offline
 // when the session ends, and the contact bar's fonts.
-#include "client/contacts/contactlists.h"
+#include "client/roles/contactlists.h"
 
 class ContactModel;
 class ContactStore;

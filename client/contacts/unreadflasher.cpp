@@ -4,7 +4,6 @@
 #include <QToolButton>
 
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/contacts/callmessagebutton.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
@@ -13,6 +12,7 @@
 #include "client/frames/systemmessages.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/pendingmessages.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/session.h"
 #include "platform/vcl/trayicon.h"
 

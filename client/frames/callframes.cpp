@@ -4,7 +4,6 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/peeraddress.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -16,6 +15,7 @@
 #include "client/frames/serverreader.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"

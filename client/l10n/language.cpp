@@ -15,7 +15,7 @@
 #include "client/l10n/languagefile.h"
 #include "client/l10n/languagesetting.h"
 #include "client/app/role.h"
-#include "client/contacts/contactlists.h"
+#include "client/roles/contactlists.h"
 #include "client/session/session.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"

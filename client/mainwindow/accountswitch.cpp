@@ -5,9 +5,9 @@
 #include <QLineEdit>
 
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"

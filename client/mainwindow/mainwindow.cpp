@@ -19,12 +19,13 @@
 #include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/app/features.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
+#include "client/roles/callcontrol.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarui.h"
 #include "client/contacts/contactbarview.h"
-#include "client/contacts/contactlists.h"
+#include "client/roles/contactlists.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
@@ -163,6 +164,7 @@ void TTntForm1::FormCreate() {
   Features().life.Run(LifeStep::SpeechCodec);
 
   AddTimerItems();
+  mainwindowparts::Show(this, LMDTimerPool1);
   timerItem(10)->SetEnabled(true);
 
   resize(96, 350);

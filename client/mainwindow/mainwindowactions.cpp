@@ -5,7 +5,7 @@
 
 #include "client/session/connection.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
+#include "client/roles/callcontrol.h"
 #include "client/messages/pendingmessages.h"
 #include "client/service/upgrade.h"
 #include "client/social/profileedit.h"

@@ -12,9 +12,9 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/callcontrol.h"
 #include "client/service/networksettings.h"
 #include "client/service/servicewidgets.h"
 #include "client/service/servicewindow.h"

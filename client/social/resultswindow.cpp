@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactcommands.h"
 #include "client/frames/searchframes.h"
@@ -21,6 +20,7 @@
 #include "client/mainwindow/menuimages.h"
 #include "client/mainwindow/menupainter.h"
 #include "client/messages/messagewindows.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/session.h"
 #include "client/social/resultgrid.h"
 #include "client/social/searchwindow.h"

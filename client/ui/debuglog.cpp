@@ -7,13 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "client/ui/debuglogwindow.h"
-
 namespace {
 
 std::mutex g_mutex;
 std::vector<std::pair<DebugMemo, QString>> g_pending;  // guarded by g_mutex
 bool g_flushPosted = false;                            // guarded by g_mutex
+DebugLogSink g_sink = nullptr;                         // main thread only
 
 bool onMainThread() {
   auto* app = QCoreApplication::instance();
@@ -29,8 +28,12 @@ void FlushDebugLog() {
     lines.swap(g_pending);
     g_flushPosted = false;
   }
-  if (!TntForm3) return;
-  for (auto& [memo, line] : lines) TntForm3->AppendLine(memo, line);
+  if (!g_sink) return;
+  for (auto& [memo, line] : lines) g_sink(memo, line);
+}
+
+void SetDebugLogSink(DebugLogSink sink) {
+  g_sink = sink;
 }
 
 void DebugLog(const QString& line, DebugMemo memo) {

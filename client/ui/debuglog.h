@@ -12,3 +12,8 @@ void DebugLog(const QString& line, DebugMemo memo = DebugMemo::Upper);
 
 // Hands queued lines to the window now (the main thread does this by itself; tests call it).
 void FlushDebugLog();
+
+// Where flushed lines go: the debug log window puts itself here, so that the log has no
+// window of its own to know and any layer may write to it.
+using DebugLogSink = void (*)(DebugMemo memo, const QString& line);
+void SetDebugLogSink(DebugLogSink sink);

@@ -40,6 +40,10 @@ TTntForm3::TTntForm3(QWidget* parent)
   setFixedSize(520, 420);
   TntMemo1->viewport()->installEventFilter(this);
   TntMemo2->viewport()->installEventFilter(this);
+  // The program's window (TntForm3) shows the log's lines; none are kept while it is missing.
+  SetDebugLogSink([](DebugMemo memo, const QString& line) {
+    if (TntForm3) TntForm3->AppendLine(memo, line);
+  });
 }
 
 void TTntForm3::AppendLine(DebugMemo memo, const QString& line) {

@@ -7,8 +7,8 @@
 #include <QStyle>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/ui/plainlabel.h"
 #include "platform/win/syscolor.h"
 
@@ -75,7 +75,8 @@ void TTntForm22::paintEvent(QPaintEvent*) {
 TTntForm22* ShowNotice(int left, int top, const QString& text, const QString& title, int lifetime) {
   auto* n = new TTntForm22(text, title, lifetime);
   // The notice belongs to the main window's run: it goes when the main window does.
-  if (TntForm1) QObject::connect(TntForm1, &QObject::destroyed, n, &QObject::deleteLater);
+  if (QObject* w = MainWindowObject())
+    QObject::connect(w, &QObject::destroyed, n, &QObject::deleteLater);
   if (LayeredWindowsAvailable) n->setWindowOpacity(1.0);
   openNotices().append(n);
   const QScreen* screen = QGuiApplication::primaryScreen();

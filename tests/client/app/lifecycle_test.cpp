@@ -14,7 +14,7 @@
 #include "client/social/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
-#include "client/calls/callcontrol.h"
+#include "client/roles/callcontrol.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/databasemodule.h"

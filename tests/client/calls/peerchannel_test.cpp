@@ -8,10 +8,10 @@
 
 #include "callstestutil.h"
 #include "client/app/features.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "client/roles/callcontrol.h"
 
 namespace peerchannel_test {
 

@@ -4,8 +4,8 @@
 // the server as the call side sends them.
 #include <QStringList>
 
-#include "client/calls/callcontrol.h"
 #include "client/frames/serverframe.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/connection.h"
 #include "platform/util/bytes.h"
 

@@ -10,9 +10,9 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
-#include "client/calls/callcontrol.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"

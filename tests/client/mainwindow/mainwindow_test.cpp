@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
 #include "client/store/programfolder.h"
 #include "client/callwindow/callwindow.h"
@@ -60,6 +61,14 @@ TEST_F(MainWindowTest, CreationAddsSeventeenItemsWithOnlyItemTenOn) {
   EXPECT_FALSE(w->MenuBackground.isNull());
   EXPECT_EQ(w->ImageList7.Count(), 5);  // the tray's pictures
   EXPECT_EQ(w->CoolTrayIcon1->IconIndex(), 3);
+}
+
+TEST_F(MainWindowTest, FeaturesReachTheWindowAndItsItemsOnlyWhileItLives) {
+  EXPECT_EQ(MainWindowObject(), w.data());
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(TimerItem(i), w->timerItem(i)) << i;
+  delete w.data();
+  EXPECT_EQ(MainWindowObject(), nullptr);
+  EXPECT_EQ(TimerItem(10), nullptr);
 }
 
 TEST_F(MainWindowTest, CloseWithoutACallEndsAtOnce) {

@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "client/calls/callcontrol.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactcommands.h"
 #include "client/messages/messagewindows.h"
+#include "client/roles/callcontrol.h"
 
 // One found user as the server lists it.
 struct FoundUser {
