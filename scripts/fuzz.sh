@@ -38,12 +38,10 @@ if [ ${#targets[@]} -eq 0 ]; then mapfile -t targets < build-fuzz/fuzz/targets.t
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
-status=0
-for t in "${targets[@]}"; do
-  [ -n "$t" ] || continue
-  learnt="build-fuzz/corpus/$t"
-  crashes="build-fuzz/crashes/$t"
-  log="build-fuzz/fuzz/$t.log"
+# One target a core: each run is single-threaded, and its output is printed whole once it ends.
+run_target() {
+  local t=$1 learnt="build-fuzz/corpus/$1" crashes="build-fuzz/crashes/$1"
+  local log="build-fuzz/fuzz/$1.log" t0 runs
   mkdir -p "$learnt" "$crashes"
   t0=$(date +%s)
   if build-fuzz/fuzz/"fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
@@ -51,9 +49,25 @@ for t in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz $t: ok, ${runs:-?} runs in $(( $(date +%s) - t0 )) s"
   else
-    status=1
     echo "fuzz $t: FAILED after $(( $(date +%s) - t0 )) s; the input is in $crashes/, the log in $log"
     grep -v -E '^#[0-9]+|^INFO:|^stat::' "$log" | tail -40
+    return 1
   fi
+}
+status=0
+jobs_at_once=$(nproc)
+running=0
+for t in "${targets[@]}"; do
+  [ -n "$t" ] || continue
+  if [ "$running" -ge "$jobs_at_once" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status
