@@ -67,10 +67,12 @@ void FrameDispatcher::DataAvailable(ByteSource& source) {
     again_ = true;
     return;
   }
-  if (handlers_.resume && source.KeepsUnread() && (resumeScheduled_ || FrameBatch::Writing())) {
+  const bool keeps = source.KeepsUnread();
+  if (handlers_.resume && keeps && (resumeScheduled_ || FrameBatch::Writing())) {
     ScheduleResume();  // the bytes wait in the socket for the next turn
     return;
   }
+  whole_ = !keeps;
   busy_ = true;
   // A handler may throw; the application reports it and goes on, and so must the reader.
   struct Idle {
@@ -120,7 +122,7 @@ bool FrameDispatcher::AnswerProxy() {
 }
 
 bool FrameDispatcher::BatchFull() const {
-  if (!handlers_.resume) return false;
+  if (!handlers_.resume || whole_) return false;
   return batchFrames_ >= batchLimit_ || batchClock_.elapsed() >= batchMs_;
 }
 

@@ -41,7 +41,8 @@ class ByteSource {
   // False once the connection is gone: nothing more is dispatched from this read.
   virtual bool IsOpen() = 0;
   // Whether bytes not read now are still there later (a socket): then a data event may leave
-  // them to the read's next turn.
+  // them to the read's next turn. Bytes at hand, and a socket's last bytes before it goes
+  // away, are not: they are read whole, past the bound of one read.
   virtual bool KeepsUnread() { return true; }
 };
 
@@ -133,5 +134,6 @@ class FrameDispatcher {
   int batchFrames_ = 0;  // frames of the read under way
   QElapsedTimer batchClock_;
   bool resumeScheduled_ = false;
-  QObject context_;  // owner of queued tasks: they die with the dispatcher
+  bool whole_ = false;  // the read under way takes everything: its source keeps nothing
+  QObject context_;     // owner of queued tasks: they die with the dispatcher
 };

@@ -18,6 +18,10 @@ qint64 ServerSocketSource::Read(char* data, qint64 max) {
 bool ServerSocketSource::IsOpen() {
   return socket_.isConnected();
 }
+bool ServerSocketSource::KeepsUnread() {
+  // The bytes the peer sent before it went away are announced once more, and are gone after.
+  return !socket_.deliveringLastBytes();
+}
 
 namespace {
 SessionActions* overrideActions = nullptr;

@@ -16,6 +16,7 @@ class ServerSocketSource : public ByteSource {
   qint64 BytesAvailable() override;
   qint64 Read(char* data, qint64 max) override;
   bool IsOpen() override;
+  bool KeepsUnread() override;
 
  private:
   net::ServerSocket& socket_;

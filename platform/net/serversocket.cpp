@@ -272,8 +272,11 @@ void ServerSocket::end(int reason, bool announceRest) {
   // Bytes that came in just before the peer went away are still the peer's to deliver.
   if (announceRest && state_ == State::Connected && callDepth_ == 0 && !inDataHandler_) {
     QPointer<ServerSocket> self(this);
+    lastBytes_ = true;
     announceData();
-    if (!self || state_ == State::Closed) return;
+    if (!self) return;
+    lastBytes_ = false;
+    if (state_ == State::Closed) return;
   }
   state_ = State::Closed;
   connectTimer_->stop();

@@ -103,6 +103,9 @@ class ServerSocket : public QObject {
 
   State state() const { return state_; }
   bool isConnected() const { return state_ == State::Connected; }
+  // True while the data announced is the last before the socket closes: what the handler
+  // leaves unread now is lost.
+  bool deliveringLastBytes() const { return lastBytes_; }
   bool isConnecting() const { return state_ == State::Connecting; }
 
   // The own IPv4 address of the connection (getsockname of the connection this machine
@@ -151,6 +154,7 @@ class ServerSocket : public QObject {
   int pendingReason_ = kClosedNormally;
   quint64 pendingSerial_ = 0;  // which deferred delivery is the live one
   bool inDataHandler_ = false;
+  bool lastBytes_ = false;
   bool reannouncePending_ = false;
   qint64 consumedInHandler_ = 0;
 };

@@ -107,6 +107,39 @@ TEST(FrameBatch, AReadStopsAtItsBoundAndGoesOnAtTheNextTurnInOrder) {
   }
 }
 
+// The last bytes of a connection that is going away (a "logged in elsewhere" just before
+// the server closes) are read at once and whole, even while a read waits for its next turn:
+// that turn would find the socket gone.
+TEST(FrameBatch, TheLastBytesBeforeTheSocketGoesAreReadWholeAtOnce) {
+  struct LastBytes : HeldBytes {
+    bool last = false;
+    bool KeepsUnread() override { return !last; }
+  };
+  ReceiveBuffer buffer;
+  LastBytes source;
+  QList<int> seen;
+  int resumes = 0;
+  FrameDispatcher d(
+      buffer, FrameDispatcher::Handlers{
+                  [&](const FrameView& f) { seen.append(static_cast<unsigned char>(f.body[0])); },
+                  {},
+                  {},
+                  {},
+                  [&] { ++resumes; }});
+  d.SetBatchLimits(4, 60000);
+  source.data = Frames(0, 6);
+  d.DataAvailable(source);
+  ASSERT_EQ(seen.size(), 4);
+  ASSERT_TRUE(d.ResumePending());
+  source.data += Frames(6, 10);
+  source.last = true;
+  d.DataAvailable(source);
+  QList<int> expected;
+  for (int i = 0; i < 16; ++i) expected.append(i);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(source.BytesAvailable(), 0);
+}
+
 TEST(FrameBatch, BytesAtHandAreReadWholeWithoutAResume) {
   ReceiveBuffer buffer;
   int seen = 0;
