@@ -16,6 +16,7 @@
 #include <unistd.h>
 // clang-format on
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -78,22 +79,31 @@ TEST_F(X11ScreenTest, PaintedColoursComeBackThroughThePalette) {
 }
 
 // A start that never shares maps neither extension library; the first screen and the first
-// injector load them.
+// injector load them. Checked in a process of its own (gtest re-runs this test alone), since
+// another test of this program may have shared a screen already.
 TEST_F(X11ScreenTest, TheExtensionLibrariesAreLoadedWhenAScreenIsFirstShared) {
-  auto loaded = [](const char* file) {
-    void* h = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
-    if (h) dlclose(h);
-    return h != nullptr;
-  };
-  EXPECT_FALSE(loaded("libXext.so.6"));
-  EXPECT_FALSE(loaded("libXtst.so.6"));
-  auto source = media::MakeX11ScreenSource();
-  ASSERT_TRUE(source);
-  EXPECT_TRUE(loaded("libXext.so.6"));
-  auto injector = media::MakeX11InputInjector();
-  ASSERT_TRUE(injector);
-  EXPECT_TRUE(loaded("libXtst.so.6"));
-  EXPECT_TRUE(injector->Available());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto loaded = [](const char* file) {
+          void* h = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+          if (h) dlclose(h);
+          return h != nullptr;
+        };
+        int fault = 0;
+        if (loaded("libXext.so.6") || loaded("libXtst.so.6")) fault = 1;
+        auto source = media::MakeX11ScreenSource();
+        if (!fault && (!source || !loaded("libXext.so.6"))) fault = 2;
+        auto injector = media::MakeX11InputInjector();
+        if (!fault && (!injector || !loaded("libXtst.so.6") || !injector->Available())) fault = 3;
+        if (fault)
+          std::fprintf(stderr, "%s\n",
+                       fault == 1   ? "an extension was loaded before the first sharing"
+                       : fault == 2 ? "the screen did not load libXext"
+                                    : "the injector did not load libXtst or is not available");
+        std::_Exit(fault);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Without the libraries the screen is still read (without shared memory), and no input can
