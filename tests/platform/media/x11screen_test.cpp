@@ -107,21 +107,31 @@ TEST_F(X11ScreenTest, TheExtensionLibrariesAreLoadedWhenAScreenIsFirstShared) {
 }
 
 // Without the libraries the screen is still read (without shared memory), and no input can
-// be played, as on a server without the test extension.
+// be played, as on a server without the test extension. In a process of its own: the missing
+// files stay the process's choice, which the other tests must not inherit.
 TEST_F(X11ScreenTest, WithoutTheExtensionLibrariesTheScreenIsReadAndNoInputIsPlayed) {
-  media::UseX11ExtensionFiles("/nonexistent/libXext.so.6", "/nonexistent/libXtst.so.6");
-  ExpectPaintedColoursBack();
-  auto injector = media::MakeX11InputInjector();
-  ASSERT_TRUE(injector);
-  EXPECT_FALSE(injector->Available());
-  const Window target = Paint(100, 100, 80, 60, 0x2040c0);
-  const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
-  injector->Enable();
-  injector->MoveTo(QPoint(120, 130), screen);
-  injector->Button(media::MouseButton::Left, true);
-  injector->Button(media::MouseButton::Left, false);
-  EXPECT_EQ(Count(target, ButtonPress), 0);
-  injector->Disable();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        media::UseX11ExtensionFiles("/nonexistent/libXext.so.6", "/nonexistent/libXtst.so.6");
+        ExpectPaintedColoursBack();
+        auto injector = media::MakeX11InputInjector();
+        EXPECT_TRUE(injector);
+        if (injector) {
+          EXPECT_FALSE(injector->Available());
+          const Window target = Paint(100, 100, 80, 60, 0x2040c0);
+          const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)),
+                             DisplayHeight(d, DefaultScreen(d)));
+          injector->Enable();
+          injector->MoveTo(QPoint(120, 130), screen);
+          injector->Button(media::MouseButton::Left, true);
+          injector->Button(media::MouseButton::Left, false);
+          EXPECT_EQ(Count(target, ButtonPress), 0);
+          injector->Disable();
+        }
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 void X11ScreenTest::ExpectPaintedColoursBack() {
