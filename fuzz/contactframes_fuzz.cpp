@@ -13,7 +13,7 @@
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
 #include "client/frames/systemmessages.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "fuzz/fuzzsupport.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "client/frames/searchframes.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagequeue.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"

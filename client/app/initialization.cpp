@@ -16,7 +16,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/social/searchwindow.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/debuglogwindow.h"

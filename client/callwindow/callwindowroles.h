@@ -6,7 +6,7 @@
 #include "client/audio/callaudiowindow.h"
 #include "client/audio/devicecheck.h"
 #include "client/contacts/callmessagebutton.h"
-#include "client/mainwindow/menuwindows.h"
+#include "client/roles/menuwindows.h"
 
 class CallWindowAudio final : public CallAudioWindow {
  public:

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <functional>
 
-#include "client/callwindow/fullscreenvideo.h"
+#include "client/roles/fullscreenvideo.h"
 
 class QWidget;
 

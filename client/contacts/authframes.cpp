@@ -7,7 +7,7 @@
 #include "client/contacts/contactmoves.h"
 #include "client/frames/framebody.h"
 #include "client/frames/frameroutes.h"
-#include "client/social/systemmessagewindows.h"
+#include "client/roles/systemmessagewindows.h"
 #include "client/store/userrecord.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"

@@ -11,7 +11,7 @@
 #include "client/frames/frameroutes.h"
 #include "client/frames/framesounds.h"
 #include "client/session/session.h"
-#include "client/social/contactwindows.h"
+#include "client/roles/contactwindows.h"
 #include "client/store/userrecord.h"
 #include "client/ui/debuglog.h"
 #include "platform/util/bytes.h"

@@ -4,7 +4,7 @@
 
 #include "client/app/role.h"
 #include "client/frames/framebatch.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "client/store/userrecord.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "client/app/role.h"
 #include "client/contacts/contactstore.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "client/session/session.h"
 #include "client/store/userrecord.h"
 

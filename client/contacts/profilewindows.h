@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "client/social/contactwindows.h"
+#include "client/roles/contactwindows.h"
 
 class ContactModel;
 class ContactStore;

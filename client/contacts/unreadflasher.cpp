@@ -11,7 +11,7 @@
 #include "client/contacts/outlookbutton.h"
 #include "client/frames/systemmessages.h"
 #include "client/messages/messagequeue.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
 #include "client/session/session.h"
 #include "platform/vcl/trayicon.h"

@@ -8,7 +8,7 @@
 #include "client/frames/framesounds.h"
 #include "client/messages/messagequeue.h"
 #include "client/messages/messagestore.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/messages/packedmessage.h"
 #include "client/session/accountoptions.h"
 #include "client/store/timestamps.h"

@@ -4,7 +4,7 @@
 
 #include "client/app/role.h"
 #include "client/frames/frametable.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "client/ui/debuglog.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"

@@ -12,7 +12,7 @@
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/ui/questionbox.h"
 #include "platform/net/serversocket.h"
 

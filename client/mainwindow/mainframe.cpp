@@ -18,7 +18,7 @@
 #include "client/contacts/outlookbutton.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/ui/fittedlabel.h"
 #include "platform/vcl/desktop.h"
 #include "platform/vcl/qvpanel.h"

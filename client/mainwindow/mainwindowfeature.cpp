@@ -3,7 +3,7 @@
 // housekeeping.
 #include "client/app/appstate.h"
 #include "client/app/features.h"
-#include "client/callwindow/callstatistics.h"
+#include "client/roles/callstatistics.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"

@@ -8,15 +8,15 @@
 #include <QWindow>
 
 #include "client/app/role.h"
-#include "client/callwindow/fullscreenvideo.h"
+#include "client/roles/fullscreenvideo.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactselection.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
-#include "client/mainwindow/graphevents.h"
+#include "client/roles/graphevents.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/remote/screensharing.h"
+#include "client/roles/screensharing.h"
 #include "client/session/session.h"
 #include "client/social/searchwindow.h"
 #include "client/store/settings.h"

@@ -6,14 +6,14 @@
 
 #include "client/app/role.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/pendingmessages.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/ui/commandpictures.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/ui/questionbox.h"
 #include "platform/vcl/trayicon.h"
 

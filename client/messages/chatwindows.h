@@ -2,7 +2,7 @@
 // The message windows behind Role<MessageWindows>: the send windows and the message views,
 // one per contact each, and what the contact list's buttons and header counts do when a
 // queued message is shown.
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/messages/percontactwindows.h"
 #include "client/messages/sendwindow.h"
 #include "client/messages/viewwindow.h"

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 
 #include "client/app/role.h"
-#include "client/messages/pendingmessages.h"
-#include "client/remote/screensharing.h"
+#include "client/roles/pendingmessages.h"
+#include "client/roles/screensharing.h"
 #include "platform/win/messages.h"
 
 HotKeyTracker::HotKeyTracker(Actions actions) : actions_(std::move(actions)) {}

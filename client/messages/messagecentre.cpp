@@ -6,7 +6,7 @@
 #include "client/contacts/contactbarui.h"
 #include "client/frames/systemmessages.h"
 #include "client/session/session.h"
-#include "client/social/systemmessagewindows.h"
+#include "client/roles/systemmessagewindows.h"
 #include "client/ui/notices.h"
 
 namespace messagecentre {

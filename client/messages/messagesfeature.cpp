@@ -13,8 +13,8 @@
 #include "client/messages/hotkeys.h"
 #include "client/messages/messagemanager.h"
 #include "client/messages/messagequeue.h"
-#include "client/messages/messagewindows.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/messagewindows.h"
+#include "client/roles/pendingmessages.h"
 #include "client/messages/percontactwindows.h"
 
 namespace {

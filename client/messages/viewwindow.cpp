@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "client/app/role.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/messages/styledtext.h"
 #include "client/ui/commandpictures.h"
 #include "platform/richedit/richedit.h"

@@ -6,7 +6,7 @@
 
 #include "client/remote/remotedesktop.h"
 #include "client/remote/remotedesktopport.h"
-#include "client/remote/screensharing.h"
+#include "client/roles/screensharing.h"
 
 class TTntForm26;
 

@@ -10,7 +10,7 @@
 #include "client/mainwindow/sessionreset.h"
 #include "client/remote/remotedesktopwindows.h"
 #include "client/remote/remoteviewer.h"
-#include "client/remote/screensharing.h"
+#include "client/roles/screensharing.h"
 #include "client/video/callhooks.h"
 #include "client/video/videostate.h"
 

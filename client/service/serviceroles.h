@@ -1,8 +1,8 @@
 #pragma once
 // What the service feature gives the main menu and the login reply: the settings dialog, the
 // about box and the online upgrade.
-#include "client/mainwindow/menuwindows.h"
-#include "client/service/upgrade.h"
+#include "client/roles/menuwindows.h"
+#include "client/roles/upgrade.h"
 
 class ServiceSettingsWindow final : public SettingsWindow {
  public:

@@ -21,7 +21,7 @@
 #include "client/session/serverports.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/store/databasemodule.h"
 #include "client/store/settings.h"
 #include "client/ui/debuglog.h"

@@ -8,7 +8,7 @@
 #include "client/messages/historylines.h"
 #include "client/social/systemmessagedata.h"
 #include "client/social/systemmessagehistory.h"
-#include "client/social/systemmessagewindows.h"
+#include "client/roles/systemmessagewindows.h"
 
 QPointer<TTntForm21> TntForm21;
 

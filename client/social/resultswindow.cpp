@@ -19,7 +19,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/menuimages.h"
 #include "client/mainwindow/menupainter.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/roles/callcontrol.h"
 #include "client/session/session.h"
 #include "client/social/resultgrid.h"

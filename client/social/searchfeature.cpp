@@ -7,7 +7,7 @@
 #include "client/mainwindow/sessionreset.h"
 #include "client/social/resultgrid.h"
 #include "client/social/resultswindow.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "client/social/searchwindow.h"
 #include "client/social/usersearch.h"
 

@@ -15,7 +15,7 @@
 #include "client/social/authanswerwindow.h"
 #include "client/social/authrequestwindow.h"
 #include "client/social/incomingrequestwindow.h"
-#include "client/social/systemmessagewindows.h"
+#include "client/roles/systemmessagewindows.h"
 #include "client/social/usernoticewindow.h"
 
 class SystemMessageWindowSet : public SystemMessageWindows {

@@ -8,7 +8,7 @@
 #include "client/audio/callaudio.h"
 #include "client/calls/peersession.h"
 #include "client/callwindow/callwindow.h"
-#include "client/callwindow/fullscreenvideo.h"
+#include "client/roles/fullscreenvideo.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/debuglog.h"
 #include "client/video/callhooks.h"

@@ -9,7 +9,7 @@
 #include "client/callwindow/callwindow.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"

@@ -15,7 +15,7 @@
 #include "client/app/appstate.h"
 #include "client/app/role.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/menuwindows.h"
+#include "client/roles/menuwindows.h"
 #include "client/roles/mediadevices.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"

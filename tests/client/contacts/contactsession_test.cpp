@@ -15,7 +15,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
-#include "client/social/contactwindows.h"
+#include "client/roles/contactwindows.h"
 #include "client/store/databasemodule.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/net/serversocket.h"

@@ -20,8 +20,8 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/userrecordrequests.h"
-#include "client/messages/messagewindows.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/messagewindows.h"
+#include "client/roles/pendingmessages.h"
 #include "contactfixture.h"
 #include "platform/vcl/imagelist.h"
 

@@ -6,7 +6,7 @@
 
 #include "client/app/features.h"
 #include "client/app/role.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "client/store/userrecord.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"

@@ -17,7 +17,7 @@
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
 #include "client/ui/questionbox.h"

@@ -11,7 +11,7 @@
 
 #include "client/app/features.h"
 #include "client/app/role.h"
-#include "client/callwindow/callstatistics.h"
+#include "client/roles/callstatistics.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"

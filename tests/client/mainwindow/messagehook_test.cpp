@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "client/app/role.h"
-#include "client/callwindow/fullscreenvideo.h"
+#include "client/roles/fullscreenvideo.h"
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
-#include "client/mainwindow/graphevents.h"
+#include "client/roles/graphevents.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/session.h"
 #include "client/store/productkey.h"

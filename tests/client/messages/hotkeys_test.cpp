@@ -11,7 +11,7 @@
 #include "client/app/role.h"
 #include "client/frames/systemmessages.h"
 #include "client/messages/messagequeue.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/messages/packedmessage.h"
 
 namespace hotkeys_test {

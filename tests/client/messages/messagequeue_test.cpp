@@ -6,8 +6,8 @@
 #include "client/app/features.h"
 #include "client/app/role.h"
 #include "client/frames/systemmessages.h"
-#include "client/messages/messagewindows.h"
-#include "client/messages/pendingmessages.h"
+#include "client/roles/messagewindows.h"
+#include "client/roles/pendingmessages.h"
 
 namespace messagequeue_test {
 

@@ -14,7 +14,7 @@
 #include "client/messages/messagequeue.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "platform/util/bytes.h"
 #include "support/scopedtimezone.h"
 #include "usersession.h"

@@ -5,7 +5,7 @@
 
 #include "client/app/role.h"
 #include "client/frames/searchframes.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "client/social/usersearch.h"
 #include "usersession.h"
 

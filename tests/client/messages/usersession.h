@@ -4,7 +4,7 @@
 #include <QList>
 #include <memory>
 
-#include "client/social/contactwindows.h"
+#include "client/roles/contactwindows.h"
 #include "platform/media/fakeeventsound.h"
 #include "rawclient.h"
 #include "sessionfixture.h"

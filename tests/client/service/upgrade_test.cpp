@@ -1,7 +1,7 @@
 // The online upgrade against a web server of the test's own: the description, the question,
 // the signed setup program, and how every end leaves the upgrade item, the files and the
 // launcher.
-#include "client/service/upgrade.h"
+#include "client/roles/upgrade.h"
 
 #include <gtest/gtest.h>
 

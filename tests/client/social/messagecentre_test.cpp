@@ -5,7 +5,7 @@
 #include "client/app/role.h"
 #include "client/contacts/contactbarui.h"
 #include "client/frames/systemmessages.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/session/session.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/historywindow.h"

@@ -16,7 +16,7 @@
 #include "client/app/role.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuwindows.h"
+#include "client/roles/menuwindows.h"
 #include "client/mainwindow/portraits.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"

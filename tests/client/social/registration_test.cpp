@@ -16,7 +16,7 @@
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
 #include "client/social/registrationwindow.h"
-#include "client/social/registrationwizard.h"
+#include "client/roles/registrationwizard.h"
 #include "client/social/socialoutlets.h"
 #include "client/store/databasemodule.h"
 #include "client/store/userrecord.h"

@@ -24,7 +24,7 @@
 #include "client/mainwindow/sessionreset.h"
 #include "client/session/session.h"
 #include "client/social/resultgrid.h"
-#include "client/social/searchresults.h"
+#include "client/roles/searchresults.h"
 #include "client/social/searchwindow.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"

@@ -13,7 +13,7 @@
 
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactcommands.h"
-#include "client/messages/messagewindows.h"
+#include "client/roles/messagewindows.h"
 #include "client/roles/callcontrol.h"
 
 // One found user as the server lists it.
