@@ -44,6 +44,7 @@
 #include "platform/net/udpsocket.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/desktop.h"
+#include "platform/vcl/picturefile.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/codepage.h"
 
@@ -158,7 +159,7 @@ void TTntForm1::FormCreate() {
 
   QDir::setCurrent(ProgramFolder());
 
-  MenuBackground = QImage(ProgramFile(QStringLiteral(".\\bar.bmp")));
+  MenuBackground = vcl::ReadPictureFile(ProgramFile(QStringLiteral(".\\bar.bmp")));
   BlobStream = std::make_unique<QBuffer>();
 
   Features().life.Run(LifeStep::SpeechCodec);
