@@ -42,6 +42,20 @@ void SetStartupCompanion(std::function<std::shared_ptr<void>()> make) {
 
 namespace {
 
+// A window made on first use is freed at the close where an early one was: the windows go in
+// the reverse order of their places below.
+template <class Form>
+class FreedAtClose {
+ public:
+  explicit FreedAtClose(QPointer<Form>& window) : window_(window) {}
+  FreedAtClose(const FreedAtClose&) = delete;
+  FreedAtClose& operator=(const FreedAtClose&) = delete;
+  ~FreedAtClose() { delete window_.data(); }
+
+ private:
+  QPointer<Form>& window_;
+};
+
 // Creates the start-up windows in their fixed order, initialises, and runs the loop.
 void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   // The test build's driver: it listens before the first window, so that a test can watch the
@@ -54,7 +68,7 @@ void RunWindows(vcl::Application& app, win::NamedMutex& mutex) {
   std::unique_ptr<TTntForm1> main(new TTntForm1);
   std::unique_ptr<TTntForm3> log(TntForm3 = new TTntForm3);
   std::unique_ptr<TTntForm11> login(TntForm11 = new TTntForm11);
-  std::unique_ptr<TTntForm23> search(TntForm23 = new TTntForm23);
+  const FreedAtClose<TTntForm23> search(TntForm23);  // made when the results window first asks
   std::unique_ptr<TTntForm25> call(TntForm25 = new TTntForm25);
   std::unique_ptr<TForm2> service(Form2 = new TForm2);
   std::unique_ptr<TForm7> full(Form7 = new TForm7);

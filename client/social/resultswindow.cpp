@@ -201,11 +201,11 @@ void TTntForm9::TntButton3Click() {
 }
 
 void TTntForm9::TntSpeedButton1Click() {
-  if (!TntForm23) return;
-  TntForm23->move(pos() + resultswindow_cpp::kCustomSearchOffset);
-  TntForm23->show();
-  TntForm23->raise();
-  TntForm23->activateWindow();
+  TTntForm23* search = CustomSearchWindow();
+  search->move(pos() + resultswindow_cpp::kCustomSearchOffset);
+  search->show();
+  search->raise();
+  search->activateWindow();
 }
 
 void TTntForm9::TntSpeedButton2Click() {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "client/l10n/language.h"
 #include "client/social/resultswindow.h"
 
 QPointer<TTntForm23> TntForm23;
@@ -123,6 +124,14 @@ TTntForm23::TTntForm23(QWidget* parent)
   for (const auto& b : boxes)
     connect(*b.box, &QCheckBox::toggled, this,
             [this, bit = b.bit](bool on) { TntCheckBoxClick(bit, on); });
+}
+
+TTntForm23* CustomSearchWindow() {
+  if (!TntForm23) {
+    TntForm23 = new TTntForm23;
+    TranslateNewForm(TntForm23);
+  }
+  return TntForm23;
 }
 
 const QStringList& TTntForm23::Areas() {

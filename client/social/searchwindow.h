@@ -1,8 +1,8 @@
 #pragma once
 // The custom search window (TTntForm23, "自定义查找"): one user by number, nickname or e-mail
 // address, and the filter of every listing (the check boxes of SearchFilter and the area).
-// Made at start-up and never freed, so that its settings last the whole run; borderless, and
-// hidden whenever it loses activation.
+// Made when it is first shown (CustomSearchWindow) and then kept to the end of the run, so that
+// its settings last; borderless, and hidden whenever it loses activation.
 #include <QPointer>
 
 #include "client/social/usersearch.h"
@@ -59,3 +59,7 @@ class TTntForm23 : public vcl::TTntForm {
 };
 
 extern QPointer<TTntForm23> TntForm23;
+
+// TntForm23, made in the current language the first time it is asked for. Until then the filter
+// is the one the window starts with, so a window made late shows what an early one would.
+TTntForm23* CustomSearchWindow();

@@ -259,6 +259,28 @@ TEST_F(ResultsWindowTest, TheCustomSearchOpensAtItsPlaceBesideTheResults) {
   EXPECT_EQ(TntForm23->pos(), TntForm9->pos() + QPoint(110, 54));
 }
 
+TEST_F(ResultsWindowTest, ACustomSearchFirstAskedForIsMadeInTheLanguageWithTheStartFilter) {
+  delete TntForm23;  // a run that has not opened it yet
+  LanguageTable.insert(QStringLiteral("TntForm23.Caption"), QStringLiteral("Custom Search"));
+  LanguageTable.insert(QStringLiteral("TntForm23.TntButton1"), QStringLiteral("Find"));
+  Arrive(Users(1));
+  TntForm9->TntSpeedButton1->click();
+  ASSERT_TRUE(TntForm23);
+  EXPECT_TRUE(TntForm23->isVisible());
+  EXPECT_EQ(TntForm23->windowTitle(), QStringLiteral("Custom Search"));
+  EXPECT_EQ(TntForm23->TntButton1->text(), QStringLiteral("Find"));
+  EXPECT_EQ(TntForm23->font(), LanguageFont());
+  EXPECT_EQ(SearchFilter, 24);
+  EXPECT_TRUE(TntForm23->TntComboBox1->currentText().isEmpty());
+  // It is kept: the next time shows the same window with what was chosen in it.
+  TTntForm23* first = TntForm23;
+  TntForm23->TntCheckBox1->click();
+  TntForm23->hide();
+  TntForm9->TntSpeedButton1->click();
+  EXPECT_EQ(TntForm23, first);
+  EXPECT_TRUE(TntForm23->TntCheckBox1->isChecked());
+}
+
 TEST_F(ResultsWindowTest, TheClosedConnectionClosesTheWindowAndTheRowsGo) {
   Arrive(Users(6));
   Role<SearchResults>::Get().CloseWindow();
