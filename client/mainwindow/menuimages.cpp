@@ -38,14 +38,15 @@ QImage Tile(QColor colour, QChar letter) {
 
 void DrawMainMenuImages(vcl::TImageList& list) {
   using namespace menuimages_cpp;
-  // A letter and a colour of its own for each picture.
-  static const char kLetters[] = "PSLHUXYVWABCDEGOMNRKFQTZ";
-  list.Clear();
-  for (int i = 0; i < 24; ++i) {
+  // Each picture is drawn when the menu first shows it: drawing a letter loads a font that
+  // the first window of a start may not use.
+  list.SetSource(24, kMask, [](int i) {
+    // A letter and a colour of its own for each picture.
+    static const char kLetters[] = "PSLHUXYVWABCDEGOMNRKFQTZ";
     // Hues from red through blue, none near the purple of the mask colour.
     const QColor colour = QColor::fromHsv((i * 97) % 260, 170, 200);
-    list.AddMasked(Tile(colour, QChar::fromLatin1(kLetters[i])), kMask);
-  }
+    return Tile(colour, QChar::fromLatin1(kLetters[i]));
+  });
 }
 
 void DrawLanguageImages(vcl::TImageList& list) {
