@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 
 #include "client/app/appstate.h"
+#include "client/app/ondemandwindows.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/menuimages.h"
 #include "client/mainwindow/menupainter.h"

@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "client/app/features.h"
-#include "client/mainwindow/housekeeping.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/menuwindows.h"
-#include "client/mainwindow/sessionreset.h"
 #include "client/session/accountrequests.h"
 #include "client/session/session.h"
 #include "client/social/portraitpicker.h"
