@@ -5,7 +5,7 @@
 #include "client/app/role.h"
 #include "client/callwindow/callpictures.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/video/videomenu.h"
 
 namespace localvideomenu_cpp {

@@ -7,7 +7,7 @@
 #include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/websites.h"
+#include "client/store/websites.h"
 #include "client/service/setuplauncher.h"
 #include "client/service/upgradewindow.h"
 #include "client/store/productkey.h"

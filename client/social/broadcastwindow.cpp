@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/messages/styledtext.h"
 #include "client/social/systemmessagedata.h"
 #include "client/ui/debuglog.h"

@@ -9,7 +9,7 @@
 
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuimages.h"
+#include "client/ui/menuimages.h"
 #include "client/social/profileeditor.h"
 #include "client/social/profilepages.h"
 #include "client/social/registrationwindow.h"
