@@ -24,7 +24,7 @@
 #include "client/callwindow/captureresolution.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/callwindow/localvideomenu.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"

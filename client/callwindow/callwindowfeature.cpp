@@ -3,13 +3,13 @@
 // device check, the device wizard among the windows made on demand and closed with the
 // account, and the full-screen window emptied at a reset.
 #include "client/app/features.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/callwindowroles.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/sessionreset.h"
 #include "client/session/accountoptions.h"
 #include "client/video/videostate.h"
 

@@ -2,11 +2,12 @@
 
 #include <QMenu>
 
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
 #include "client/callwindow/callpictures.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/video/videomenu.h"
+#include "platform/vcl/form.h"
 
 namespace localvideomenu_cpp {
 
@@ -18,11 +19,12 @@ void item(QMenu* menu, const char* name, const char* caption, void (VideoMenu::*
 }  // namespace localvideomenu_cpp
 
 QMenu* LocalVideoMenu() {
-  if (!TntForm1) return nullptr;
-  if (auto* m =
-          TntForm1->findChild<QMenu*>(QStringLiteral("PopupMenu1"), Qt::FindDirectChildrenOnly))
+  // The menu belongs to the main window, so that it lives as long as the window's run.
+  auto* owner = qobject_cast<QWidget*>(MainWindowObject());
+  if (!owner) return nullptr;
+  if (auto* m = owner->findChild<QMenu*>(QStringLiteral("PopupMenu1"), Qt::FindDirectChildrenOnly))
     return m;
-  auto* menu = vcl::named(new QMenu(TntForm1), "PopupMenu1", "TPopupMenu");
+  auto* menu = vcl::named(new QMenu(owner), "PopupMenu1", "TPopupMenu");
   localvideomenu_cpp::item(menu, "N1", "切换全屏方式", &VideoMenu::N1Click);
   localvideomenu_cpp::item(menu, "N2", "视频设置", &VideoMenu::N2Click);
   localvideomenu_cpp::item(menu, "N39", "开启视频", &VideoMenu::N39Click);

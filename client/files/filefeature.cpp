@@ -2,6 +2,7 @@
 // chunks from the call's peer, the pump at the end of timer item 10, the call window's send
 // button and close, the windows freed once hidden, and the clean-up at the end of a call.
 #include "client/app/features.h"
+#include "client/app/ondemandwindows.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/callwindow/calltools.h"
@@ -10,7 +11,6 @@
 #include "client/files/fileprogresswindow.h"
 #include "client/files/filetransfer.h"
 #include "client/files/filewindows.h"
-#include "client/mainwindow/housekeeping.h"
 #include "client/video/callhooks.h"
 
 namespace filefeature_cpp {

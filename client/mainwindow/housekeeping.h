@@ -1,44 +1,14 @@
 #pragma once
 // The main window's once-a-second housekeeping (timer item 8): the single windows opened on
-// demand are freed once hidden, the call's counters are shown, and the queued user-record
-// requests go to the server, at most 15 numbers a second. Main thread only.
+// demand are freed once hidden (OnDemandForms), the call's counters are shown, and the queued
+// user-record requests go to the server, at most 15 numbers a second. Main thread only.
 #include <QByteArray>
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <vector>
 
+#include "client/app/ondemandwindows.h"
 #include "client/contacts/userrecordrequests.h"
-
-// The single windows created on first use (search results, settings, about...). Each feature
-// adds the pointer through which it reaches its window; FreeHiddenForms frees every one that
-// exists and is hidden and clears that pointer, so that the next use creates the window again.
-class OnDemandWindows {
- public:
-  template <class Form>
-  void Add(QPointer<Form>* slot) {
-    Add([slot]() -> QWidget* { return slot->data(); }, [slot] { *slot = nullptr; });
-  }
-  void Add(std::function<QWidget*()> get, std::function<void()> clear);
-
-  // Frees (deleteLater) each hidden window, except one whose modal loop still runs; its
-  // pointer is cleared at once, and every other guarded pointer to it becomes null when it
-  // is deleted. Returns how many went.
-  int FreeHiddenForms();
-  int Count() const { return static_cast<int>(slots_.size()); }
-
- private:
-  struct Slot {
-    std::function<QWidget*()> get;
-    std::function<void()> clear;
-  };
-  std::vector<Slot> slots_;
-};
-
-// The program's on-demand windows.
-OnDemandWindows& OnDemandForms();
 
 // The user-record requests waiting to be sent.
 class UserRecordQueue : public UserRecordRequests {

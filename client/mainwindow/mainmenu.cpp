@@ -13,11 +13,11 @@
 #include "client/callwindow/callwindow.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuimages.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/menupainter.h"
 #include "client/ui/textfitter.h"
 #include "client/roles/menuwindows.h"
-#include "client/mainwindow/websites.h"
+#include "client/store/websites.h"
 #include "client/roles/messagewindows.h"
 #include "client/session/session.h"
 #include "client/roles/searchresults.h"
@@ -64,7 +64,6 @@ void AddItems(TTntForm1* w, QMenu* menu, std::initializer_list<ItemSpec> items) 
 
 void TTntForm1::BuildMainMenu() {
   using namespace mainmenu_cpp;
-  DrawMainMenuImages(ImageList4);
   DrawLanguageImages(ImageList8);
   InstallProgramMenuPainter();
   InstallTextFitter();

@@ -15,6 +15,8 @@
 #include "client/store/settings.h"
 #include "client/store/systemini.h"
 #include "client/app/timerpool.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/portraits.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
 
@@ -212,10 +214,11 @@ class TTntForm1 : public vcl::TTntForm {
   net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
   net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
   QTimer* Timer1 = nullptr;  // the call set-up timer
-  vcl::TImageList ImageList1{QSize(32, 32)};  // portraits online
-  vcl::TImageList ImageList2{QSize(32, 32)};  // portraits offline
-  vcl::TImageList ImageList3{QSize(32, 32)};  // portraits away
-  vcl::TImageList ImageList9{QSize(16, 16)};  // small portraits
+  // The program's portraits, which this window lists from face.ini when it is made.
+  vcl::TImageList& ImageList1 = ProgramPortraits().online;
+  vcl::TImageList& ImageList2 = ProgramPortraits().offline;
+  vcl::TImageList& ImageList3 = ProgramPortraits().away;
+  vcl::TImageList& ImageList9 = ProgramPortraits().small;
   QFrame* ElPanel1 = nullptr;
   QLabel* ElPanel2 = nullptr;
   QFrame* ElPanel3 = nullptr;
@@ -254,7 +257,8 @@ class TTntForm1 : public vcl::TTntForm {
   QMenu* N10 = nullptr;  // help
   QAction *N47 = nullptr, *N48 = nullptr, *N49 = nullptr, *N50 = nullptr;
   QAction *N11 = nullptr, *N12 = nullptr;
-  vcl::TImageList ImageList4{QSize(16, 16)};  // the main menu's pictures
+  // The main menu's pictures, which other windows' menus show too.
+  vcl::TImageList& ImageList4 = MainMenuImages();
   vcl::TImageList ImageList8{QSize(16, 16)};  // the languages' flags
   MainWindowSkins Skins;                      // the skin, its schemes and ElStringPool1
   std::unique_ptr<MainMenuFirstLevel> FirstLevelPainter;

@@ -1,9 +1,14 @@
 // The main window as a feature: its docking state at its place in the start-up and the
-// close, the queue of user-record requests that it sends, and its once-a-second
-// housekeeping.
+// close, the queue of user-record requests that it sends, its once-a-second housekeeping, and
+// what of it the windows below it reach through roles (the windows it frees on request, the
+// upgrade's menu item).
+#include <QAction>
+
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/roles/callstatistics.h"
+#include "client/roles/freeableforms.h"
+#include "client/roles/upgrademenuitem.h"
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
@@ -17,6 +22,26 @@ HousekeepingSender& sender() {
   static HousekeepingSender send;
   return send;
 }
+
+class MainWindowFreeableForms : public FreeableForms {
+ public:
+  void RegisterFreeableForm(QWidget* window) override {
+    if (TntForm1) TntForm1->RegisterFreeableForm(window);
+  }
+};
+
+class MainMenuUpgradeItem : public UpgradeMenuItem {
+ public:
+  void EnableUpgradeItem() override {
+    if (TntForm1 && TntForm1->N46) TntForm1->N46->setEnabled(true);
+  }
+  void ClickUpgradeItem() override {
+    if (TntForm1 && TntForm1->N46 && TntForm1->N46->isEnabled()) TntForm1->N46Click();
+  }
+};
+
+MainWindowFreeableForms freeableForms;
+MainMenuUpgradeItem upgradeItem;
 
 const FeatureInstaller kInstaller("mainwindow", [](FeatureHost& host) {
   host.life.Add(LifeStep::DockState, [] {
@@ -33,6 +58,8 @@ const FeatureInstaller kInstaller("mainwindow", [](FeatureHost& host) {
     if (TntForm1) TntForm1->Skins.Unload();
   });
   host.SetRole<UserRecordRequests>(&UserRecordRequestQueue());
+  host.SetRole<FreeableForms>(&freeableForms);
+  host.SetRole<UpgradeMenuItem>(&upgradeItem);
   host.AddReset([] { UserRecordRequestQueue().Clear(); });
 });
 

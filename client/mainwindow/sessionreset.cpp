@@ -13,11 +13,6 @@
 #include "client/messages/percontactwindows.h"
 #include "client/service/servicewindow.h"
 
-SessionResetWork& ResetWork() {
-  static SessionResetWork work;
-  return work;
-}
-
 namespace sessionreset_cpp {
 
 void CloseWindows() {

@@ -12,26 +12,10 @@
 // flashes any more; the custom search goes back to its start; the pending system messages
 // are freed; the queue of user-record requests is emptied.
 //
-// A feature whose state takes part adds its work at its place (ResetWork().Add) when it is
-// installed: the windows it opens on demand, the search filter. The account itself (its
-// record, AccountLoaded, the session state) is the caller's. Main thread only.
-#include "client/app/stepwork.h"
-
-enum class ResetStep : int {
-  CloseWindows,
-  Captions,
-  PerContactWindows,
-  ContactGroups,
-  UnreadMessages,
-  FlashingButtons,
-  CustomSearch,
-  SystemMessages,
-  UserRecordRequests,
-  Count
-};
-
-using SessionResetWork = StepWork<ResetStep>;
-
-SessionResetWork& ResetWork();
+// A feature whose state takes part adds its work at its place (ResetWork().Add,
+// client/app/resetwork.h) when it is installed: the windows it opens on demand, the search
+// filter. The account itself (its record, AccountLoaded, the session state) is the caller's.
+// Main thread only.
+#include "client/app/resetwork.h"
 
 void ResetSession();

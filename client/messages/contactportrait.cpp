@@ -2,23 +2,26 @@
 
 #include <QPainter>
 
+#include "client/app/mainwindowparts.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/ui/portraits.h"
 
 const vcl::TImageList* PortraitListOf(std::int32_t number) {
-  if (!TntForm1) return nullptr;
+  // The main window lists the portraits when it is made.
+  if (!MainWindowObject()) return nullptr;
+  PortraitLists& portraits = ProgramPortraits();
   const ContactEntry* e = Contacts().Find(ContactGroup::Friends, number);
-  if (!e) return &TntForm1->ImageList1;
+  if (!e) return &portraits.online;
   switch (e->contact.list) {
     case PortraitList::Online:
-      return &TntForm1->ImageList1;
+      return &portraits.online;
     case PortraitList::Away:
-      return &TntForm1->ImageList3;
+      return &portraits.away;
     case PortraitList::Offline:
       break;
   }
-  return &TntForm1->ImageList2;
+  return &portraits.offline;
 }
 
 QPixmap PortraitPicture(const vcl::TImageList* list, int index) {

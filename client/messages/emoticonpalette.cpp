@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "client/mainwindow/housekeeping.h"
+#include "client/app/ondemandwindows.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/styledtext.h"
 #include "platform/richedit/richedit.h"

@@ -12,13 +12,11 @@
 #include <QTreeWidget>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
+#include "client/app/ondemandwindows.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuimages.h"
-#include "client/mainwindow/menupainter.h"
 #include "client/messages/conversationexport.h"
 #include "client/messages/conversationlist.h"
 #include "client/messages/messagebody.h"
@@ -26,7 +24,10 @@
 #include "client/messages/styledtext.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/menupainter.h"
 #include "client/ui/notices.h"
+#include "client/ui/portraits.h"
 #include "client/ui/questionbox.h"
 #include "platform/richedit/richedit.h"
 #include "platform/vcl/imagelist.h"
@@ -44,8 +45,9 @@ QIcon PictureIcon(int picture) {
   if (picture == TTntForm20::kFolderPicture) return QIcon(HistoryFolderPicture());
   if (picture == TTntForm20::kStrangerPicture) return QIcon(HistoryStrangerPicture());
   // Portraits come from other users' records: any index is safe, one outside shows none.
-  if (!TntForm1 || picture < 0 || picture >= TntForm1->ImageList9.Count()) return QIcon();
-  return QIcon(TntForm1->ImageList9.pixmap(picture));
+  const vcl::TImageList& small = ProgramPortraits().small;
+  if (!MainWindowObject() || picture < 0 || picture >= small.Count()) return QIcon();
+  return QIcon(small.pixmap(picture));
 }
 
 void SetPicture(QTreeWidgetItem* node, int picture) {
@@ -165,8 +167,9 @@ void TTntForm20::MakeMenus() {
       item(TntPopupMenu2, "TntMenuItem1", "导出为文本文件", &TTntForm20::TntMenuItem1Click);
   TntMenuItem2 = vcl::named(TntPopupMenu2->addSeparator(), "TntMenuItem2", "TTntMenuItem");
   TntMenuItem3 = item(TntPopupMenu2, "TntMenuItem3", "删除消息", &TTntForm20::TntMenuItem3Click);
-  if (TntForm1)
-    for (QMenu* m : {TntPopupMenu1, TntPopupMenu2}) SetMenuImages(m, &TntForm1->ImageList4);
+  // The menus show the main menu's pictures while there is a main window.
+  if (MainWindowObject())
+    for (QMenu* m : {TntPopupMenu1, TntPopupMenu2}) SetMenuImages(m, &MainMenuImages());
   SetImageIndex(TntMenuItem1, 5);
   SetImageIndex(TntMenuItem3, 6);
   SetImageIndex(N3, 6);
@@ -386,8 +389,8 @@ void TTntForm20::TntMenuItem1Click() {
   const std::int32_t number = table->number;
   const QString ownName = LoginAccount.record.profile().nickname();
   const QString peerName = ExportPeerName(number);
-  const std::optional<QString> chosen =
-      AskExportFile(TntForm1, MessageLine(kExportTitleLine), DesktopFolder());
+  const std::optional<QString> chosen = AskExportFile(
+      qobject_cast<QWidget*>(MainWindowObject()), MessageLine(kExportTitleLine), DesktopFolder());
   if (!chosen || chosen->isEmpty()) return;
   if (ExportConversation(number, ExportFilePath(*chosen), ownName, peerName) ==
       ExportResult::Failed)

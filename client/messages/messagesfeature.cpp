@@ -4,9 +4,9 @@
 // with the account, deaf to its selections once the program closes), and its state back to
 // a fresh start with the client's.
 #include "client/app/features.h"
+#include "client/app/resetwork.h"
 #include "client/app/role.h"
 #include "client/frames/systemmessages.h"
-#include "client/mainwindow/sessionreset.h"
 #include "client/messages/chatwindows.h"
 #include "client/messages/emoticonpalette.h"
 #include "client/messages/emoticonset.h"

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/mainwindowparts.h"
+#include "client/app/role.h"
+#include "client/roles/freeableforms.h"
 #include "platform/win/messages.h"
 
 PerContactForm::PerContactForm(const QString& designName)
@@ -23,13 +25,13 @@ void PerContactForm::Close() {
 
 void PostFreeForm(QWidget* window) {
   if (!window) return;
-  if (TntForm1) {
-    win::postAppMessage(TntForm1, win::WM_FREE_FORM, 0, 0, window);
+  if (QObject* w = MainWindowObject()) {
+    win::postAppMessage(w, win::WM_FREE_FORM, 0, 0, window);
     return;
   }
   window->deleteLater();
 }
 
 void MakeFreeable(QWidget* window) {
-  if (TntForm1) TntForm1->RegisterFreeableForm(window);
+  Role<FreeableForms>::Get().RegisterFreeableForm(window);
 }

@@ -3,11 +3,11 @@
 // Alt+9 and the viewer's keys through the program's key handling, the call's start and end,
 // and the viewer among the windows made on demand and closed with the account.
 #include "client/app/features.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/callwindow/calltools.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/sessionreset.h"
 #include "client/remote/remotedesktopwindows.h"
 #include "client/remote/remoteviewer.h"
 #include "client/roles/screensharing.h"

@@ -2,8 +2,8 @@
 // main menu's items and the login reply; its two windows made on demand are freed once
 // hidden, the settings dialog closes with the account, and the upgrade's progress window too.
 #include "client/app/features.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/sessionreset.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/serviceroles.h"
 #include "client/service/settingswindow.h"

@@ -1,8 +1,7 @@
 #include "client/service/serviceroles.h"
 
-#include <QAction>
-
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/role.h"
+#include "client/roles/upgrademenuitem.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/servicewindow.h"
 #include "client/service/settingswindow.h"
@@ -25,5 +24,5 @@ bool ServiceUpgradeCheck::StartUpgradeCheck() {
 }
 
 void ServiceUpgrade::Offer() {
-  if (TntForm1 && TntForm1->N46 && TntForm1->N46->isEnabled()) TntForm1->N46Click();
+  Role<UpgradeMenuItem>::Get().ClickUpgradeItem();
 }

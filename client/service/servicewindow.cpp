@@ -4,14 +4,16 @@
 #include <QFile>
 #include <memory>
 
+#include "client/app/mainwindowparts.h"
+#include "client/app/role.h"
 #include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/websites.h"
+#include "client/roles/upgrademenuitem.h"
 #include "client/service/setuplauncher.h"
 #include "client/service/upgradewindow.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
+#include "client/store/websites.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
@@ -21,7 +23,7 @@
 QPointer<TForm2> Form2;
 
 void EnableUpgradeItem() {
-  if (TntForm1 && TntForm1->N46) TntForm1->N46->setEnabled(true);
+  Role<UpgradeMenuItem>::Get().EnableUpgradeItem();
 }
 
 TForm2::TForm2(QWidget* parent) : TTntForm(QStringLiteral("Form2"), parent) {
@@ -173,12 +175,13 @@ void TForm2::StartSetupOnceClosed() {
   // The exit item's own road (it closes the main window), so that everything the close saves
   // is saved. While a call ends first the close is put off; the setup then waits for the
   // program's real end instead of starting beside a client that still runs.
-  if (!TntForm1 || TntForm1->close()) {
+  auto* mainWindow = qobject_cast<QWidget*>(MainWindowObject());
+  if (!mainWindow || mainWindow->close()) {
     start();
     return;
   }
   connect(qApp, &QCoreApplication::aboutToQuit, qApp, start);
-  connect(TntForm1, &QObject::destroyed, qApp, start);
+  connect(mainWindow, &QObject::destroyed, qApp, start);
 }
 
 void TForm2::AbandonDownload() {

@@ -2,11 +2,12 @@
 
 #include <QMouseEvent>
 
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/app/mainwindowparts.h"
 #include "client/messages/styledtext.h"
 #include "client/social/systemmessagedata.h"
 #include "client/ui/debuglog.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/menupainter.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/codepage.h"
 #include "platform/win/syscolor.h"
@@ -32,7 +33,8 @@ TTntForm27::TTntForm27() : ServerNoticeForm(QStringLiteral("TntForm27"), 300) {
 
   TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
   N2 = vcl::named(TntPopupMenu1->addAction(QString::fromUtf8("复制")), "N2", "TTntMenuItem");
-  if (TntForm1) SetMenuImages(TntPopupMenu1, &TntForm1->ImageList4);
+  // The menu shows the main menu's pictures while there is a main window.
+  if (MainWindowObject()) SetMenuImages(TntPopupMenu1, &MainMenuImages());
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
 }
 

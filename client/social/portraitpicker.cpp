@@ -7,12 +7,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuimages.h"
 #include "client/social/profileeditor.h"
 #include "client/social/profilepages.h"
 #include "client/social/registrationwindow.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/portraits.h"
 #include "platform/vcl/imagelist.h"
 
 QPointer<TTntForm24> TntForm24;
@@ -24,7 +25,8 @@ TTntForm24::TTntForm24(QWidget* parent)
   TntPageControl1 = vcl::named(new QTabWidget(this), "TntPageControl1", "TTntPageControl");
   root->addWidget(TntPageControl1);
   const vcl::TImageList& tabs = PortraitPageImages();
-  const vcl::TImageList* pictures = TntForm1 ? &TntForm1->ImageList1 : nullptr;
+  // The main window lists the portraits when it is made.
+  const vcl::TImageList* pictures = MainWindowObject() ? &ProgramPortraits().online : nullptr;
   const int tabImages[] = {0, 1, 6};
   for (int page = 0; page * kPerPage < kPortraits; ++page) {
     auto* sheet = new QWidget(TntPageControl1);
@@ -69,7 +71,7 @@ bool TTntForm24::event(QEvent* e) {
 }
 
 void OpenPortraitPicker(int tag, QPoint at, QWidget* opener) {
-  QWidget* parent = opener ? opener : TntForm1.data();
+  QWidget* parent = opener ? opener : qobject_cast<QWidget*>(MainWindowObject());
   if (TntForm24 && TntForm24->parentWidget() != parent) delete TntForm24.data();
   if (!TntForm24) TntForm24 = new TTntForm24(parent);
   TntForm24->Tag = tag;

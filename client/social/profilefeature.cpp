@@ -5,10 +5,11 @@
 #include <QPushButton>
 
 #include "client/app/features.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/mainwindowparts.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
+#include "client/app/timerpool.h"
 #include "client/roles/menuwindows.h"
-#include "client/mainwindow/sessionreset.h"
 #include "client/session/accountrequests.h"
 #include "client/session/session.h"
 #include "client/social/portraitpicker.h"
@@ -17,12 +18,14 @@
 #include "client/social/registrationwindow.h"
 #include "client/roles/registrationwizard.h"
 #include "client/social/socialoutlets.h"
+#include "client/ui/portraits.h"
 #include "platform/vcl/imagelist.h"
 
 namespace profilefeature_cpp {
 
 int PortraitCount() {
-  return TntForm1 ? TntForm1->ImageList1.Count() : 0;
+  // The main window lists the portraits when it is made.
+  return MainWindowObject() ? ProgramPortraits().online.Count() : 0;
 }
 
 class Wizard : public RegistrationWizard {
@@ -76,11 +79,11 @@ Editor editor;
 // The wizard once the login dialog's button asked for it: a wizard closed with no account
 // and no login under way gives the login dialog back.
 void ShowWizardFromLoginDialog() {
-  if (TntForm1) TntForm1->timerItem(14)->SetEnabled(false);
+  if (TQVTimerItem* item = TimerItem(14)) item->SetEnabled(false);
   if (wizard.Visible()) return;
   wizard.Show();
-  if (TntForm1 && !Session.accountLoaded.load() && !Session.loginAttempt)
-    TntForm1->timerItem(0)->SetEnabled(true);
+  TQVTimerItem* login = TimerItem(0);
+  if (login && !Session.accountLoaded.load() && !Session.loginAttempt) login->SetEnabled(true);
 }
 
 const FeatureInstaller kProfiles("profiles", [](FeatureHost& host) {

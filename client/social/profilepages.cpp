@@ -18,10 +18,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/messages/styledtext.h"
 #include "client/store/userrecord.h"
+#include "client/ui/portraits.h"
 #include "platform/richedit/richedit.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
@@ -138,8 +139,10 @@ QComboBox* TextList(QWidget* parent, const char* name, int maxLength, const QStr
 QComboBox* PortraitBox(QWidget* parent, int portraits) {
   auto* c = vcl::named(new QComboBox(parent), "ComboBox1", "TComboBox");
   c->setIconSize(QSize(32, 32));
-  const auto pictures =
-      TntForm1 ? std::make_shared<const vcl::TImageList>(TntForm1->ImageList1) : nullptr;
+  // The main window lists the portraits when it is made.
+  const auto pictures = MainWindowObject()
+                            ? std::make_shared<const vcl::TImageList>(ProgramPortraits().online)
+                            : nullptr;
   const int shown = pictures ? std::min(portraits, pictures->Count()) : 0;
   for (int i = 0; i < portraits; ++i) {
     // The box is chosen through the picker only, so it is disabled: its pictures keep their

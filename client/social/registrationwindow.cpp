@@ -22,7 +22,6 @@
 #include "client/frames/sessionreplies.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
@@ -618,7 +617,7 @@ void TTntForm10::MakeRequest() {
       RegistrationFrameBody(version.value(0).toInt(), version.value(1).toInt(), digest, own));
   BeginLoginAttempt();
   Session.connectPhase = 0;
-  if (TntForm1) TntForm1->SetCycleIcons(true);
+  SocialOut().cycleIcons(true);
   Session.login.pendingAction = 'R';
   SocialOut().connect();
 }

@@ -10,21 +10,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactcommands.h"
 #include "client/frames/searchframes.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menuimages.h"
-#include "client/mainwindow/menupainter.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/callcontrol.h"
 #include "client/session/session.h"
 #include "client/social/resultgrid.h"
 #include "client/social/searchwindow.h"
 #include "client/social/usersearch.h"
+#include "client/ui/menuimages.h"
+#include "client/ui/menupainter.h"
+#include "client/ui/portraits.h"
 
 QPointer<TTntForm9> TntForm9;
 
@@ -92,9 +93,10 @@ TTntForm9::TTntForm9(QWidget* parent) : TTntForm(QStringLiteral("TntForm9"), par
   DrawGrid1->SetPictures([] {
     ResultGrid::Pictures p;
     p.flags = &SearchImages();
-    if (TntForm1) {
-      p.portraits = &TntForm1->ImageList9;
-      p.mainMenu = &TntForm1->ImageList4;
+    // The main window lists the portraits when it is made.
+    if (MainWindowObject()) {
+      p.portraits = &ProgramPortraits().small;
+      p.mainMenu = &MainMenuImages();
     }
     return p;
   });

@@ -3,8 +3,8 @@
 // results window among the windows made on demand and closed with the account, and the
 // custom search's filter back to its start at a change of account.
 #include "client/app/features.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/sessionreset.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/social/resultgrid.h"
 #include "client/social/resultswindow.h"
 #include "client/roles/searchresults.h"

@@ -3,8 +3,8 @@
 // demand, the history and the broadcast closed with the account, and their state back to a
 // fresh start with the client's.
 #include "client/app/features.h"
-#include "client/mainwindow/housekeeping.h"
-#include "client/mainwindow/sessionreset.h"
+#include "client/app/ondemandwindows.h"
+#include "client/app/resetwork.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/elsewherewindow.h"
 #include "client/social/historywindow.h"

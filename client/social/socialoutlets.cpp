@@ -1,7 +1,9 @@
 #include "client/social/socialoutlets.h"
 
+#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
 #include "client/session/connection.h"
+#include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"
 
@@ -13,6 +15,12 @@ SocialOutlets ProgramOutlets() {
   o.send = [](std::uint8_t code, const QByteArray& body) { return SendFrame(code, body); };
   o.notice = [](int line, int lifetime) {
     ShowNotice(0, 0, MessageLine(line), MessageLine(0), lifetime);
+  };
+  o.cycleIcons = [](bool on) {
+    // The server session lives as long as the main window's run, as its child.
+    if (QObject* w = MainWindowObject())
+      if (auto* s = w->findChild<ServerSession*>(QString(), Qt::FindDirectChildrenOnly))
+        s->SetCycleIcons(on);
   };
   o.connect = [] { ConnectToServer(); };
   o.startLogin = [](bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount) {

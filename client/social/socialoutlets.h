@@ -1,8 +1,8 @@
 #pragma once
 // What the account windows (registration wizard, profile editor) reach outside themselves:
-// the session's state, the frame sender, the notices and the two ways into a login. The
-// program's outlets go to the server session; a test puts its own in and takes them back
-// with ResetSocialOutlets (which a reset of the client's state also runs).
+// the session's state, the frame sender, the notices, the tray icon's animation and the two
+// ways into a login. The program's outlets go to the server session; a test puts its own in
+// and takes them back with ResetSocialOutlets (which a reset of the client's state also runs).
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,8 @@ struct SocialOutlets {
   std::function<bool(std::uint8_t code, const QByteArray& body)> send;
   // A notice with message line `line` as its text and line 0 as its title.
   std::function<void(int line, int lifetime)> notice;
+  // Starts or stops the tray icon's animation, whose steps drive the connect phases.
+  std::function<void(bool on)> cycleIcons;
   // Opens the connection for the pending registration.
   std::function<void()> connect;
   std::function<void(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount)>

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
-#include "client/mainwindow/mainwindow.h"
 
 namespace userinfoform {
 
@@ -86,7 +86,8 @@ bool UserInfoForm::eventFilter(QObject* watched, QEvent* e) {
 
 void UserInfoForm::showEvent(QShowEvent* e) {
   // The window manager keeps a window above the one it is transient for.
-  if (TntForm1 && TntForm1->windowHandle() && windowHandle())
-    windowHandle()->setTransientParent(TntForm1->windowHandle());
+  auto* mainWindow = qobject_cast<QWidget*>(MainWindowObject());
+  if (mainWindow && mainWindow->windowHandle() && windowHandle())
+    windowHandle()->setTransientParent(mainWindow->windowHandle());
   PerContactForm::showEvent(e);
 }

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "platform/vcl/imagelist.h"
 
 namespace commandpictures {

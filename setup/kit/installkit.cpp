@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "client/mainwindow/websites.h"
 #include "client/store/databaseschema.h"
 #include "client/store/productkey.h"
+#include "client/store/websites.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
 #include "setup/archive/archiveerrors.h"

@@ -13,7 +13,7 @@
 #include "callwindowfixture.h"
 #include "client/callwindow/localvideomenu.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/messages/chatwindows.h"
 #include "client/store/programfolder.h"
 #include "client/ui/commandpictures.h"

@@ -20,7 +20,7 @@
 #include "client/callwindow/calltools.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/unreadflasher.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"

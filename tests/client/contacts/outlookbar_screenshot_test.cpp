@@ -13,7 +13,7 @@
 #include "client/contacts/outlookbar.h"
 #include "client/contacts/outlookbarheader.h"
 #include "client/contacts/outlookbutton.h"
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 
 namespace outlookbar_screenshot_test {
 

@@ -8,7 +8,7 @@
 
 #include "client/app/appstate.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "client/session/session.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"

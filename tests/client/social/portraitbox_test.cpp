@@ -5,7 +5,7 @@
 #include <QComboBox>
 
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 #include "client/social/registrationwindow.h"
 #include "sessionfixture.h"
 

@@ -17,7 +17,7 @@
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/menuwindows.h"
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"

@@ -13,7 +13,7 @@
 #include "client/contacts/profileviewer.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 #include "client/social/portraitpicker.h"
 #include "client/social/profileeditor.h"
 #include "client/social/registrationwindow.h"

@@ -1,4 +1,4 @@
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,4 +115,11 @@ int ListPortraits(const QString& iniPath, vcl::TImageList& online, vcl::TImageLi
   small.SetSource(n, mask,
                   [&online, smallSize](int i) { return smallPicture(online.image(i), smallSize); });
   return n;
+}
+
+PortraitLists& ProgramPortraits() {
+  // Never destroyed: a window still open when the program ends may watch a list, and would
+  // hear of its end after the application object is gone.
+  static PortraitLists* lists = new PortraitLists;
+  return *lists;
 }

@@ -1,4 +1,4 @@
-#include "client/mainwindow/websites.h"
+#include "client/store/websites.h"
 
 #include <QByteArray>
 #include <cstdlib>

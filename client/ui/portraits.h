@@ -1,7 +1,9 @@
 #pragma once
-// The portrait pictures of the contact list: face/face.ini names them, three per portrait
-// (online, offline, away), and they go into three image lists whose indexes stay aligned with
-// the portrait number of a user record.
+// The portrait pictures: face/face.ini names them, three per portrait (online, offline, away),
+// and they go into three image lists whose indexes stay aligned with the portrait number of a
+// user record. The program's lists (ProgramPortraits) are the ones every window that shows a
+// portrait draws from: the contact bar, the message windows, the search results and the
+// account windows.
 #include <QString>
 
 #include "platform/vcl/imagelist.h"
@@ -33,3 +35,15 @@ void BuildSmallPortraits(const vcl::TImageList& big, vcl::TImageList& small);
 // of portraits.
 int ListPortraits(const QString& iniPath, vcl::TImageList& online, vcl::TImageList& offline,
                   vcl::TImageList& away, vcl::TImageList& small);
+
+// The program's portrait lists (the main window's ImageList1, 2, 3 and 9). The main window
+// lists face.ini into them when it is made (ListPortraits), so that each picture is read the
+// first time it is shown. Main thread only.
+struct PortraitLists {
+  vcl::TImageList online{QSize(32, 32)};
+  vcl::TImageList offline{QSize(32, 32)};
+  vcl::TImageList away{QSize(32, 32)};
+  vcl::TImageList small{QSize(16, 16)};  // the online pictures at 16 x 16
+};
+
+PortraitLists& ProgramPortraits();

@@ -9,6 +9,9 @@ class TImageList;
 }
 
 void DrawMainMenuImages(vcl::TImageList& list);
+// The main menu's pictures (the main window's ImageList4), which other windows' menus show
+// too; drawn when first asked for.
+vcl::TImageList& MainMenuImages();
 void DrawLanguageImages(vcl::TImageList& list);
 void DrawCheckImages(vcl::TImageList& list);
 

@@ -1,4 +1,4 @@
-#include "client/mainwindow/portraits.h"
+#include "client/ui/portraits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "client/mainwindow/menuimages.h"
+#include "client/ui/menuimages.h"
 
 #include <QPainter>
 
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 #include "platform/vcl/imagelist.h"
 
 namespace menuimages_cpp {
@@ -47,6 +47,15 @@ void DrawMainMenuImages(vcl::TImageList& list) {
     const QColor colour = QColor::fromHsv((i * 97) % 260, 170, 200);
     return Tile(colour, QChar::fromLatin1(kLetters[i]));
   });
+}
+
+vcl::TImageList& MainMenuImages() {
+  static vcl::TImageList list = [] {
+    vcl::TImageList l(QSize(16, 16));
+    DrawMainMenuImages(l);
+    return l;
+  }();
+  return list;
 }
 
 void DrawLanguageImages(vcl::TImageList& list) {

@@ -1,4 +1,4 @@
-#include "client/mainwindow/menupainter.h"
+#include "client/ui/menupainter.h"
 
 #include <QAction>
 #include <QFontMetrics>

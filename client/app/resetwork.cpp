@@ -1,0 +1,6 @@
+#include "client/app/resetwork.h"
+
+SessionResetWork& ResetWork() {
+  static SessionResetWork work;
+  return work;
+}
