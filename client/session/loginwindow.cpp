@@ -13,15 +13,15 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
-#include "client/calls/udpregistration.h"
-#include "client/frames/sessionreplies.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/mediadevices.h"
+#include "client/roles/udpregistrar.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
+#include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
@@ -204,7 +204,8 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     CurrentOptions.autoLeave = user->FieldByName("autoLeave").AsBoolean();
     CurrentOptions.autoAnswer = user->FieldByName("autoAnswer").AsBoolean();
     CurrentOptions.noStrangerMsg = user->FieldByName("noStrangerMsg").AsBoolean();
-    Registration.videoPort = static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger());
+    Role<UdpRegistrar>::Get().SetVideoPort(
+        static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger()));
     // A stamp a server once sent may be no date; the login would send it back.
     Session.sysMsgStamp = user->FieldByName("sysMsgStamp").AsDateTime();
     if (!IsPlausibleTime(Session.sysMsgStamp)) {
@@ -268,7 +269,7 @@ void TTntForm11::TntButton1Click() {
   LoginAccount.record.setProfile(UserRecord());
   LoginAccount.record.profile().setUserID(number);
   LoginAccount.InfoStamp = LoginAccount.FriendStamp = LoginAccount.BlackStamp =
-      SessionReplies::kNeverSynchronised;
+      kStampNeverSynchronised;
   StartLogin(true, status, digest, true);
 }
 

@@ -7,8 +7,6 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
-#include "client/calls/udpregistration.h"
-#include "client/frames/searchframes.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
@@ -25,6 +23,7 @@
 #include "client/roles/profileedit.h"
 #include "client/roles/registrationwizard.h"
 #include "client/roles/searchresults.h"
+#include "client/roles/udpregistrar.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
@@ -34,6 +33,8 @@
 #include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kCycleMs = 200;
@@ -42,7 +43,16 @@ constexpr int kKeepAliveGiveUp = 5;
 constexpr int kIdleKeepAlivesToAway = 11;
 constexpr int kAnimationSteps = 5;
 
+std::vector<std::function<void()>>& connectionWork() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+
 }  // namespace
+
+void AddConnectionWork(std::function<void()> work) {
+  if (work) connectionWork().push_back(std::move(work));
+}
 
 ServerSession::ServerSession(TTntForm1& window) : QObject(&window), w_(window) {
   setObjectName(QStringLiteral("ServerSession"));
@@ -144,7 +154,7 @@ void ServerSession::ConnectStep() {
 void ServerSession::SocketConnected(int error) {
   if (error != 0) return;  // phase 2 sees the socket's state
   ServerReceiveBuffer.Clear();
-  SearchResultPage().Clear();
+  for (const auto& work : connectionWork()) work();
   Role<SearchResults>::Get().ClearRows();
   const int state = Session.state.load();
   if (state == SessionClosed || state == SessionConnecting) {
@@ -271,7 +281,7 @@ void ServerSession::GoOfflineByUser() {
 
 void ServerSession::KeepAliveTick() {
   if (Session.state.load() != SessionLoggedIn || Quitting.load()) return;
-  if (NeedsShortRegistration()) SendUdpRegistration(false);
+  Role<UdpRegistrar>::Get().KeepAliveRefresh();
   if (++Session.keepAliveMisses >= kKeepAliveGiveUp) {
     w_.N19Click();
     DebugLog(QStringLiteral("Error, local counter reached, hangup server."), DebugMemo::Lower);

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -56,3 +57,8 @@ class ServerSession : public QObject {
   bool cycleIcons_ = false;
   int cycleIndex_ = 0;
 };
+
+// Work at every connection made to the server, before anything goes out on it: what a feature
+// keeps of the last connection goes (the search page). It runs in the order it was added;
+// added once per program, when the feature is first installed. Main thread only.
+void AddConnectionWork(std::function<void()> work);

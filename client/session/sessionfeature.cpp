@@ -1,8 +1,6 @@
 // The server session as a feature: its timer items, the watchdog's start with the main
 // window, and its process-wide state.
 #include "client/app/features.h"
-#include "client/calls/udpidentity.h"
-#include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
@@ -25,11 +23,8 @@ const FeatureInstaller kSession("session", [](FeatureHost& host) {
   });
   host.AddReset([] {
     Session.Reset();
-    Registration = UdpRegistrationState();
     CurrentOptions = AccountOptions();
     AccountRequests = PendingAccountRequests{};
-    DirectlyReachable = false;
-    OwnPunchToken = {};
     SetConnectionClock(nullptr);
   });
 });
