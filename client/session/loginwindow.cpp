@@ -12,9 +12,10 @@
 #include <QRegularExpressionValidator>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
+#include "client/app/timerpool.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/roles/mediadevices.h"
 #include "client/roles/udpregistrar.h"
 #include "client/session/accountoptions.h"
@@ -24,7 +25,6 @@
 #include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
-#include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
 QPointer<TTntForm11> TntForm11;
@@ -54,6 +54,11 @@ void loadStamps(db::Table& user) {
 
 std::uint8_t wantedStatus(const QCheckBox* invisible) {
   return invisible->isChecked() ? PresenceInvisible : PresenceOnline;
+}
+
+// Arms the main window's timer item `index`, while there is a main window.
+void armTimerItem(int index) {
+  if (TQVTimerItem* item = TimerItem(index)) item->SetEnabled(true);
 }
 
 }  // namespace
@@ -176,11 +181,9 @@ void TTntForm11::keyPressEvent(QKeyEvent* e) {
 void TTntForm11::TntComboBox1Change(QObject*) {
   const QString text = TntComboBox1->currentText();
   if (text.isEmpty()) return;
-  TTntForm1* w = TntForm1;
-
   Session.accountLoaded.store(false);
   ShowAccountNumber(QString());
-  if (w) w->WSocket1->close();
+  CloseServerConnection();
 
   bool ok = false;
   const int number = text.toInt(&ok);
@@ -194,7 +197,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     // A stored account whose record is missing or unreadable still gets the dialog, where its
     // password logs it in (and the login stores the record again); without it a start-up
     // would end with no window at all.
-    if (found && w) w->timerItem(0)->SetEnabled(true);
+    if (found) armTimerItem(0);
     return;
   }
 
@@ -227,7 +230,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     TntCheckBox2->setChecked(user->FieldByName("hideLogin").AsBoolean());
     if (!user->FieldByName("autoLogin").AsBoolean()) {
       TntCheckBox1->setChecked(false);
-      if (w) w->timerItem(0)->SetEnabled(true);
+      armTimerItem(0);
       return;
     }
   } catch (const db::Error&) {
@@ -243,7 +246,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
 void TTntForm11::TntButton1Click() {
   const int state = Session.state.load();
   if (Session.loginAttempt || (state != SessionClosed && state != SessionLoggedIn)) return;
-  if (TntForm1 && TntForm1->timerItem(15)->Enabled()) return;
+  if (const TQVTimerItem* timeout = TimerItem(15); timeout && timeout->Enabled()) return;
   if (TntEdit1->text().isEmpty() || TntComboBox1->currentText().isEmpty()) return;
   bool ok = false;
   const int number = TntComboBox1->currentText().toInt(&ok);
@@ -279,5 +282,5 @@ void TTntForm11::TntButton2Click() {
 
 void TTntForm11::TntButton3Click() {
   closeDialog();
-  if (TntForm1) TntForm1->timerItem(14)->SetEnabled(true);
+  armTimerItem(14);
 }
