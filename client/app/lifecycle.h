@@ -11,7 +11,8 @@
 enum class LifeStep : int {
   // The main window's creation.
   SpeechCodec,   // the speech decoder and encoder
-  PingWatchdog,  // the thread that pings the server while logged out; last of the creation
+  PingWatchdog,  // the server session and the thread that pings the server while logged out;
+                 // last of the creation
   // The initialisation, after the start-up windows exist.
   VideoCodec,    // the video codec's install (its result is not looked at)
   EncoderState,  // the encoder's saved state

@@ -9,12 +9,27 @@
 #include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
+#include "client/calls/udpidentity.h"
+#include "client/calls/udpregistration.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/udpregistrar.h"
+#include "client/session/connection.h"
 #include "platform/win/messages.h"
 
 namespace {
 
 CallSignalling calls;
+
+// What the server session asks of the registration.
+class SessionUdpRegistrar : public UdpRegistrar {
+ public:
+  void SetVideoPort(std::uint16_t port) override { Registration.videoPort = port; }
+  void KeepAliveRefresh() override {
+    if (NeedsShortRegistration()) SendUdpRegistration(false);
+  }
+};
+
+SessionUdpRegistrar sessionUdpRegistrar;
 
 const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
   // Item 3 (one shot): dials 200 ms after the strategy chose to.
@@ -44,8 +59,12 @@ const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
     // A test's own key store and question go with the rest.
     SetPeerKeys(nullptr);
     SetPeerKeyAsker(nullptr);
+    Registration = UdpRegistrationState();
+    DirectlyReachable = false;
+    OwnPunchToken = {};
   });
   host.SetRole<CallControl>(&calls);
+  host.SetRole<UdpRegistrar>(&sessionUdpRegistrar);
   // What the peer session's thread posts: the packets and the players' comings and goings.
   for (unsigned msg :
        {win::WM_PEER_PLAYERS, win::WM_PEER_CONNECT_FAILED, win::WM_PEER_CHAT, win::WM_PEER_AUDIO,

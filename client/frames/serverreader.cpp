@@ -1,10 +1,10 @@
 #include "client/frames/serverreader.h"
 
 #include "client/app/features.h"
+#include "client/frames/sessionactions.h"
 #include "client/frames/systemmessages.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/mainwindow/mainwindowactions.h"
 #include "client/session/connection.h"
+#include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
@@ -24,17 +24,32 @@ bool ServerSocketSource::KeepsUnread() {
 }
 
 namespace {
+SessionActions* programActions = nullptr;
 SessionActions* overrideActions = nullptr;
 }  // namespace
 
 SessionActions& CurrentSessionActions() {
-  static MainWindowActions mainWindow;
-  return overrideActions ? *overrideActions : mainWindow;
+  static SessionActions none;
+  if (overrideActions) return *overrideActions;
+  return programActions ? *programActions : none;
 }
 
 void SetSessionActions(SessionActions* actions) {
   overrideActions = actions;
   ServerReplies().SetActions(CurrentSessionActions());
+}
+
+void SetProgramSessionActions(SessionActions* actions) {
+  programActions = actions;
+  ServerReplies().SetActions(CurrentSessionActions());
+}
+
+void ReadServerConnection() {
+  ServerSession* session = TheServerSession();
+  net::ServerSocket* socket = session ? session->Socket() : nullptr;
+  if (!socket || !socket->isConnected()) return;
+  ServerSocketSource source(*socket);
+  ServerReader().DataAvailable(source);
 }
 
 SessionReplies& ServerReplies() {
@@ -67,8 +82,7 @@ FrameDispatcher& ServerReader() {
           },
           [] {
             // The next turn of a read that stopped at its bound.
-            if (TntForm1 && TntForm1->WSocket1 && TntForm1->WSocket1->isConnected())
-              TntForm1->WSocket1DataAvailable();
+            ReadServerConnection();
           }});
   return reader;
 }

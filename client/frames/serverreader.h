@@ -25,7 +25,12 @@ class ServerSocketSource : public ByteSource {
 FrameDispatcher& ServerReader();
 SessionReplies& ServerReplies();
 
-// What the replies act on: the main window's actions, or (tests) the ones set here; null
-// restores the main window's.
+// Reads what the server session's connection holds, while it is connected.
+void ReadServerConnection();
+
+// What the replies act on: the program's actions, which the main window feature sets, or
+// (tests) the ones set with SetSessionActions; null there restores the program's. Until the
+// program's are set, the replies' actions do nothing.
 SessionActions& CurrentSessionActions();
 void SetSessionActions(SessionActions* actions);
+void SetProgramSessionActions(SessionActions* actions);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "client/frames/serverframe.h"
+#include "client/store/liststamps.h"
 
 class FrameTable;
 class SessionActions;
@@ -24,7 +25,7 @@ class SessionReplies {
   // Messages older than this many days are purged at each login.
   static constexpr double kMessageKeepDays = 21.0;
   // The stamp of a list that was never synchronised.
-  static constexpr int kNeverSynchronised = 251;
+  static constexpr int kNeverSynchronised = kStampNeverSynchronised;
 
   explicit SessionReplies(SessionActions& actions, Clock now = {});
 

@@ -6,6 +6,7 @@
 #include "client/frames/messageframes.h"
 #include "client/frames/searchframes.h"
 #include "client/messages/messagequeue.h"
+#include "client/session/serversession.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ const FeatureInstaller kUserFrames("userframes", [](FeatureHost& host) {
   f.messages.Install(host.frames);
   f.search.Install(host.frames);
   f.calls.Install(host.frames);
+  // A page belongs to the connection it came on. The work belongs to the program, not to the
+  // host: added once, whatever reinstalls.
+  static const bool added = (AddConnectionWork([] { SearchResultPage().Clear(); }), true);
+  (void)added;
   host.AddReset([] {
     SearchResultPage().Clear();
     Frames().calls.Reset();

@@ -5,9 +5,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QToolTip>
 
 #include "client/app/appstate.h"
@@ -16,8 +14,7 @@
 #include "client/l10n/languagesetting.h"
 #include "client/app/role.h"
 #include "client/roles/contactlists.h"
-#include "client/session/session.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/roles/mainwindowshell.h"
 #include "client/store/programfolder.h"
 #include "client/l10n/translateform.h"
 #include "platform/vcl/form.h"
@@ -31,7 +28,7 @@ TMessageTable MessageTable;
 
 void TMessageTable::assign(QStringList lines) {
   lines_ = std::move(lines);
-  if (TntForm1 && TntForm1->Memo1) TntForm1->Memo1->setPlainText(lines_.join('\n'));
+  Role<MainWindowShell>::Get().ShowMessageLines(lines_);
 }
 
 namespace {
@@ -104,22 +101,13 @@ std::optional<LoadedFiles> readLanguage(const QString& name) {
   return out;
 }
 
-void updateStatusButton() {
-  if (!TntForm1 || !TntForm1->QvSpeedButton3) return;
-  const int line = StatusButtonLine();
-  if (line >= 0) TntForm1->QvSpeedButton3->setText(MessageTable[line]);
-}
-
 void retranslateAll() {
   for (const char* design : kPerContactOrder)
     for (vcl::TTntForm* w : formsNamed(QString::fromLatin1(design))) retranslateWindow(w, true);
 
-  if (TntForm1) {
-    TranslateForm(TntForm1);
-    updateStatusButton();
-    TntForm1->setFont(LanguageFont());
-    notifyLanguageChange(TntForm1);
-  }
+  // The main window translates itself, with the status button's line and its font, and
+  // gets its QEvent::LanguageChange.
+  Role<MainWindowShell>::Get().Translate();
 
   for (const char* design : kSingleOrder)
     for (vcl::TTntForm* w : formsNamed(QString::fromLatin1(design))) {

@@ -90,9 +90,7 @@ void TTntForm1::BuildComponents() {
   Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
   Timer1->setInterval(30000);
   connect(Timer1, &QTimer::timeout, this, &TTntForm1::Timer1Timer);
-  WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
-  connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
   // The desktop session is ending: the session manager asks the program as Windows would.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
@@ -103,7 +101,7 @@ void TTntForm1::BuildComponents() {
   Memo1->hide();
   CoolTrayIcon1 = vcl::named(new vcl::TrayIcon(this), "CoolTrayIcon1", "TCoolTrayIcon");
   BuildMainMenu();
-  // The session's components connect to the socket and the tray icon, so they come last.
+  // The session's components connect to the tray icon, so they come last.
   BuildSessionComponents();
 
   connect(ElGraphicButton1, &QToolButton::clicked, this, &TTntForm1::ElGraphicButton1Click);
@@ -181,6 +179,7 @@ void TTntForm1::FormCreate() {
   ListPortraits(ProgramFile(QStringLiteral("face\\face.ini")), ImageList1, ImageList2, ImageList3,
                 ImageList9);
   Features().life.Run(LifeStep::PingWatchdog);
+  AttachServerSession();
 }
 
 void TTntForm1::AddTimerItems() {

@@ -190,8 +190,9 @@ class TTntForm1 : public vcl::TTntForm {
   void HangUpDone();
   // Timer1: the call set-up ran out of time.
   void Timer1Timer();
+  // The tray icon's connect animation (TrayCycle, every 200 ms unless cycleByHand).
   void SetCycleIcons(bool on);
-  bool CycleIcons() const;
+  bool CycleIcons() const { return cycleIcons_; }
   // Starts the watchdog with the pinger of this machine (or the one given, for tests).
   void StartWatchdog(std::unique_ptr<PingWatchdog> watchdog = nullptr);
   void StopWatchdog();
@@ -211,7 +212,7 @@ class TTntForm1 : public vcl::TTntForm {
 
   // Components.
   TQVTimerPool* LMDTimerPool1 = nullptr;
-  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server
+  net::ServerSocket* WSocket1 = nullptr;  // the connection to the server (the session's)
   net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
   QTimer* Timer1 = nullptr;  // the call set-up timer
   // The program's portraits, which this window lists from face.ini when it is made.
@@ -271,7 +272,10 @@ class TTntForm1 : public vcl::TTntForm {
   QAction* N17 = nullptr;
   QAction* N15 = nullptr;
   QAction* N19 = nullptr;
-  ServerSession* Server = nullptr;             // the server session (owns lookup and watchdog)
+  QTimer* TrayCycle = nullptr;                 // the connect animation's steps
+  // The server session, which the session feature makes as the window's creation ends; it
+  // owns the socket WSocket1, the lookup and the watchdog, and goes with the window.
+  ServerSession* Server = nullptr;
 
   // Start-up resources; each is released at the close only when it was acquired.
   QImage MenuBackground;                // bar.bmp
@@ -304,6 +308,7 @@ class TTntForm1 : public vcl::TTntForm {
   void RepaintClickedContact();
   void ScrollContactBar(const QWheelEvent& wheel);
   void BuildSessionComponents();
+  void AttachServerSession();
   void AddTimerItems();
   void RunItemHandler(int index, QObject* sender);
   // Close steps for what the initialisation acquired (tables, placement, system.ini).
@@ -313,6 +318,8 @@ class TTntForm1 : public vcl::TTntForm {
   bool closing_ = false;
   bool closed_ = false;
   bool callMediaRunning_ = false;
+  bool cycleIcons_ = false;
+  int cycleIndex_ = 0;
   QPoint trayMouseDown_;
   QList<QPointer<QWidget>> freeable_;
   int hookId_ = 0;

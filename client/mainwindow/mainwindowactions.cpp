@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "client/session/connection.h"
+#include "client/session/session.h"
 #include "client/app/role.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/pendingmessages.h"
@@ -14,8 +15,6 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/notices.h"
 #include "client/app/timerpool.h"
-#include "client/ui/uihelpers.h"
-#include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
 #include "client/session/loginwindow.h"
@@ -50,7 +49,7 @@ void MainWindowActions::SendUdpRegistrationChecked(bool withLocalPort) {
 }
 
 void MainWindowActions::CloseSocket() {
-  if (TntForm1 && TntForm1->WSocket1) TntForm1->WSocket1->close();
+  CloseServerConnection();
 }
 
 void MainWindowActions::StopLoginTimeout() {

@@ -1,8 +1,9 @@
-// The main window's tray icon and status menu: building them, and their events. The session
-// itself (connect phases, presence commands, socket events) is the server session's
-// (client/session/serversession.h); the main window's handlers forward to it.
+// The main window's tray icon and status menu: building them, their events and the connect
+// animation. The session itself (connect phases, presence commands, socket events) is the
+// server session's (client/session/serversession.h); the main window's handlers forward to it.
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 #include "client/app/role.h"
 #include "client/mainwindow/mainwindow.h"
@@ -15,11 +16,21 @@
 #include "client/ui/commandpictures.h"
 #include "client/roles/registrationwizard.h"
 #include "client/ui/questionbox.h"
+#include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
+namespace {
+
+constexpr int kCycleMs = 200;
+constexpr int kAnimationSteps = 5;
+
+}  // namespace
+
 void TTntForm1::BuildSessionComponents() {
-  // The session's sockets, lookup, watchdog and connect phases.
-  Server = new ServerSession(*this);
+  // The connect animation; each of its steps is one of the session's connect phases.
+  TrayCycle = vcl::named(new QTimer(this), "TrayCycle", "TTimer");
+  TrayCycle->setInterval(kCycleMs);
+  connect(TrayCycle, &QTimer::timeout, this, &TTntForm1::CoolTrayIcon1Cycle);
   connect(CoolTrayIcon1, &vcl::TrayIcon::Click, this, [this] {
     CoolTrayIcon1MouseDown(QCursor::pos());
     CoolTrayIcon1Click();
@@ -47,9 +58,36 @@ void TTntForm1::BuildSessionComponents() {
   ShowCommandPicture(TntPopupMenu2, N19, CommandPicture::Offline);
 }
 
+void TTntForm1::AttachServerSession() {
+  // The session feature made the session as the creation ended; the window keeps its names
+  // for it and reads the connection.
+  Server = TheServerSession();
+  WSocket1 = Server ? Server->Socket() : nullptr;
+  if (WSocket1)
+    connect(WSocket1, &net::ServerSocket::dataAvailable, this, &TTntForm1::WSocket1DataAvailable);
+}
+
+void TTntForm1::SetCycleIcons(bool on) {
+  cycleIcons_ = on;
+  if (on && !cycleByHand) {
+    if (!TrayCycle->isActive()) TrayCycle->start();
+  } else {
+    TrayCycle->stop();
+  }
+}
+
+void TTntForm1::CoolTrayIcon1Cycle() {
+  if (!cycleIcons_) return;
+  cycleIndex_ = (cycleIndex_ + 1) % kAnimationSteps;
+  CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < ImageList7.Count()
+                                               ? QIcon(ImageList7.pixmap(cycleIndex_))
+                                               : QIcon());
+  ShowPresenceStatus(static_cast<std::uint8_t>(cycleIndex_ == 4 ? 0 : cycleIndex_), false);
+  if (Server) Server->ConnectStep();
+}
+
 void TTntForm1::WSocket1SessionConnected(int error) { Server->SocketConnected(error); }
 void TTntForm1::WSocket1SessionClosed(int error) { Server->SocketClosed(error); }
-void TTntForm1::CoolTrayIcon1Cycle() { Server->ConnectStep(); }
 int TTntForm1::SendPendingFrame() { return Server->SendPendingFrame(); }
 void TTntForm1::ServerReachable() { Server->ServerReachable(); }
 void TTntForm1::HangUpDone() { Server->HangUpDone(); }
@@ -57,12 +95,12 @@ void TTntForm1::N88Click() { Server->PresenceCommand(PresenceOnline); }
 void TTntForm1::N17Click() { Server->PresenceCommand(PresenceInvisible); }
 void TTntForm1::N15Click() { Server->PresenceCommand(PresenceAway); }
 void TTntForm1::N19Click() { Server->GoOfflineByUser(); }
-void TTntForm1::SetCycleIcons(bool on) { Server->SetCycleIcons(on); }
-bool TTntForm1::CycleIcons() const { return Server->CycleIcons(); }
 void TTntForm1::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
-  Server->StartWatchdog(std::move(watchdog));
+  if (Server) Server->StartWatchdog(std::move(watchdog));
 }
-void TTntForm1::StopWatchdog() { Server->StopWatchdog(); }
+void TTntForm1::StopWatchdog() {
+  if (Server) Server->StopWatchdog();
+}
 void TTntForm1::SetServerLookup(net::NameLookup* lookup) { Server->SetServerLookup(lookup); }
 
 namespace {

@@ -1,11 +1,12 @@
 #include "client/session/accountoptions.h"
 
 #include "client/app/appstate.h"
+#include "client/app/role.h"
+#include "client/roles/callmediaoptions.h"
+#include "client/roles/udpregistrar.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
-#include "client/video/videostate.h"
-#include "client/calls/udpregistration.h"
 
 #include <vector>
 
@@ -27,11 +28,10 @@ void AddOptionsResetWork(std::function<void()> work) {
 
 void ResetOptions() {
   CurrentOptions = AccountOptions();
-  Registration.videoPort = 0;
+  Role<UdpRegistrar>::Get().SetVideoPort(0);
   Session.sysMsgStamp = kStamp1980;
   // The call's size and devices of the account that is left.
-  Video.senderMode = VideoSize320x240;
-  Video.vDevice = Video.aInDevice = Video.aOutDevice = 0;
+  Role<CallMediaOptions>::Get().RestoreDefaults();
   for (const auto& work : OptionsResetWork()) work();
 }
 

@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QToolButton>
 #include <QtEndian>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
+#include "client/app/timerpool.h"
 #include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/contactlists.h"
+#include "client/roles/mainwindowshell.h"
 #include "client/roles/mediadevices.h"
 #include "client/session/accountoptions.h"
 #include "client/session/loginwindow.h"
@@ -26,7 +26,6 @@
 #include "client/store/settings.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
-#include "client/ui/uihelpers.h"
 #include "platform/net/ipv4.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/serversocket.h"
@@ -78,34 +77,35 @@ QString ServerHostOf(const QString& stored) {
 }
 
 void ShowAccountNumber(const QString& number) {
-  if (!TntForm1) return;
-  TntForm1->setWindowTitle(number);
-  TntForm1->ElPanel2->setText(number);
-  TntForm1->CoolTrayIcon1->setHint(QStringLiteral("Varnel ") + TntForm1->windowTitle());
+  Role<MainWindowShell>::Get().ShowAccountNumber(number);
+}
+
+void CloseServerConnection() {
+  if (ServerSession* s = TheServerSession()) s->Socket()->close();
 }
 
 bool SendFrame(std::uint8_t code, const QByteArray& body) {
-  TTntForm1* w = TntForm1;
-  if (!w) return false;
+  ServerSession* s = TheServerSession();
+  if (!s) return false;
   const bool sessionFrame = code == FrameLogin || code == FrameRegister;
-  if (sessionFrame ? !w->WSocket1->isConnected() : Session.state.load() != SessionLoggedIn)
+  if (sessionFrame ? !s->Socket()->isConnected() : Session.state.load() != SessionLoggedIn)
     return false;
   const QByteArray frame = BuildServerFrame(code, body);
   if (frame.isEmpty()) return false;
   // A failed send has closed the socket already; the closed handler follows.
-  return w->WSocket1->send(frame);
+  return s->Socket()->send(frame);
 }
 
 void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount) {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
+  ServerSession* s = TheServerSession();
+  if (!s) return;
   Role<CallControl>::Get().ClearCallSetupFlag();
   Session.reloginWish.store(true);
   Session.rememberedPresence = status;
   Role<MediaDevices>::Get().Check(false);
   BeginLoginAttempt();
   Session.connectPhase = 0;
-  w->SetCycleIcons(true);
+  Role<MainWindowShell>::Get().SetCycleIcons(true);
   WriteLastUser(OwnUserNumber());
   if (!newAccount && digest == LoginAccount.record.passwordDigest()) {
     Session.accountLoaded.store(true);
@@ -115,7 +115,7 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
   Session.login.status = status;
   Session.login.pendingAction = 'L';
   Session.login.passwordDigest = digest;
-  if (PingWatchdog* dog = w->Server->Watchdog())
+  if (PingWatchdog* dog = s->Watchdog())
     dog->setHost(ServerHostOf(LoginAccount.record.serverHost()));
   if (connect)
     ConnectToServer();
@@ -124,17 +124,18 @@ void StartLogin(bool connect, std::uint8_t status, const QByteArray& digest, boo
 }
 
 void ConnectToServer() {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
+  ServerSession* s = TheServerSession();
+  if (!s) return;
+  MainWindowShell& shell = Role<MainWindowShell>::Get();
   // Replacing an open connection must not end the attempt that asked for the new one: the
   // closed handler of the old one stops the attempt's guard and animation, so they are
   // restored.
   const bool attempt = Session.loginAttempt;
-  const bool cycling = w->CycleIcons();
+  const bool cycling = shell.CycleIcons();
   Session.connectPhase = 0;
-  w->WSocket1->close();
+  s->Socket()->close();
   if (attempt) BeginLoginAttempt();
-  if (cycling) w->SetCycleIcons(true);
+  if (cycling) shell.SetCycleIcons(true);
 
   const QString host = ServerHostOf(LoginAccount.record.serverHost());
   if (!net::isDottedIPv4(host)) {
@@ -144,7 +145,7 @@ void ConnectToServer() {
     // Only a well-formed name reaches the resolver (and later the proxy's request line);
     // anything else fails like a name that does not resolve.
     if (net::isHostName(host))
-      w->Server->Lookup()->start(host);
+      s->Lookup()->start(host);
     else
       Session.lookupStatus.store(255);
     return;
@@ -154,9 +155,9 @@ void ConnectToServer() {
 }
 
 void ConnectSocket() {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
-  net::ServerSocket* s = w->WSocket1;
+  ServerSession* session = TheServerSession();
+  if (!session) return;
+  net::ServerSocket* s = session->Socket();
   const LoginRecord& r = LoginAccount.record;
   switch (r.proxyType()) {
     case LoginRecord::ProxyDirect:
@@ -212,10 +213,10 @@ QByteArray LoginFrameBody(std::uint8_t deviceFlags, std::uint8_t status, std::ui
 }
 
 void SendLoginFrame() {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
+  ServerSession* s = TheServerSession();
+  if (!s) return;
   Session.currentPresence = Session.login.status;
-  const QHostAddress local = w->WSocket1->localAddress();
+  const QHostAddress local = s->Socket()->localAddress();
   const std::uint32_t address = qToBigEndian(local.toIPv4Address());
   const QStringList version = CurrentProgramVersion().shortVersion.split('.');
   if (!VideoDevicePresenceCounted) {
@@ -230,30 +231,45 @@ void SendLoginFrame() {
   Session.reportedLocalAddress = address;
   Session.lastDigest = Session.login.passwordDigest;
   SendFrame(FrameLogin, body);
-  w->timerItem(15)->SetEnabled(true);
+  if (TQVTimerItem* timeout = TimerItem(15)) timeout->SetEnabled(true);
 }
 
 void GoOffline(int line) {
-  TTntForm1* w = TntForm1;
-  if (!w) return;
+  ServerSession* s = TheServerSession();
+  if (!s) return;
   ShowPresenceStatus(PresenceOffline, true);
   EndLoginAttempt();
   // The attempt is over before the socket closes, so its closed handler sees no connect
   // under way.
   Session.connectPhase = 0;
-  w->Server->Lookup()->cancel();
-  w->WSocket1->close();
+  s->Lookup()->cancel();
+  s->Socket()->close();
   Session.state.store(SessionClosed);
   Role<RegistrationWizard>::Get().EnableButtons();
-  w->SetCycleIcons(false);
+  Role<MainWindowShell>::Get().SetCycleIcons(false);
   if (line != 0) ShowNoticeLine(line);
 }
 
 void ShowPresenceStatus(std::uint8_t status, bool withCaption) {
-  if (!TntForm1) return;
-  QToolButton* b = TntForm1->QvSpeedButton3;
-  b->setProperty("ImageIndex", static_cast<int>(status));
-  if (withCaption) b->setText(MessageLine(90 + status));
+  MainWindowShell& shell = Role<MainWindowShell>::Get();
+  shell.ShowStatusPicture(status);
+  if (withCaption) shell.ShowStatusText(MessageLine(90 + status));
+}
+
+void BeginLoginAttempt() {
+  if (!TheServerSession()) return;
+  Role<MainWindowShell>::Get().ShowTrayMenu(false);
+  Session.loginAttempt = true;
+}
+
+void EndLoginAttempt() {
+  if (!TheServerSession()) return;
+  Role<MainWindowShell>::Get().ShowTrayMenu(true);
+  if (Session.state != SessionLoggedIn) ShowPresenceStatus(PresenceOffline, true);
+  Session.loginAttempt = false;
+  // A failed attempt without a tray: the main window stays on screen, from where the next
+  // attempt starts.
+  if (Session.state != SessionLoggedIn && !vcl::TrayIcon::available()) ShowMainWindow();
 }
 
 void EnableChatWindows() {
@@ -280,7 +296,7 @@ void ReportIdle() {
 }
 
 void ShowMainWindow() {
-  if (TntForm1) TntForm1->ShowMainWindow();
+  Role<MainWindowShell>::Get().ShowMainWindow();
 }
 
 void LoadContactLists() {

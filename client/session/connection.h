@@ -29,6 +29,10 @@ void ConnectSocket();
 // Builds and sends the login frame and arms the login time-out (timer item 15).
 void SendLoginFrame();
 
+// Closes the server connection, when there is a session; when one was open its closed
+// handling runs before this returns.
+void CloseServerConnection();
+
 // Ends the session on the client side; message line `line` is shown as a notice, 0 shows
 // nothing.
 void GoOffline(int line);

@@ -12,19 +12,19 @@
 #include <QRegularExpressionValidator>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
-#include "client/calls/udpregistration.h"
-#include "client/frames/sessionreplies.h"
+#include "client/app/timerpool.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/roles/mediadevices.h"
+#include "client/roles/udpregistrar.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
+#include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
 #include "client/ui/debuglog.h"
-#include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"
 
 QPointer<TTntForm11> TntForm11;
@@ -54,6 +54,11 @@ void loadStamps(db::Table& user) {
 
 std::uint8_t wantedStatus(const QCheckBox* invisible) {
   return invisible->isChecked() ? PresenceInvisible : PresenceOnline;
+}
+
+// Arms the main window's timer item `index`, while there is a main window.
+void armTimerItem(int index) {
+  if (TQVTimerItem* item = TimerItem(index)) item->SetEnabled(true);
 }
 
 }  // namespace
@@ -176,11 +181,9 @@ void TTntForm11::keyPressEvent(QKeyEvent* e) {
 void TTntForm11::TntComboBox1Change(QObject*) {
   const QString text = TntComboBox1->currentText();
   if (text.isEmpty()) return;
-  TTntForm1* w = TntForm1;
-
   Session.accountLoaded.store(false);
   ShowAccountNumber(QString());
-  if (w) w->WSocket1->close();
+  CloseServerConnection();
 
   bool ok = false;
   const int number = text.toInt(&ok);
@@ -194,7 +197,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     // A stored account whose record is missing or unreadable still gets the dialog, where its
     // password logs it in (and the login stores the record again); without it a start-up
     // would end with no window at all.
-    if (found && w) w->timerItem(0)->SetEnabled(true);
+    if (found) armTimerItem(0);
     return;
   }
 
@@ -204,7 +207,8 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     CurrentOptions.autoLeave = user->FieldByName("autoLeave").AsBoolean();
     CurrentOptions.autoAnswer = user->FieldByName("autoAnswer").AsBoolean();
     CurrentOptions.noStrangerMsg = user->FieldByName("noStrangerMsg").AsBoolean();
-    Registration.videoPort = static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger());
+    Role<UdpRegistrar>::Get().SetVideoPort(
+        static_cast<std::uint16_t>(user->FieldByName("videoPort").AsInteger()));
     // A stamp a server once sent may be no date; the login would send it back.
     Session.sysMsgStamp = user->FieldByName("sysMsgStamp").AsDateTime();
     if (!IsPlausibleTime(Session.sysMsgStamp)) {
@@ -226,7 +230,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
     TntCheckBox2->setChecked(user->FieldByName("hideLogin").AsBoolean());
     if (!user->FieldByName("autoLogin").AsBoolean()) {
       TntCheckBox1->setChecked(false);
-      if (w) w->timerItem(0)->SetEnabled(true);
+      armTimerItem(0);
       return;
     }
   } catch (const db::Error&) {
@@ -242,7 +246,7 @@ void TTntForm11::TntComboBox1Change(QObject*) {
 void TTntForm11::TntButton1Click() {
   const int state = Session.state.load();
   if (Session.loginAttempt || (state != SessionClosed && state != SessionLoggedIn)) return;
-  if (TntForm1 && TntForm1->timerItem(15)->Enabled()) return;
+  if (const TQVTimerItem* timeout = TimerItem(15); timeout && timeout->Enabled()) return;
   if (TntEdit1->text().isEmpty() || TntComboBox1->currentText().isEmpty()) return;
   bool ok = false;
   const int number = TntComboBox1->currentText().toInt(&ok);
@@ -268,7 +272,7 @@ void TTntForm11::TntButton1Click() {
   LoginAccount.record.setProfile(UserRecord());
   LoginAccount.record.profile().setUserID(number);
   LoginAccount.InfoStamp = LoginAccount.FriendStamp = LoginAccount.BlackStamp =
-      SessionReplies::kNeverSynchronised;
+      kStampNeverSynchronised;
   StartLogin(true, status, digest, true);
 }
 
@@ -278,5 +282,5 @@ void TTntForm11::TntButton2Click() {
 
 void TTntForm11::TntButton3Click() {
   closeDialog();
-  if (TntForm1) TntForm1->timerItem(14)->SetEnabled(true);
+  armTimerItem(14);
 }

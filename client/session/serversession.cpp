@@ -2,56 +2,83 @@
 
 // The server session: the connect phases, the socket's events, the presence commands, the
 // keep-alive and the login time-out.
-#include <QCursor>
-#include <QMenu>
+#include <QPointer>
+#include <vector>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
-#include "client/calls/udpregistration.h"
-#include "client/frames/searchframes.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/roles/messagewindows.h"
-#include "client/roles/pendingmessages.h"
+#include "client/app/timerpool.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/contactlists.h"
+#include "client/roles/mainwindowshell.h"
 #include "client/roles/mediadevices.h"
+#include "client/roles/messagewindows.h"
+#include "client/roles/profileedit.h"
+#include "client/roles/searchresults.h"
+#include "client/roles/udpregistrar.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
-#include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serverports.h"
 #include "client/session/session.h"
-#include "client/roles/profileedit.h"
-#include "client/roles/registrationwizard.h"
-#include "client/roles/searchresults.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
-#include "client/ui/uihelpers.h"
 #include "platform/net/namelookup.h"
 #include "platform/net/pinger.h"
 #include "platform/net/serversocket.h"
-#include "platform/vcl/trayicon.h"
+#include "platform/vcl/form.h"
+#include "platform/win/messages.h"
 
 namespace {
 
-constexpr int kCycleMs = 200;
 constexpr int kSessionLimitMs = 29000;  // a connect that has not become a session by then fails
 constexpr int kKeepAliveGiveUp = 5;
 constexpr int kIdleKeepAlivesToAway = 11;
-constexpr int kAnimationSteps = 5;
+
+QPointer<ServerSession>& currentSession() {
+  static QPointer<ServerSession> session;
+  return session;
+}
+
+std::vector<std::function<void()>>& connectionWork() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+
+void setLoginTimeout(bool on) {
+  if (TQVTimerItem* item = TimerItem(15)) item->SetEnabled(on);
+}
+bool loginTimeoutRunning() {
+  const TQVTimerItem* item = TimerItem(15);
+  return item && item->Enabled();
+}
 
 }  // namespace
 
-ServerSession::ServerSession(TTntForm1& window) : QObject(&window), w_(window) {
+ServerSession* TheServerSession() {
+  return currentSession().data();
+}
+
+ServerSession& MakeServerSession(QObject& owner) {
+  ServerSession* session = currentSession().data();
+  if (!session || session->parent() != &owner)
+    currentSession() = session = new ServerSession(&owner);
+  return *session;
+}
+
+void AddConnectionWork(std::function<void()> work) {
+  if (work) connectionWork().push_back(std::move(work));
+}
+
+ServerSession::ServerSession(QObject* owner) : QObject(owner) {
   setObjectName(QStringLiteral("ServerSession"));
-  TrayCycle = vcl::named(new QTimer(this), "TrayCycle", "TTimer");
-  TrayCycle->setInterval(kCycleMs);
-  connect(TrayCycle, &QTimer::timeout, this, &ServerSession::ConnectStep);
+  WSocket1 = vcl::named(new net::ServerSocket(this), "WSocket1", "TWSocket");
   SetServerLookup(new net::NameLookup(this));
-  connect(w_.WSocket1, &net::ServerSocket::connected, this, [this] { SocketConnected(0); });
-  connect(w_.WSocket1, &net::ServerSocket::closed, this, &ServerSession::SocketClosed);
+  connect(WSocket1, &net::ServerSocket::connected, this, [this] { SocketConnected(0); });
+  connect(WSocket1, &net::ServerSocket::closed, this, &ServerSession::SocketClosed);
 }
 
 ServerSession::~ServerSession() = default;
@@ -70,8 +97,9 @@ void ServerSession::SetServerLookup(net::NameLookup* lookup) {
 
 void ServerSession::StartWatchdog(std::unique_ptr<PingWatchdog> watchdog) {
   StopWatchdog();
-  watchdog_ = watchdog ? std::move(watchdog)
-                       : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), &w_);
+  watchdog_ = watchdog
+                  ? std::move(watchdog)
+                  : std::make_unique<PingWatchdog>(net::createPinger(ServerTcpPort()), parent());
   watchdog_->setHost(ServerHostOf(LoginAccount.record.serverHost()));
   watchdog_->start();
 }
@@ -80,23 +108,7 @@ void ServerSession::StopWatchdog() {
   if (watchdog_) watchdog_->stop();
 }
 
-void ServerSession::SetCycleIcons(bool on) {
-  cycleIcons_ = on;
-  if (on && !w_.cycleByHand) {
-    if (!TrayCycle->isActive()) TrayCycle->start();
-  } else {
-    TrayCycle->stop();
-  }
-}
-
 void ServerSession::ConnectStep() {
-  if (!cycleIcons_) return;
-  cycleIndex_ = (cycleIndex_ + 1) % kAnimationSteps;
-  w_.CoolTrayIcon1->setIconIndex(cycleIndex_, cycleIndex_ < w_.ImageList7.Count()
-                                                  ? QIcon(w_.ImageList7.pixmap(cycleIndex_))
-                                                  : QIcon());
-  ShowPresenceStatus(static_cast<std::uint8_t>(cycleIndex_ == 4 ? 0 : cycleIndex_), false);
-
   const qint64 elapsed = ConnectionNow() - Session.phase3Start;
   const bool cancelled = Session.login.pendingAction == 'N';
   switch (Session.connectPhase) {
@@ -117,8 +129,8 @@ void ServerSession::ConnectStep() {
           return;
       }
     case 2:
-      if (w_.WSocket1->isConnecting()) return;  // bounded by the socket's own connect time-out
-      if (w_.WSocket1->isConnected()) {
+      if (WSocket1->isConnecting()) return;  // bounded by the socket's own connect time-out
+      if (WSocket1->isConnected()) {
         Session.connectPhase = 3;
         Session.phase3Start = ConnectionNow();
       } else {
@@ -130,7 +142,7 @@ void ServerSession::ConnectStep() {
         GoOffline(62);
       } else if (Session.state.load() == SessionConnected) {
         Session.connectPhase = 0;
-        win::postAppMessage(&w_, win::WM_SEND_PENDING);
+        win::postAppMessage(parent(), win::WM_SEND_PENDING);
       } else if (Session.state.load() == SessionClosed) {
         // The tunnel was refused and the connection is gone: nothing may be sent on it.
         GoOffline(62);
@@ -144,15 +156,15 @@ void ServerSession::ConnectStep() {
 void ServerSession::SocketConnected(int error) {
   if (error != 0) return;  // phase 2 sees the socket's state
   ServerReceiveBuffer.Clear();
-  SearchResultPage().Clear();
+  for (const auto& work : connectionWork()) work();
   Role<SearchResults>::Get().ClearRows();
   const int state = Session.state.load();
   if (state == SessionClosed || state == SessionConnecting) {
     Session.state.store(SessionConnected);
   } else if (state == SessionConnectingHttp) {
     const LoginRecord& r = LoginAccount.record;
-    w_.WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(),
-                                         r.proxyUser(), r.proxyPassword()));
+    WSocket1->send(HttpConnectRequest(ServerHostOf(r.serverHost()), ServerTcpPort(), r.proxyUser(),
+                                      r.proxyPassword()));
   }
 }
 
@@ -170,9 +182,9 @@ void ServerSession::SocketClosed(int) {
   Role<ProfileEdit>::Get().EnablePasswordChange();
   CloseQuestionBoxes();
   ShowPresenceStatus(PresenceOffline, true);
-  w_.timerItem(15)->SetEnabled(false);
+  setLoginTimeout(false);
   Session.state.store(SessionClosed);
-  SetCycleIcons(false);
+  Role<MainWindowShell>::Get().SetCycleIcons(false);
   EndLoginAttempt();
   Role<ContactLists>::Get().MarkAllOffline();
   Role<SearchResults>::Get().CloseWindow();
@@ -184,12 +196,12 @@ void ServerSession::SocketClosed(int) {
 
 int ServerSession::SendPendingFrame() {
   // Only on a connection that stands and has not logged in yet.
-  if (Session.state.load() != SessionConnected || !w_.WSocket1->isConnected()) return 1;
+  if (Session.state.load() != SessionConnected || !WSocket1->isConnected()) return 1;
   switch (Session.login.pendingAction) {
     case 'R':
       // Only a reply to this frame may create an account.
-      AccountRequests.registration = w_.WSocket1->send(Session.login.registrationFrame);
-      w_.timerItem(15)->SetEnabled(true);
+      AccountRequests.registration = WSocket1->send(Session.login.registrationFrame);
+      setLoginTimeout(true);
       break;
     case 'L':
       SendLoginFrame();
@@ -201,7 +213,7 @@ int ServerSession::SendPendingFrame() {
 }
 
 void ServerSession::LoginTimeoutTick() {
-  w_.timerItem(15)->SetEnabled(false);
+  setLoginTimeout(false);
   if (Session.state.load() == SessionLoggedIn) return;
   Session.currentPresence = PresenceOnline;
   GoOffline(84);
@@ -211,15 +223,15 @@ namespace {
 
 // Whether a presence command must wait: a login is under way or the connection is between
 // closed and logged in.
-bool presenceBusy(ServerSession& s, TTntForm1& w) {
+bool presenceBusy() {
   const int state = Session.state.load();
-  return Session.loginAttempt || s.CycleIcons() || w.timerItem(15)->Enabled() ||
-         (state != SessionClosed && state != SessionLoggedIn);
+  return Session.loginAttempt || Role<MainWindowShell>::Get().CycleIcons() ||
+         loginTimeoutRunning() || (state != SessionClosed && state != SessionLoggedIn);
 }
 
-void presenceCommand(ServerSession& s, TTntForm1& w, std::uint8_t status, bool accountFirst) {
+void presenceCommand(std::uint8_t status, bool accountFirst) {
   Session.login.status = status;
-  if (presenceBusy(s, w)) return;
+  if (presenceBusy()) return;
   if (accountFirst && !Session.accountLoaded.load()) {
     ShowNoticeLine(94);
     return;
@@ -241,12 +253,12 @@ void presenceCommand(ServerSession& s, TTntForm1& w, std::uint8_t status, bool a
 
 void ServerSession::PresenceCommand(std::uint8_t status) {
   // Going online needs a loaded account; invisible and away are kept for the next login.
-  presenceCommand(*this, w_, status, status == PresenceOnline);
+  presenceCommand(status, status == PresenceOnline);
 }
 
 void ServerSession::GoOfflineByUser() {
   Session.login.status = PresenceOnline;
-  if (presenceBusy(*this, w_)) {
+  if (presenceBusy()) {
     if (Session.login.pendingAction != 'L') return;
     if (Session.connectPhase == 1) {
       // The lookup cannot be stopped midway; the phase step ends the attempt silently once
@@ -262,18 +274,18 @@ void ServerSession::GoOfflineByUser() {
   Session.state.store(SessionClosed);
   Session.reloginWish.store(false);
   Session.connectPhase = 0;
-  w_.WSocket1->close();  // the closed handler does the rest when a connection was open
-  SetCycleIcons(false);
+  WSocket1->close();  // the closed handler does the rest when a connection was open
+  Role<MainWindowShell>::Get().SetCycleIcons(false);
   // Without an open connection no closed handler runs; the attempt still ends here.
-  w_.timerItem(15)->SetEnabled(false);
+  setLoginTimeout(false);
   if (Session.loginAttempt) EndLoginAttempt();
 }
 
 void ServerSession::KeepAliveTick() {
   if (Session.state.load() != SessionLoggedIn || Quitting.load()) return;
-  if (NeedsShortRegistration()) SendUdpRegistration(false);
+  Role<UdpRegistrar>::Get().KeepAliveRefresh();
   if (++Session.keepAliveMisses >= kKeepAliveGiveUp) {
-    w_.N19Click();
+    GoOfflineByUser();
     DebugLog(QStringLiteral("Error, local counter reached, hangup server."), DebugMemo::Lower);
     return;
   }
@@ -281,7 +293,7 @@ void ServerSession::KeepAliveTick() {
   if (Session.currentPresence == PresenceOnline && CurrentOptions.autoLeave) {
     if (++Session.idleCounter >= kIdleKeepAlivesToAway) {
       Session.idleCounter = 0;
-      w_.N15Click();
+      PresenceCommand(PresenceAway);
     }
   } else {
     Session.idleCounter = 0;
@@ -294,8 +306,7 @@ void ServerSession::ServerReachable() {
     ShowNoticeLine(94);
     return;
   }
-  if (Quitting.load() || Session.state.load() != SessionClosed || w_.timerItem(15)->Enabled())
-    return;
+  if (Quitting.load() || Session.state.load() != SessionClosed || loginTimeoutRunning()) return;
   StartLogin(true, Session.rememberedPresence, LoginAccount.record.passwordDigest(), false);
 }
 

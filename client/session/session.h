@@ -57,6 +57,14 @@ struct SessionData {
 
 extern SessionData Session;
 
+// While a login or registration is under way the tray icon has no menu and
+// Session.loginAttempt is set (the status menu refuses then). Both do nothing without a
+// server session (connection.cpp).
+void BeginLoginAttempt();
+// Gives the tray icon its menu back, shows the presence offline unless the session is
+// logged in, and clears Session.loginAttempt.
+void EndLoginAttempt();
+
 // The message line the status button shows for the presence and the session (-1 keeps it).
 int StatusButtonLine();
 

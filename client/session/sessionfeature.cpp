@@ -1,13 +1,10 @@
-// The server session as a feature: its timer items, the watchdog's start with the main
-// window, and its process-wide state.
+// The server session as a feature: the session of the main window's run, made with its
+// watchdog as the window's creation ends, its timer items, and its process-wide state.
 #include "client/app/features.h"
-#include "client/calls/udpidentity.h"
-#include "client/calls/udpregistration.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/app/mainwindowparts.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
-#include "client/session/pingwatchdog.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
 
@@ -15,21 +12,19 @@ namespace {
 
 const FeatureInstaller kSession("session", [](FeatureHost& host) {
   host.timers.Add(12, [](QObject*) {
-    if (TntForm1) TntForm1->Server->KeepAliveTick();
+    if (ServerSession* s = TheServerSession()) s->KeepAliveTick();
   });
   host.timers.Add(15, [](QObject*) {
-    if (TntForm1) TntForm1->Server->LoginTimeoutTick();
+    if (ServerSession* s = TheServerSession()) s->LoginTimeoutTick();
   });
   host.life.Add(LifeStep::PingWatchdog, [] {
-    if (TntForm1) TntForm1->StartWatchdog();
+    // The session goes with the main window, which receives what it and its watchdog post.
+    if (QObject* window = MainWindowObject()) MakeServerSession(*window).StartWatchdog(nullptr);
   });
   host.AddReset([] {
     Session.Reset();
-    Registration = UdpRegistrationState();
     CurrentOptions = AccountOptions();
     AccountRequests = PendingAccountRequests{};
-    DirectlyReachable = false;
-    OwnPunchToken = {};
     SetConnectionClock(nullptr);
   });
 });

@@ -1,18 +1,11 @@
 #pragma once
-// Small helpers of the user interface: the login-attempt guard, the decimal text of a
-// number and the 3-D frame the menu painters draw.
+// Small helpers of the user interface: the decimal text of a number and the 3-D frame the
+// menu painters draw.
 #include <QByteArray>
 #include <QRect>
 #include <cstdint>
 
 class QPainter;
-
-// While a login or registration is under way the tray icon has no menu and
-// Session.loginAttempt is set (the status menu refuses then).
-void BeginLoginAttempt();
-// Gives the tray icon its menu back, shows the presence offline unless the session is
-// logged in, and clears Session.loginAttempt.
-void EndLoginAttempt();
 
 // The decimal text of `value`, written into `out` and returned.
 QByteArray IntToAnsiString(std::int32_t value, QByteArray& out);

@@ -9,6 +9,7 @@
 #include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
+#include "client/roles/callmediaoptions.h"
 #include "client/roles/callstatistics.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/roles/graphevents.h"
@@ -58,9 +59,19 @@ class Menu : public VideoMenu {
   }
 };
 
+// The call's size and devices of an account that is left.
+class AccountMedia : public CallMediaOptions {
+ public:
+  void RestoreDefaults() override {
+    Video.senderMode = VideoSize320x240;
+    Video.vDevice = Video.aInDevice = Video.aOutDevice = 0;
+  }
+};
+
 Statistics statistics;
 Graphs graphs;
 Menu menu;
+AccountMedia accountMedia;
 
 void repaintRemoteVideo() {
   if (Quitting || PeerPlayerCount() <= 0) return;
@@ -96,6 +107,7 @@ const FeatureInstaller kVideo("video", [](FeatureHost& host) {
   host.SetRole<GraphEvents>(&graphs);
   host.SetRole<VideoMenu>(&menu);
   host.SetRole<CallVideoWindow>(&TheVideoPanels());
+  host.SetRole<CallMediaOptions>(&accountMedia);
   host.AddReset([] {
     if (Video.captureOpen) CloseVideoCapture();
     if (Video.compressorOpen) CloseVideoCompressor();
