@@ -19,6 +19,7 @@
 #include "client/roles/registrationwizard.h"
 #include "client/social/searchwindow.h"
 #include "client/store/databasemodule.h"
+#include "client/store/systemini.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/notices.h"
 #include "platform/vcl/desktop.h"
@@ -86,7 +87,7 @@ void InitializeApplication() {
     vcl::desktop().SetWindowRect(
         w, QRect(w->Placement.Left, w->Placement.Top, w->Placement.Width, w->Placement.Height));
 
-  w->SystemIniReader = std::make_unique<SystemIni>();
+  w->SystemIniReader = &LoadSystemIni();
 
   life.Run(LifeStep::Language);
   life.Run(LifeStep::VideoBuffer);

@@ -10,9 +10,10 @@
 
 enum class LifeStep : int {
   // The main window's creation.
-  SpeechCodec,   // the speech decoder and encoder
-  PingWatchdog,  // the server session and the thread that pings the server while logged out;
-                 // last of the creation
+  SpeechCodec,  // the speech decoder and encoder
+  // The server session, the thread that pings the server while logged out, and the call
+  // feature's UDP socket and set-up timer; last of the creation.
+  PingWatchdog,
   // The initialisation, after the start-up windows exist.
   VideoCodec,    // the video codec's install (its result is not looked at)
   EncoderState,  // the encoder's saved state

@@ -1,24 +1,17 @@
 #pragma once
-// The audio half of a call's start and end (Role<CallAudio>; the video half calls it), and
-// the volume track bars that follow the devices' volumes. The wave devices come from the
-// sound system in use (platform/media/wavedevices.h) and live from a call's start to its end.
+// The audio half of a call's start and end (Role<CallAudio>, client/roles/callaudio.h; the
+// video half calls it), and the volume track bars that follow the devices' volumes. The wave
+// devices come from the sound system in use (platform/media/wavedevices.h) and live from a
+// call's start to its end.
 #include <memory>
+
+#include "client/roles/callaudio.h"
 
 namespace media {
 class Mixer;
 class WaveIn;
 class WaveOut;
 }  // namespace media
-
-class CallAudio {
- public:
-  virtual ~CallAudio() = default;
-  // After the video half of the start: opens the output, then the input, on the devices the
-  // video half clamped; a device that fails is reported and the call goes on without it.
-  virtual void StartCallAudio() {}
-  // Closes both devices; nothing is played or sent afterwards.
-  virtual void EndCallAudio() {}
-};
 
 class CallAudioMedia final : public CallAudio {
  public:

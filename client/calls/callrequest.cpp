@@ -1,10 +1,10 @@
 // The own call request and the answers this client sends.
+#include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/udpregistration.h"
 #include "client/frames/serverframe.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"
@@ -14,13 +14,6 @@
 namespace callrequest_detail {
 
 constexpr int kNoticeTicks = 18;
-
-void ArmSetupTimer() {
-  if (!TntForm1) return;
-  TntForm1->Timer1->stop();
-  TntForm1->Timer1->setInterval(kSetupTimerMs);
-  TntForm1->Timer1->start();
-}
 
 }  // namespace callrequest_detail
 
@@ -49,7 +42,7 @@ void StartVideoCall(std::int32_t contact, const QString& nickname) {
   CallSetup.currentPeer = contact;
   CallSetup.requestPending = true;
   Punch().ResetForCall();
-  callrequest_detail::ArmSetupTimer();
+  StartCallSetupTimer(kSetupTimerMs);
   CallSetup.nickname = nickname.left(kPeerNicknameChars);
   SendFrame(FrameCallRequest, util::ByteWriter(4).i32(contact).take());
 }

@@ -1,14 +1,19 @@
 #include "client/calls/callsetup.h"
 
+#include <QTimer>
+
+#include "client/app/mainwindowparts.h"
+#include "client/app/timerpool.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/systemini.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"
@@ -20,13 +25,6 @@ void CallSetupState::Reset() {
 }
 
 namespace callsetup_detail {
-
-void ArmSetupTimer(int ms) {
-  if (!TntForm1) return;
-  TntForm1->Timer1->stop();
-  TntForm1->Timer1->setInterval(ms);
-  TntForm1->Timer1->start();
-}
 
 // The set-up's own side of the session: the port the registration made known.
 std::uint16_t LocalPort() {
@@ -42,20 +40,20 @@ PeerChannelSetup SetupForCall() {
     s.identity = keys->OwnIdentity(OwnUserNumber());
     s.peerKey = keys->KeptKey(OwnUserNumber(), CallSetup.currentPeer);
   }
-  s.target = TntForm1.data();
+  s.target = MainWindowObject();
   return s;
 }
 
 // Opens a session for a host or dial attempt; false when it cannot be made.
 bool OpenSession() {
-  ArmSetupTimer(kHostDialMs);
+  StartCallSetupTimer(kHostDialMs);
   RecreateUdpSocket();
   PeerState.sessionOpen = true;
   return InitPeerSession(SetupForCall());
 }
 
 bool Tracing() {
-  return !TntForm1 || !TntForm1->SystemIniReader || TntForm1->SystemIniReader->test().debug != 0;
+  return SystemTuning().debug != 0;
 }
 
 // The set-up is over on this side: the timer back to its rest period, the search stopped.
@@ -63,10 +61,11 @@ void EndSetupTimers() {
   StopPortSearch();
   Punch().End();
   CallSetup.requestPending = false;
-  if (!TntForm1) return;
-  TntForm1->Timer1->stop();
-  TntForm1->timerItem(16)->SetEnabled(false);
-  TntForm1->Timer1->setInterval(kSetupTimerMs);
+  QTimer* timer = CallSetupTimer();
+  if (!timer) return;
+  timer->stop();
+  if (TQVTimerItem* item = TimerItem(16)) item->SetEnabled(false);
+  timer->setInterval(kSetupTimerMs);
 }
 
 }  // namespace callsetup_detail
@@ -74,9 +73,10 @@ void EndSetupTimers() {
 void RecreateUdpSocket() {
   // The search thread sends on this socket: it ends before the socket changes.
   StopPortSearch();
-  if (!TntForm1 || !TntForm1->NMUDP1) return;
+  net::UdpSocket* socket = CallUdpSocket();
+  if (!socket) return;
   // Binding anew closes the old socket first, and its port is free when bind returns.
-  TntForm1->NMUDP1->bind(0);
+  socket->bind(0);
 }
 
 void HostCall() {
@@ -121,7 +121,7 @@ void CallSetupTimedOut() {
 
 void PeerConnectFailed() {
   // The polling for the answer stops here, on the thread that owns the timer items.
-  if (TntForm1) TntForm1->timerItem(13)->SetEnabled(false);
+  if (TQVTimerItem* item = TimerItem(13)) item->SetEnabled(false);
   ClosePeerSession(true);
   ReportIdle();
   CallSetup.setupFlag = false;

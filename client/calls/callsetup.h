@@ -1,7 +1,7 @@
 #pragma once
 // The state of a call being set up that the peer session's steps use, and those steps: host
-// or dial, the main window's set-up timer Timer1 and its time-out, the end of a search that
-// found no host. Main thread only, except the port-search stop flag.
+// or dial, the set-up timer Timer1 (callcomponents.h) and its time-out, the end of a search
+// that found no host. Main thread only, except the port-search stop flag.
 #include <QString>
 #include <cstdint>
 
@@ -30,8 +30,8 @@ inline constexpr int kPeerNicknameChars = 9;
 // The host and dial steps of a set-up.
 void HostCall();
 void DialCall();
-// Frees the UDP port the registration used, so that the peer session can bind it: the main
-// window's UDP socket moves to a port of the system's choosing (its data handler stays).
+// Frees the UDP port the registration used, so that the peer session can bind it: the call
+// feature's UDP socket moves to a port of the system's choosing (its data handler stays).
 void RecreateUdpSocket();
 // The set-up timer ran out (also run at once when hosting or dialling fails).
 void CallSetupTimedOut();

@@ -3,6 +3,7 @@
 #include "client/app/features.h"
 #include "client/app/mainwindowparts.h"
 #include "client/app/timerpool.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peerhandover.h"
@@ -32,6 +33,9 @@ class SessionUdpRegistrar : public UdpRegistrar {
 SessionUdpRegistrar sessionUdpRegistrar;
 
 const FeatureInstaller kCalls("calls", [](FeatureHost& host) {
+  // The UDP socket and the set-up timer come with each main window, once its timer items are
+  // shown (MainWindowObject), and go with it.
+  host.life.Add(LifeStep::PingWatchdog, [] { MakeCallComponents(MainWindowObject()); });
   // Item 3 (one shot): dials 200 ms after the strategy chose to.
   host.timers.Add(3, [](QObject*) {
     if (TQVTimerItem* item = TimerItem(3)) item->SetEnabled(false);

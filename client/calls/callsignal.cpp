@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QtEndian>
 
+#include "client/app/mainwindowparts.h"
+#include "client/app/timerpool.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/findport.h"
 #include "client/calls/mainwindowpunchside.h"
@@ -13,7 +16,7 @@
 #include "client/calls/udpprobesender.h"
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
+#include "client/store/systemini.h"
 #include "client/ui/debuglog.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/notices.h"
@@ -23,15 +26,6 @@ namespace callsignal_detail {
 
 constexpr int kNoticeTicks = 18;
 
-TestSettings Tuning() {
-  if (TntForm1 && TntForm1->SystemIniReader) return TntForm1->SystemIniReader->test();
-  return TestSettings{};
-}
-
-TQVTimerItem* Item(int index) {
-  return TntForm1 ? TntForm1->timerItem(index) : nullptr;
-}
-
 PortSearchTools tools;
 std::unique_ptr<FindPort> search;
 CallStrategy lastStrategy;
@@ -39,8 +33,7 @@ QPointer<net::UdpSocket> listened;
 
 std::shared_ptr<ProbeSender> Sender() {
   if (tools.sender) return tools.sender;
-  return std::make_shared<UdpProbeSender>(TntForm1 ? TntForm1->NMUDP1 : nullptr,
-                                          OwnToken().toBytes());
+  return std::make_shared<UdpProbeSender>(CallUdpSocket(), OwnToken().toBytes());
 }
 
 std::shared_ptr<SearchClock> Clock() {
@@ -48,9 +41,9 @@ std::shared_ptr<SearchClock> Clock() {
   return std::make_shared<SteadySearchClock>();
 }
 
-// The datagrams of the main window's socket come to the punching (once per socket).
+// The datagrams of the call feature's socket come to the punching (once per socket).
 void ListenToSocket() {
-  net::UdpSocket* s = TntForm1 ? TntForm1->NMUDP1 : nullptr;
+  net::UdpSocket* s = CallUdpSocket();
   if (!s || listened == s) return;
   listened = s;
   QObject::connect(s, &net::UdpSocket::datagramReceived, s,
@@ -70,7 +63,7 @@ void StartSearch(std::uint16_t base) {
   PortSearchPlan plan;
   plan.publicIP = Registration.peerBlock.publicIP;
   plan.publicPort = Registration.peerBlock.publicPort;
-  plan.tuning = Tuning();
+  plan.tuning = SystemTuning();
   FindPort::Events events;
   events.trace = [](const QString& line) { DebugLog(line); };
   events.exhausted = [] { CallSetupTimedOut(); };
@@ -78,8 +71,8 @@ void StartSearch(std::uint16_t base) {
     ShowNotice(0, 0, QStringLiteral("Find port error, exit."), QStringLiteral("Warning"),
                kNoticeTicks);
   };
-  QObject* context = TntForm1 ? static_cast<QObject*>(TntForm1.data())
-                              : static_cast<QObject*>(QCoreApplication::instance());
+  QObject* context = MainWindowObject();
+  if (!context) context = QCoreApplication::instance();
   search = std::make_unique<FindPort>(plan, Sender(), Clock(), punch.FoundFlag(), context,
                                       std::move(events));
   search->Start();
@@ -144,7 +137,7 @@ void ConnectToPeer(bool hostSide) {
       CallSetup.remoteAddressText = Dotted(lastStrategy.dialIP);
       CallSetup.remotePortText = QString::number(lastStrategy.dialPort);
       ClosePeerSession(true);
-      if (TQVTimerItem* t = Item(3)) t->SetEnabled(true);
+      if (TQVTimerItem* t = TimerItem(3)) t->SetEnabled(true);
       return;
     case CallStep::Punch:
       CallSetup.hostSide = hostSide;
@@ -157,7 +150,7 @@ void ConnectToPeer(bool hostSide) {
 void StartHolePunching() {
   using namespace callsignal_detail;
   ListenToSocket();
-  punch.SetTuning(Tuning());
+  punch.SetTuning(SystemTuning());
   punch.Start(CallSetup.hostSide, Registration.peerBlock, Registration.peerBlock.token);
 }
 

@@ -39,7 +39,7 @@ FindPort* CurrentPortSearch();
 
 // What the search threads use; tests put a recording sender and an instant clock in place.
 struct PortSearchTools {
-  // Null: probes go out on the main window's UDP socket.
+  // Null: probes go out on the call feature's UDP socket (CallUdpSocket).
   std::shared_ptr<ProbeSender> sender;
   // Null: real time.
   std::shared_ptr<SearchClock> clock;

@@ -1,7 +1,8 @@
 #pragma once
-// What hole punching asks of the main window: probes through the current probe sender, the
-// socket's buffers, timer items 5 and 16, the set-up timer Timer1, the remote address and port
-// texts, the box of debug level 2, and the host and dial steps. Main thread.
+// What hole punching asks of the program around it: probes through the current probe sender,
+// the call feature's UDP socket's buffers and its set-up timer Timer1 (callcomponents.h), the
+// main window's timer items 5 and 16, the remote address and port texts, the box of debug
+// level 2, and the host and dial steps. Main thread.
 #include <functional>
 #include <memory>
 

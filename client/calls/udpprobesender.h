@@ -1,7 +1,7 @@
 #pragma once
-// Probes on the main window's UDP socket. The socket's own lock makes its sends safe beside
-// the main thread; whoever starts a search thread with it joins that thread before the socket
-// is re-bound or freed.
+// Probes on the call feature's UDP socket (NMUDP1). The socket's own lock makes its sends
+// safe beside the main thread; whoever starts a search thread with it joins that thread
+// before the socket is re-bound or freed.
 #include <QByteArray>
 
 #include "client/calls/portsearch.h"

@@ -1,7 +1,7 @@
 #include "client/calls/udpregistration.h"
 
+#include "client/calls/callcomponents.h"
 #include "client/calls/udpidentity.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/serverports.h"
 #include "client/session/session.h"
@@ -51,21 +51,21 @@ UdpRegistrationSent SendUdpRegistrationFrom(net::UdpSocket& socket, const QStrin
 
 namespace {
 
-UdpRegistrationSent sendFromMainWindow(bool withLocalPort) {
-  if (!TntForm1 || !TntForm1->NMUDP1) return {};
-  return SendUdpRegistrationFrom(*TntForm1->NMUDP1, Session.serverAddress, ServerUdpPort(),
-                                 withLocalPort);
+UdpRegistrationSent sendFromCallSocket(bool withLocalPort) {
+  net::UdpSocket* socket = CallUdpSocket();
+  if (!socket) return {};
+  return SendUdpRegistrationFrom(*socket, Session.serverAddress, ServerUdpPort(), withLocalPort);
 }
 
 }  // namespace
 
 void SendUdpRegistration(bool withLocalPort) {
-  sendFromMainWindow(withLocalPort);
+  sendFromCallSocket(withLocalPort);
 }
 
 void SendUdpRegistrationChecked(bool withLocalPort) {
-  if (!TntForm1 || !TntForm1->NMUDP1) return;
+  if (!CallUdpSocket()) return;
   // Only a video port the socket could not take warns; a registration that could not go out
   // for want of a server address is tried again by the next one.
-  if (sendFromMainWindow(withLocalPort).videoPortRefused) ShowNoticeLine(83);
+  if (sendFromCallSocket(withLocalPort).videoPortRefused) ShowNoticeLine(83);
 }

@@ -28,6 +28,7 @@
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
+#include "client/video/videopanels.h"
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
 
@@ -70,6 +71,9 @@ TTntForm25::TTntForm25(QWidget* parent) : TTntForm(QStringLiteral("TntForm25"), 
   createButtons();
   createMenus();
   TntFormCreate();
+  // The call's video shows in this window's panels and labels from now on.
+  TheVideoPanels().ShowIn({this, RemoteVideo, LocalVideo, ElLabel2, N1, TntStaticText1,
+                           TntStaticText3, TntStaticText2, TntStaticText4});
 }
 
 void TTntForm25::createVideo() {

@@ -5,6 +5,7 @@
 // at its end; the media work behind its controls belongs to the video and audio features.
 #include <QPointer>
 
+#include "client/video/videopanels.h"
 #include "platform/vcl/form.h"
 
 class QAction;
@@ -20,8 +21,8 @@ class TTntForm25 : public vcl::TTntForm {
   explicit TTntForm25(QWidget* parent = nullptr);
 
   // Where the video panels sit while they are in this window.
-  static constexpr QRect kLocalVideoPlace{0, 0, 176, 144};
-  static constexpr QRect kRemoteVideoPlace{177, 0, 320, 240};
+  static constexpr QRect kLocalVideoPlace = VideoPanels::kLocalVideoPlace;
+  static constexpr QRect kRemoteVideoPlace = VideoPanels::kRemoteVideoPlace;
   // The capture sizes of the size menu, by mode (0..4).
   static constexpr int kCaptureSizes = 5;
 

@@ -18,6 +18,7 @@
 namespace callwindowfeature_cpp {
 
 CallWindowAudio audio;
+CallWindowShowing showing;
 CallWindowMessageButton messageButton;
 CallWindowDeviceWizard wizard;
 CallWindowMenuWindows menuWindows;
@@ -25,6 +26,7 @@ CallWindowMenuWindows menuWindows;
 const FeatureInstaller kCallWindow("callwindow", [](FeatureHost& host) {
   host.SetRole<FullScreenVideo>(&TheFullScreenSwitch());
   host.SetRole<CallAudioWindow>(&audio);
+  host.SetRole<CallWindowDisplay>(&showing);
   host.SetRole<CallMessageButton>(&messageButton);
   host.SetRole<DeviceWizard>(&wizard);
   host.SetRole<DeviceWizardMenuItem>(&menuWindows);

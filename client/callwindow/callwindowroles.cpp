@@ -18,6 +18,25 @@ void CallWindowAudio::ShowVoiceIndicator(bool shown) {
   if (TntForm25) TntForm25->Image3->setVisible(shown);
 }
 
+QSlider* CallWindowAudio::MicrophoneTrackBar() {
+  return TntForm25 ? TntForm25->TrackBar1 : nullptr;
+}
+
+QSlider* CallWindowAudio::SpeakerTrackBar() {
+  return TntForm25 ? TntForm25->TrackBar2 : nullptr;
+}
+
+void CallWindowShowing::ShowForCall() {
+  if (!TntForm25) return;
+  TntForm25->showNormal();
+  TntForm25->raise();
+  TntForm25->activateWindow();
+}
+
+void CallWindowShowing::HideAfterCall() {
+  if (TntForm25) TntForm25->hide();
+}
+
 void CallWindowMessageButton::ShowPicture(bool shown) {
   if (TntForm25) TntForm25->ShowMessagePicture(shown);
 }

@@ -1,17 +1,26 @@
 #pragma once
 // What the call window and the device wizard give the others: the audio feature the
-// "发送语音" box and the voice indicator (the volume track bars are the call window's own,
-// which the role's defaults find) and the wizard that shows the devices the account uses; the
-// main menu its device wizard item, which checks the devices and shows them.
+// "发送语音" box, the voice indicator and the volume track bars; the video feature the window
+// that a call's start shows and its end hides; the wizard that shows the devices the account
+// uses; the main menu its device wizard item, which checks the devices and shows them.
 #include "client/audio/callaudiowindow.h"
 #include "client/audio/devicecheck.h"
 #include "client/contacts/callmessagebutton.h"
+#include "client/roles/callwindowdisplay.h"
 #include "client/roles/menuwindows.h"
 
 class CallWindowAudio final : public CallAudioWindow {
  public:
   bool SendVoiceChecked() override;
   void ShowVoiceIndicator(bool shown) override;
+  QSlider* MicrophoneTrackBar() override;
+  QSlider* SpeakerTrackBar() override;
+};
+
+class CallWindowShowing final : public CallWindowDisplay {
+ public:
+  void ShowForCall() override;
+  void HideAfterCall() override;
 };
 
 class CallWindowMessageButton final : public CallMessageButton {

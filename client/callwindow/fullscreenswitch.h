@@ -21,7 +21,7 @@ class FullScreenSwitch : public FullScreenVideo {
 
   // The call's end: whichever panel is full screen goes back, so that no black full-screen
   // window stays over the desktop after the call. Whether the remote panel went back.
-  bool LeaveFullScreen();
+  bool LeaveFullScreen() override;
 
   // What fits each panel's content after a move (tests count the calls).
   void SetResizers(std::function<void(int width, int height)> remote, std::function<void()> local);

@@ -67,3 +67,11 @@ void ContactLoader::SetBarCharset(std::uint8_t charset) {
 void ContactLoader::ShowIn(ContactView* view) {
   model_.SetView(view);
 }
+
+bool ContactLoader::BlackListed(std::int32_t number) {
+  return model_.Contains(ContactGroup::BlackList, number);
+}
+
+bool ContactLoader::IsFriend(std::int32_t number) {
+  return model_.Contains(ContactGroup::Friends, number);
+}

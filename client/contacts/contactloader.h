@@ -1,7 +1,7 @@
 #pragma once
 // What the session asks of the contact groups (Role<ContactLists>): building the friends and
 // the black list of the logged-in account from its tables, showing every contact offline
-// when the session ends, and the contact bar's fonts.
+// when the session ends, the contact bar's fonts, and which group a caller is in.
 #include "client/roles/contactlists.h"
 
 class ContactModel;
@@ -17,6 +17,8 @@ class ContactLoader : public ContactLists {
   void MarkAllOffline() override;
   void SetBarCharset(std::uint8_t charset) override;
   void ShowIn(ContactView* view) override;
+  bool BlackListed(std::int32_t number) override;
+  bool IsFriend(std::int32_t number) override;
 
  private:
   ContactModel& model_;

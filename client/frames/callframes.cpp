@@ -1,21 +1,18 @@
 #include "client/frames/callframes.h"
 
-#include <QTimer>
-
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/peeraddress.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
-#include "client/contacts/contactmodel.h"
-#include "client/contacts/contacts.h"
 #include "client/frames/framebody.h"
 #include "client/frames/frameroutes.h"
 #include "client/frames/framesounds.h"
 #include "client/frames/serverreader.h"
 #include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/contactlists.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
@@ -37,28 +34,6 @@ constexpr int kRequestMinimum = PeerAddressBlock::kSize + 2;
 // The sub-code and the peer's number; 'y' carries the whole address block instead.
 constexpr int kSignalMinimum = 5;
 constexpr int kAcceptMinimum = 1 + PeerAddressBlock::kSize;
-
-// The main window's set-up timer; null without a main window.
-QTimer* SetupTimer() {
-  return TntForm1 ? TntForm1->Timer1 : nullptr;
-}
-
-bool SetupTimerRunning() {
-  const QTimer* t = SetupTimer();
-  return t && t->isActive();
-}
-
-void StopSetupTimer() {
-  if (QTimer* t = SetupTimer()) t->stop();
-}
-
-void StartSetupTimer(int ms) {
-  QTimer* t = SetupTimer();
-  if (!t) return;
-  t->stop();
-  t->setInterval(ms);
-  t->start();
-}
 
 CallControl& Calls() {
   return Role<CallControl>::Get();
@@ -84,9 +59,9 @@ void CallFrames::CallRequest(const FrameView& f) {
   const auto block = PeerAddressBlock::parse(f.body, f.length);
   if (!block) return;
   const std::int32_t caller = block->peerNumber;
-  const ContactModel& contacts = Contacts();
-  if (contacts.Contains(ContactGroup::BlackList, caller)) return;
-  if (CurrentOptions.noStrangerMsg && !contacts.Contains(ContactGroup::Friends, caller)) {
+  ContactLists& contacts = Role<ContactLists>::Get();
+  if (contacts.BlackListed(caller)) return;
+  if (CurrentOptions.noStrangerMsg && !contacts.IsFriend(caller)) {
     Calls().SendCallReply(caller, 'n');
     return;
   }
@@ -100,7 +75,7 @@ void CallFrames::CallRequest(const FrameView& f) {
     return;
   }
   if (asking_ != 0 || Calls().CallSetupFlag() || Calls().PeerPlayerCount() > 0 ||
-      SetupTimerRunning()) {
+      CallSetupTimerRunning()) {
     Calls().SendCallReply(caller, 'b');
     return;
   }
@@ -113,7 +88,7 @@ void CallFrames::CallRequest(const FrameView& f) {
   Calls().SetCallSetupFlag();
   Calls().SetCurrentPeer(caller, nickname);
   Registration.peerBlock = *block;
-  StartSetupTimer(kRingMs);
+  StartCallSetupTimer(kRingMs);
   PlayFrameSound(QStringLiteral("ring.wav"));
 
   const QString caption = MessageLine(0) + QStringLiteral(" ") + QString::number(caller) +
@@ -156,7 +131,7 @@ void CallFrames::Answer(std::int32_t caller, bool yes) {
   ReportIdle();
   Calls().ClearCallSetupFlag();
   if (loggedIn) Calls().SendCallReply(caller, 'n');
-  StopSetupTimer();
+  StopCallSetupTimer();
 }
 
 void CallFrames::Accept() {
@@ -173,7 +148,7 @@ bool CallFrames::AnswerCounts(std::int32_t number) const {
 void CallFrames::EndSetup() {
   ReportIdle();
   Calls().ClearCallSetupFlag();
-  StopSetupTimer();
+  StopCallSetupTimer();
 }
 
 void CallFrames::PeerNotice(int line) {

@@ -24,7 +24,7 @@ bool TTntForm1::AccountSwitchRefused() const {
   // A call, or one being set up, would go on under the next account with the options of
   // none: the account stays until it has ended.
   CallControl& call = Role<CallControl>::Get();
-  return Timer1->isActive() || call.CallSetupFlag() || call.PeerPlayerCount() >= 1;
+  return (Timer1 && Timer1->isActive()) || call.CallSetupFlag() || call.PeerPlayerCount() >= 1;
 }
 
 void TTntForm1::LeaveAccount() {

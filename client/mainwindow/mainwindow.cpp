@@ -21,6 +21,7 @@
 #include "client/app/features.h"
 #include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
+#include "client/calls/callcomponents.h"
 #include "client/roles/callcontrol.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarui.h"
@@ -41,7 +42,6 @@
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/debugword.h"
 #include "platform/net/serversocket.h"
-#include "platform/net/udpsocket.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/desktop.h"
 #include "platform/vcl/picturefile.h"
@@ -87,10 +87,6 @@ void TTntForm1::BuildComponents() {
   setWindowTitle(QStringLiteral("Tolbrin"));
   LMDTimerPool1 = new TQVTimerPool(this);
   LMDTimerPool1->setObjectName(QStringLiteral("LMDTimerPool1"));
-  Timer1 = vcl::named(new QTimer(this), "Timer1", "TTimer");
-  Timer1->setInterval(30000);
-  connect(Timer1, &QTimer::timeout, this, &TTntForm1::Timer1Timer);
-  NMUDP1 = vcl::named(new net::UdpSocket(this), "NMUDP1", "TNMUDP");
   // The desktop session is ending: the session manager asks the program as Windows would.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
 
@@ -180,6 +176,9 @@ void TTntForm1::FormCreate() {
                 ImageList9);
   Features().life.Run(LifeStep::PingWatchdog);
   AttachServerSession();
+  // The call feature made its UDP socket and set-up timer for this window at that step.
+  NMUDP1 = CallUdpSocket();
+  Timer1 = CallSetupTimer();
 }
 
 void TTntForm1::AddTimerItems() {
@@ -275,10 +274,10 @@ bool TTntForm1::FormCloseQuery() {
   timerItem(7)->SetEnabled(false);
   CoolTrayIcon1->setIconVisible(false);
   CoolTrayIcon1->setEnabled(false);
-  if (Timer1->isActive() || Role<CallControl>::Get().PeerPlayerCount() >= 1) {
+  if ((Timer1 && Timer1->isActive()) || Role<CallControl>::Get().PeerPlayerCount() >= 1) {
     WSocket1->close();
     life.RunGuarded(LifeStep::CloseRequestPortSearch);
-    Timer1->stop();
+    if (Timer1) Timer1->stop();
     timerItem(16)->SetEnabled(false);
     life.RunGuarded(LifeStep::CloseRequestPeerSession);
     // When the call media run, their end arms item 1; a call that was only being set up
@@ -350,4 +349,8 @@ void TTntForm1::SavePlacement() {
   SaveWindowPlacement(p);
 }
 
-void TTntForm1::ReleaseStartupResources() { SystemIniReader.reset(); }
+void TTntForm1::ReleaseStartupResources() {
+  // Only the reader this window's initialisation loaded.
+  if (SystemIniReader && SystemIniReader == LoadedSystemIni()) ReleaseSystemIni();
+  SystemIniReader = nullptr;
+}

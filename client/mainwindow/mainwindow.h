@@ -188,7 +188,7 @@ class TTntForm1 : public vcl::TTntForm {
   void ServerReachable();
   // WM_HANGUP_DONE: a call has been torn down.
   void HangUpDone();
-  // Timer1: the call set-up ran out of time.
+  // Timer1: the call set-up ran out of time (the work its time-out runs, callcomponents.h).
   void Timer1Timer();
   // The tray icon's connect animation (TrayCycle, every 200 ms unless cycleByHand).
   void SetCycleIcons(bool on);
@@ -213,8 +213,9 @@ class TTntForm1 : public vcl::TTntForm {
   // Components.
   TQVTimerPool* LMDTimerPool1 = nullptr;
   net::ServerSocket* WSocket1 = nullptr;  // the connection to the server (the session's)
-  net::UdpSocket* NMUDP1 = nullptr;       // registration with the server, hole punching
-  QTimer* Timer1 = nullptr;  // the call set-up timer
+  // The call feature's, made for this window at the end of its creation (callcomponents.h).
+  net::UdpSocket* NMUDP1 = nullptr;  // registration with the server, hole punching
+  QTimer* Timer1 = nullptr;          // the call set-up timer
   // The program's portraits, which this window lists from face.ini when it is made.
   vcl::TImageList& ImageList1 = ProgramPortraits().online;
   vcl::TImageList& ImageList2 = ProgramPortraits().offline;
@@ -282,7 +283,7 @@ class TTntForm1 : public vcl::TTntForm {
   std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
   WindowPlacement Placement;            // as loaded; `loaded` false until then
   MainWindowDocking Docking{this};      // docking, sliding and auto-hide
-  std::unique_ptr<SystemIni> SystemIniReader;
+  SystemIni* SystemIniReader = nullptr;  // the store's reader (LoadSystemIni), while loaded
   bool initialized = false;             // the initialisation ran to its end
 
  protected:

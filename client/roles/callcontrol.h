@@ -15,8 +15,8 @@ class CallControl {
   virtual void SendVideoPort() {}
 
   // The call set-up as the server's call frames drive it. The other party's address block
-  // is Registration.peerBlock (udpregistration.h); the set-up timer is the main window's
-  // Timer1.
+  // is Registration.peerBlock (udpregistration.h); the set-up timer is the call feature's
+  // Timer1 (callcomponents.h).
   //
   // Whether a call is being asked for, rung, set up or run.
   virtual bool CallSetupFlag() { return false; }

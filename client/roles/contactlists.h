@@ -16,4 +16,8 @@ class ContactLists {
   virtual void ShowIn(ContactView* view) {}
   // The header and highlight fonts of the contact bar for a language's character set.
   virtual void SetBarCharset(std::uint8_t charset) {}
+  // Whether `number` is on the black list, or among the friends (the server's call frames ask
+  // of a caller).
+  virtual bool BlackListed(std::int32_t number) { return false; }
+  virtual bool IsFriend(std::int32_t number) { return false; }
 };

@@ -10,4 +10,7 @@ class FullScreenVideo {
   virtual int FullScreenTag() const { return 0; }
   virtual void ToggleRemoteFullScreen() {}
   virtual void ToggleLocalFullScreen() {}
+  // The call's end: whichever panel is full screen goes back into the call window. Whether
+  // that was the remote video (whose player then fits its panel again).
+  virtual bool LeaveFullScreen() { return false; }
 };

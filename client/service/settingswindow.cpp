@@ -12,8 +12,8 @@
 
 #include "client/app/appstate.h"
 #include "client/app/role.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/udpregistration.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
 #include "client/service/networksettings.h"
 #include "client/service/servicewidgets.h"
@@ -299,7 +299,7 @@ void TTntForm19::TntButton3Click() {
   const auto port = static_cast<quint16>(typed);
   Registration.videoPort = port;
   if (port != 0) {
-    if (TntForm1 && TntForm1->NMUDP1) TntForm1->NMUDP1->bind(port);
+    if (net::UdpSocket* socket = CallUdpSocket()) socket->bind(port);
     SendUdpRegistrationChecked(true);
   }
   StoreVideoPort(port);
@@ -313,7 +313,7 @@ void TTntForm19::TntButton5Click() {
   }
   Registration.videoPort = 0;
   Edit1->setText(QStringLiteral("0"));
-  if (TntForm1 && TntForm1->NMUDP1) TntForm1->NMUDP1->bind(0);
+  if (net::UdpSocket* socket = CallUdpSocket()) socket->bind(0);
   for (int i = 0; i < 3; ++i) SendUdpRegistration(true);
   StoreVideoPort(0);
   if (Session.state.load() == SessionLoggedIn) Role<CallControl>::Get().SendVideoPort();

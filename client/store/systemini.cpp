@@ -1,6 +1,7 @@
 #include "client/store/systemini.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "client/store/programfolder.h"
 
@@ -27,4 +28,29 @@ SystemIni::SystemIni() : file_(ProgramFile("system.ini")) {
   t.delay = file_.ReadInteger("test", "delay", d.delay);
   t.distance = file_.ReadInteger("test", "distance", d.distance);
   test_ = clamped(t);
+}
+
+namespace systemini_cpp {
+std::unique_ptr<SystemIni>& loaded() {
+  static std::unique_ptr<SystemIni> reader;
+  return reader;
+}
+}  // namespace systemini_cpp
+
+SystemIni& LoadSystemIni() {
+  systemini_cpp::loaded() = std::make_unique<SystemIni>();
+  return *systemini_cpp::loaded();
+}
+
+void ReleaseSystemIni() {
+  systemini_cpp::loaded().reset();
+}
+
+SystemIni* LoadedSystemIni() {
+  return systemini_cpp::loaded().get();
+}
+
+TestSettings SystemTuning() {
+  const SystemIni* reader = LoadedSystemIni();
+  return reader ? reader->test() : TestSettings{};
 }

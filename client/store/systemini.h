@@ -32,3 +32,12 @@ class SystemIni {
   win::IniFile file_;
   TestSettings test_;
 };
+
+// The program's reader: the initialisation loads it (a new one each time, which reads the file
+// again), the main window's close releases it. Main thread.
+SystemIni& LoadSystemIni();
+void ReleaseSystemIni();
+// The loaded reader, or null before the initialisation and after the close.
+SystemIni* LoadedSystemIni();
+// The loaded reader's [test] section; the defaults while none is loaded.
+TestSettings SystemTuning();

@@ -4,12 +4,14 @@
 #include <QWidget>
 
 #include "client/app/appstate.h"
+#include "client/app/mainwindowparts.h"
 #include "client/app/role.h"
-#include "client/audio/callaudio.h"
+#include "client/app/timerpool.h"
+#include "client/calls/callcomponents.h"
 #include "client/calls/peersession.h"
-#include "client/callwindow/callwindow.h"
+#include "client/roles/callaudio.h"
+#include "client/roles/callwindowdisplay.h"
 #include "client/roles/fullscreenvideo.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/ui/debuglog.h"
 #include "client/video/callhooks.h"
 #include "client/video/callvideowindow.h"
@@ -31,20 +33,15 @@ QString fourccText(std::uint32_t f) {
 }
 
 void enableItem(int item, bool on) {
-  if (TntForm1)
-    if (TQVTimerItem* t = TntForm1->timerItem(item)) t->SetEnabled(on);
+  if (TQVTimerItem* t = TimerItem(item)) t->SetEnabled(on);
 }
 
 void callUp() {
   StartCallMedia();
   Video.skipCounter = 0;
   PeerState.inCall = true;
-  if (TntForm25) {
-    TntForm25->showNormal();
-    TntForm25->raise();
-    TntForm25->activateWindow();
-  }
-  if (TntForm1 && TntForm1->Timer1) TntForm1->Timer1->stop();
+  Role<CallWindowDisplay>::Get().ShowForCall();
+  StopCallSetupTimer();
   enableItem(2, true);
   CallEdges().Run(CallEdge::Up);
 }
@@ -56,11 +53,11 @@ void callDown() {
   CallVideoWindow& window = Role<CallVideoWindow>::Get();
   window.HideRemoteVideo();
   window.EnableFullScreenItem(false);
-  if (TntForm25) TntForm25->hide();
-  if (TntForm1 && TntForm1->Timer1) TntForm1->Timer1->stop();
+  Role<CallWindowDisplay>::Get().HideAfterCall();
+  StopCallSetupTimer();
   if (!Quitting) enableItem(2, false);
   CallEdges().Run(CallEdge::Down);
-  if (TntForm1) win::postAppMessage(TntForm1, win::WM_END_CALL_MEDIA);
+  if (QObject* window = MainWindowObject()) win::postAppMessage(window, win::WM_END_CALL_MEDIA);
 }
 }  // namespace callmedia_cpp
 

@@ -7,13 +7,13 @@
 
 #include "client/app/appstate.h"
 #include "client/app/features.h"
+#include "client/app/mainwindowparts.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
 #include "client/roles/callmediaoptions.h"
 #include "client/roles/callstatistics.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/roles/graphevents.h"
-#include "client/mainwindow/mainwindow.h"
 #include "client/video/callmedia.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videomenu.h"
@@ -50,7 +50,7 @@ class Graphs : public GraphEvents {
 class Menu : public VideoMenu {
  public:
   void N1Click() override { Role<FullScreenVideo>::Get().ToggleLocalFullScreen(); }
-  void N2Click() override { ShowCaptureProperties(TntForm1); }
+  void N2Click() override { ShowCaptureProperties(qobject_cast<QWidget*>(MainWindowObject())); }
   void N39Click() override {
     if (!Video.captureOpen && Video.vDevice != -1) OpenVideoCapture();
   }

@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "client/callwindow/callwindow.h"
-#include "client/callwindow/fullscreenswitch.h"
+#include "client/app/role.h"
+#include "client/roles/fullscreenvideo.h"
 
 QWidget* VideoPanels::panel(QPointer<QWidget>& p, const char* name, QRect geometry) {
   if (p) return p;
@@ -19,23 +19,23 @@ QWidget* VideoPanels::panel(QPointer<QWidget>& p, const char* name, QRect geomet
 }
 
 QWidget* VideoPanels::RemoteVideo() {
-  if (TntForm25) return TntForm25->RemoteVideo;
-  return panel(remote_, "RemoteVideo", TTntForm25::kRemoteVideoPlace);
+  if (inCallWindow()) return window_.remoteVideo;
+  return panel(remote_, "RemoteVideo", kRemoteVideoPlace);
 }
 
 QWidget* VideoPanels::LocalVideo() {
-  if (TntForm25) return TntForm25->LocalVideo;
-  return panel(local_, "LocalVideo", TTntForm25::kLocalVideoPlace);
+  if (inCallWindow()) return window_.localVideo;
+  return panel(local_, "LocalVideo", kLocalVideoPlace);
 }
 
 void VideoPanels::SetSizeLabel(const QString& text) {
   sizeLabel_ = text;
-  if (TntForm25) TntForm25->ElLabel2->setText(text);
+  if (inCallWindow() && window_.sizeLabel) window_.sizeLabel->setText(text);
 }
 
 void VideoPanels::EnableFullScreenItem(bool on) {
   fullScreenItem_ = on;
-  if (TntForm25) TntForm25->N1->setEnabled(on);
+  if (inCallWindow() && window_.fullScreenItem) window_.fullScreenItem->setEnabled(on);
 }
 
 void VideoPanels::ShowRemoteVideo() {
@@ -43,26 +43,26 @@ void VideoPanels::ShowRemoteVideo() {
 }
 
 void VideoPanels::HideRemoteVideo() {
-  QWidget* r = TntForm25 ? TntForm25->RemoteVideo.data() : remote_.data();
+  QWidget* r = inCallWindow() ? window_.remoteVideo.data() : remote_.data();
   if (r) r->hide();
 }
 
 bool VideoPanels::LeaveRemoteFullScreen() {
-  return TheFullScreenSwitch().LeaveFullScreen();
+  return Role<FullScreenVideo>::Get().LeaveFullScreen();
 }
 
 void VideoPanels::ShowStatistics(const QString& text) {
   statistics_ = text;
-  if (!TntForm25) return;
+  if (!inCallWindow()) return;
   // The text is "<bits> bps <frames> fps / <bits> bps <frames> fps": sent, then received.
   static const QRegularExpression number(QStringLiteral("\\d+"));
   QStringList figures;
   for (auto it = number.globalMatch(text); it.hasNext();) figures << it.next().captured();
   if (figures.size() != 4) return;
-  TntForm25->TntStaticText1->setText(figures[0]);
-  TntForm25->TntStaticText3->setText(figures[1]);
-  TntForm25->TntStaticText2->setText(figures[2]);
-  TntForm25->TntStaticText4->setText(figures[3]);
+  QLabel* const labels[] = {window_.bitsSent, window_.framesSent, window_.bitsReceived,
+                            window_.framesReceived};
+  for (int i = 0; i < 4; ++i)
+    if (labels[i]) labels[i]->setText(figures[i]);
 }
 
 void VideoPanels::Forget() {

@@ -26,6 +26,7 @@
 #include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"
 #include "client/video/callvideowindow.h"
+#include "client/video/videopanels.h"
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
 #include "platform/theme/ownerdrawmenus.h"
@@ -114,6 +115,21 @@ TEST_F(CallWindowTest, TheVideoFeatureShowsInTheCallWindow) {
   EXPECT_EQ(TntForm25->TntStaticText2->text(), QStringLiteral("40960"));
   EXPECT_EQ(TntForm25->TntStaticText3->text(), QStringLiteral("15"));
   EXPECT_EQ(TntForm25->TntStaticText4->text(), QStringLiteral("14"));
+}
+
+TEST_F(CallWindowTest, OnceTheCallWindowIsGoneTheVideoShowsInStandInPanels) {
+  CallVideoWindow& video = Role<CallVideoWindow>::Get();
+  delete TntForm25.data();
+  QWidget* remote = video.RemoteVideo();
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->parent(), nullptr);
+  EXPECT_EQ(remote->geometry(), TTntForm25::kRemoteVideoPlace);
+  EXPECT_EQ(video.LocalVideo()->geometry(), TTntForm25::kLocalVideoPlace);
+  video.SetSizeLabel(QStringLiteral("640 x 480"));
+  video.EnableFullScreenItem(true);
+  video.ShowStatistics(QStringLiteral("81920 bps 15 fps / 40960 bps 14 fps"));
+  EXPECT_EQ(TheVideoPanels().SizeLabel(), QStringLiteral("640 x 480"));
+  EXPECT_TRUE(TheVideoPanels().FullScreenItemEnabled());
 }
 
 TEST_F(CallWindowTest, SendVideoBoxIsMirroredForTheCaptureThread) {
