@@ -1,8 +1,8 @@
-// The frames other users send through the server (client/frames): chat messages, offline
-// messages, search pages, call requests and call signals, in sequence, against one contact
-// model, one unread queue and a call side that keeps the state the frames set. No tables
-// are open, no question is asked and the notices go at the end of each input; the checks
-// are what must hold whatever was sent.
+// The frames other users send through the server (client/frames, client/messages): chat
+// messages, offline messages, search pages, call requests and call signals, in sequence,
+// against one contact model, one unread queue and a call side that keeps the state the
+// frames set. No tables are open, no question is asked and the notices go at the end of
+// each input; the checks are what must hold whatever was sent.
 //
 // Input: frames of [code index][body length, u16][body], the index taken modulo the number
 // of these frames (its high bit also flips the option that refuses strangers); a last frame
@@ -18,11 +18,11 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/callframes.h"
-#include "client/frames/messageframes.h"
 #include "client/frames/searchframes.h"
 #include "client/messages/messagebody.h"
-#include "client/messages/messagequeue.h"
+#include "client/messages/messageframes.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
 #include "client/session/accountoptions.h"

@@ -16,11 +16,11 @@
 
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/serverframe.h"
 #include "client/frames/serverreader.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/messages/messagebody.h"
-#include "client/messages/messagequeue.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/session/sessionfixture.h"

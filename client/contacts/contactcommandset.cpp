@@ -3,9 +3,9 @@
 #include "client/app/role.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactmodel.h"
-#include "client/contacts/profilewindows.h"
 #include "client/frames/serverframe.h"
 #include "client/l10n/language.h"
+#include "client/roles/contactwindows.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
@@ -64,13 +64,17 @@ void ContactCommandSet::SetCurrentContact(std::int32_t number) {
   current_ = c;
 }
 
+ContactWindows& ContactCommandSet::Profiles() const {
+  return profiles_ ? *profiles_ : Role<ContactWindows>::Get();
+}
+
 void ContactCommandSet::ShowContactProfile() {
-  if (profiles_) profiles_->ShowContactProfile(current_.number);
+  Profiles().ShowContactProfile(current_.number);
 }
 
 void ContactCommandSet::RequestProfile(std::int32_t number) {
   if (!SessionOrNotice()) return;
-  if (profiles_) profiles_->ExpectProfile(number);
+  Profiles().ExpectProfile(number);
   util::ByteWriter w;
   w.i32(number);
   outlets_.send(FrameProfile, w.data());

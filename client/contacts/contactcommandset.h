@@ -18,7 +18,7 @@
 
 class AddRequests;
 class ContactModel;
-class ProfileWindows;
+class ContactWindows;
 
 // What the commands need from outside, so that tests hand in fakes: by default the server
 // connection, the question box and the notice window.
@@ -50,8 +50,9 @@ class ContactCommandSet : public ContactCommands, public ContactSelection {
 
   ContactCommandSet(ContactModel& model, AddRequests& requests, CommandOutlets outlets = {});
 
-  // The profile windows, which ShowContactProfile opens and whose requests are noted.
-  void SetProfileWindows(ProfileWindows* windows) { profiles_ = windows; }
+  // The profile windows, which ShowContactProfile opens and whose requests are noted; until
+  // one is set, those of Role<ContactWindows>.
+  void SetProfileWindows(ContactWindows* windows) { profiles_ = windows; }
 
   CurrentContact Current() const override { return current_; }
   void SetCurrentContact(std::int32_t number) override;
@@ -86,11 +87,12 @@ class ContactCommandSet : public ContactCommands, public ContactSelection {
   // Whether the session is logged in; when not, message line 95 says so.
   bool SessionOrNotice();
   void Request(AddRequest r, std::int32_t number);
+  ContactWindows& Profiles() const;
 
   ContactModel& model_;
   AddRequests& requests_;
   CommandOutlets outlets_;
-  ProfileWindows* profiles_ = nullptr;
+  ContactWindows* profiles_ = nullptr;
   CurrentContact current_;
   std::int32_t clicked_ = 0;
 };

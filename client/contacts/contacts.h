@@ -1,7 +1,7 @@
 #pragma once
 // The program's contact groups and the moves between them, for the features that need them
-// (the message frames add strangers and count unread messages; the contact commands read
-// the groups). The bar sets itself as the model's view.
+// (the message frames add strangers and count unread messages; the contact commands and the
+// profile viewers read the groups). The bar sets itself as the model's view.
 class ContactModel;
 class ContactMoves;
 

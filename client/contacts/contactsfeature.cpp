@@ -1,6 +1,7 @@
 // The contact groups as a feature: the handlers of the contact frames, what the session asks
 // of the groups (Role<ContactLists>), the commands of the contact list and its user interface
-// on the contact bar (timer items 7 and 9), and their state back to empty with the client's.
+// on the contact bar (timer items 7 and 9), and their state (the unread queue among it) back
+// to empty with the client's.
 #include "client/app/features.h"
 #include "client/contacts/addrequestsender.h"
 #include "client/contacts/authframes.h"
@@ -12,7 +13,7 @@
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
-#include "client/contacts/profilewindows.h"
+#include "client/contacts/messagequeue.h"
 #include "client/store/userrecord.h"
 
 namespace {
@@ -26,10 +27,7 @@ struct ContactFeature {
   ContactLoader loader{model, store};
   AddRequestSender requests{model};
   ContactCommandSet commands{model, requests};
-  ProfileWindows profiles{model, store, [this](std::int32_t n) { commands.RequestProfile(n); }};
   ContactBarControls controls{model, store, commands};
-
-  ContactFeature() { commands.SetProfileWindows(&profiles); }
 };
 
 ContactFeature& Feature() {
@@ -45,15 +43,14 @@ const FeatureInstaller kContacts("contacts", [](FeatureHost& host) {
   host.SetRole<AddRequests>(&f.requests);
   host.SetRole<ContactCommands>(&f.commands);
   host.SetRole<ContactSelection>(&f.commands);
-  host.SetRole<ContactWindows>(&f.profiles);
   host.SetRole<ContactBarUi>(&f.controls);
   host.timers.Add(7, [](QObject*) { Feature().controls.Flasher().RxTimerEvent7Timer(); });
   host.timers.Add(9, [](QObject*) { Feature().controls.Events().RxTimerEvent9Timer(); });
   host.AddReset([] {
     ContactFeature& f = Feature();
     f.model.Reset();
+    UnreadMessages().Clear();
     ReceivedProfile() = UserRecord::Blank();
-    f.profiles.Clear();
     f.commands.SetCurrent({});
     f.commands.SetClickedContact(0);
     f.controls.Reset();

@@ -1,17 +1,14 @@
-// The frames that come from other users through the server: chat messages, search results
-// and calls, and their process-wide state back to a fresh start with the client's.
+// The frames that come from other users through the server: search results and calls, and
+// their process-wide state back to a fresh start with the client's. Their chat messages are
+// the message feature's (client/messages/messageframes.h).
 #include "client/app/features.h"
-#include "client/contacts/contacts.h"
 #include "client/frames/callframes.h"
-#include "client/frames/messageframes.h"
 #include "client/frames/searchframes.h"
-#include "client/messages/messagequeue.h"
 #include "client/session/serversession.h"
 
 namespace {
 
 struct UserFrames {
-  MessageFrames messages{Contacts(), ContactMover(), UnreadMessages()};
   SearchFrames search;
   CallFrames calls;
 };
@@ -23,7 +20,6 @@ UserFrames& Frames() {
 
 const FeatureInstaller kUserFrames("userframes", [](FeatureHost& host) {
   UserFrames& f = Frames();
-  f.messages.Install(host.frames);
   f.search.Install(host.frames);
   f.calls.Install(host.frames);
   // A page belongs to the connection it came on. The work belongs to the program, not to the

@@ -5,11 +5,11 @@
 #include "client/callwindow/fullscreenwindow.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/systemmessages.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/messages/emoticonpalette.h"
-#include "client/messages/messagequeue.h"
 #include "client/messages/percontactwindows.h"
 #include "client/service/servicewindow.h"
 

@@ -2,11 +2,11 @@
 
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/contacts/messagequeue.h"
 #include "client/messages/chathistory.h"
 #include "client/messages/historylines.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messagecentre.h"
-#include "client/messages/messagequeue.h"
 #include "client/messages/styledtext.h"
 #include "client/ui/notices.h"
 #include "platform/richedit/richedit.h"

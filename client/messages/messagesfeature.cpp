@@ -1,18 +1,20 @@
-// The message feature: the queue of unread messages as the other features see it
-// (Role<PendingMessages>), the send windows and message views (Role<MessageWindows>), the
-// Alt keys of pending messages on timer item 10, the message manager (made on demand, closed
-// with the account, deaf to its selections once the program closes), and its state back to
-// a fresh start with the client's.
+// The message feature: the handlers of the chat messages other users send through the
+// server, the queue of unread messages as the other features see it (Role<PendingMessages>),
+// the send windows and message views (Role<MessageWindows>), the Alt keys of pending messages
+// on timer item 10, the message manager (made on demand, closed with the account, deaf to its
+// selections once the program closes), and its state back to a fresh start with the client's.
 #include "client/app/features.h"
 #include "client/app/resetwork.h"
 #include "client/app/role.h"
+#include "client/contacts/contacts.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/systemmessages.h"
 #include "client/messages/chatwindows.h"
 #include "client/messages/emoticonpalette.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/hotkeys.h"
+#include "client/messages/messageframes.h"
 #include "client/messages/messagemanager.h"
-#include "client/messages/messagequeue.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "client/messages/percontactwindows.h"
@@ -44,7 +46,13 @@ class Pending : public PendingMessages {
 
 Pending pending;
 
+MessageFrames& ChatMessageFrames() {
+  static MessageFrames frames{Contacts(), ContactMover(), UnreadMessages()};
+  return frames;
+}
+
 const FeatureInstaller kMessages("messages", [](FeatureHost& host) {
+  ChatMessageFrames().Install(host.frames);
   host.SetRole<PendingMessages>(&pending);
   host.SetRole<MessageWindows>(&MessageWindowsImpl());
   MessageHotKeys().Install();
@@ -62,7 +70,6 @@ const FeatureInstaller kMessages("messages", [](FeatureHost& host) {
   host.AddReset([] {
     delete TntForm20.data();
     TTntForm20::SetClosing(false);
-    UnreadMessages().Clear();
     FreeAllPerContactWindows();
     MessageHotKeys().Clear();
     if (TntForm15) TntForm15->deleteLater();

@@ -15,11 +15,11 @@
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/outlookbar.h"
-#include "client/contacts/profileviewer.h"
-#include "client/contacts/profilewindows.h"
 #include "client/frames/serverframe.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
+#include "client/social/profileviewer.h"
+#include "client/social/profilewindows.h"
 #include "contactfixture.h"
 #include "contactuifixture.h"
 

@@ -6,10 +6,10 @@
 
 #include <QToolButton>
 
+#include "client/contacts/messagequeue.h"
 #include "client/contacts/outlookbutton.h"
 #include "client/contacts/unreadflasher.h"
 #include "client/frames/systemmessages.h"
-#include "client/messages/messagequeue.h"
 #include "client/session/session.h"
 #include "contactuifixture.h"
 

@@ -1,8 +1,10 @@
 # The message and call tests against the stand-in server (a child process) use the session
-# tests' fixture, a scripted second client and the frames tests' recording call side.
+# tests' fixture, a scripted second client and the frames tests' recording call side; the
+# message frames' tests use the frames tests' session state and tables.
 add_dependencies(${TOLBRIN_TEST_TARGET} standin)
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/client/session/sessionfixture.cpp
+  ${CMAKE_SOURCE_DIR}/tests/client/frames/sessionfixture.cpp
   ${CMAKE_SOURCE_DIR}/tests/standin/standinprocess.cpp
   ${CMAKE_SOURCE_DIR}/tests/standin/rawclient.cpp)
 target_include_directories(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests

@@ -9,8 +9,8 @@
 
 #include "client/app/features.h"
 #include "client/app/role.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/systemmessages.h"
-#include "client/messages/messagequeue.h"
 #include "client/roles/messagewindows.h"
 #include "client/messages/packedmessage.h"
 

@@ -1,7 +1,7 @@
 // The profile viewers in the real client, logged in to the stand-in server as 10001: one
 // window per user, filled from the server's reply, refilled by the update button, on the
 // editor's four pages; and the portrait picker's choice going to whoever opened it.
-#include "client/contacts/profileviewer.h"
+#include "client/social/profileviewer.h"
 
 #include <gtest/gtest.h>
 

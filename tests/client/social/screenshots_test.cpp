@@ -10,12 +10,12 @@
 #include <QTabWidget>
 
 #include "client/app/appstate.h"
-#include "client/contacts/profileviewer.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/portraits.h"
 #include "client/social/portraitpicker.h"
 #include "client/social/profileeditor.h"
+#include "client/social/profileviewer.h"
 #include "client/social/registrationwindow.h"
 #include "client/store/programfolder.h"
 #include "client/store/userrecord.h"

@@ -1,4 +1,4 @@
-#include "client/contacts/profileviewer.h"
+#include "client/social/profileviewer.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
-// The profile viewers, one per contact (Role<ContactWindows> for the profiles the server
-// sends): opened from the contact menus on the stored record of a friend or a black-listed
-// contact, or on the record the server sends when asked.
+// The profile viewers, one per contact (Role<ContactWindows>, for the contact commands and
+// the profiles the server sends): opened from the contact menus on the stored record of a
+// friend or a black-listed contact, or on the record the server sends when asked.
 //
 // A profile from the server is shown only when it was asked for, or when a viewer for its
 // number is open: a reply the user never asked for opens no window.
@@ -27,9 +27,9 @@ class ProfileWindows : public ContactWindows {
 
   // The viewer of the contact: a new one is filled from the stored record when there is
   // one, else the record is asked for (strangers always); an open viewer is shown unchanged.
-  void ShowContactProfile(std::int32_t number);
+  void ShowContactProfile(std::int32_t number) override;
   // A profile request for the number went out.
-  void ExpectProfile(std::int32_t number) { expected_.insert(number); }
+  void ExpectProfile(std::int32_t number) override { expected_.insert(number); }
   bool Expects(std::int32_t number) const { return expected_.count(number) != 0; }
 
   void ShowProfile(std::int32_t number, const UserRecord& record) override;

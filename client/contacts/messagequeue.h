@@ -6,6 +6,9 @@
 // bounded: at most kMaxPerSender messages of one sender and kMaxQueued in all. A message
 // beyond them is kept in the history only (the caller stores it first), so a flood of
 // messages cannot grow the program without end.
+//
+// The contacts keep it beside the unread counts of their groups: the contact bar's flasher
+// reads it as the message frames and windows do, and it goes back to empty with the groups.
 #include <QByteArray>
 #include <cstdint>
 #include <map>

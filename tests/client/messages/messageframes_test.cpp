@@ -2,7 +2,7 @@
 // dropped, what an accepted message leaves behind (sound, history row, unread queue, counts,
 // flashing, a stranger's button), short and damaged bodies, and offline times in the zone's
 // local time across daylight-saving changes.
-#include "client/frames/messageframes.h"
+#include "client/messages/messageframes.h"
 
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -11,20 +11,20 @@
 #include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/contacts/messagequeue.h"
 #include "client/frames/framebatch.h"
 #include "client/frames/framedispatcher.h"
 #include "client/frames/framesounds.h"
+#include "client/frames/heldbytes.h"
+#include "client/frames/sessionfixture.h"
 #include "client/messages/messagebody.h"
-#include "client/messages/messagequeue.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "client/ui/storefailure.h"
-#include "heldbytes.h"
 #include "platform/db/tdatetime.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"
-#include "sessionfixture.h"
 #include "support/scopedtimezone.h"
 #include "support/tablefaults.h"
 #include "support/turnuntil.h"

@@ -1,12 +1,12 @@
-#include "client/contacts/profilewindows.h"
+#include "client/social/profilewindows.h"
 
 #include <QTabWidget>
 
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactstore.h"
-#include "client/contacts/profileviewer.h"
 #include "client/session/session.h"
+#include "client/social/profileviewer.h"
 #include "client/store/userrecord.h"
 #include "client/ui/debuglog.h"
 

@@ -1,5 +1,5 @@
 // The queue of unread messages and what the message feature tells the others of it.
-#include "client/messages/messagequeue.h"
+#include "client/contacts/messagequeue.h"
 
 #include <gtest/gtest.h>
 

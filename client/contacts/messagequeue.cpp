@@ -1,4 +1,4 @@
-#include "client/messages/messagequeue.h"
+#include "client/contacts/messagequeue.h"
 
 bool MessageQueue::Add(std::int32_t sender, QueuedMessage m) {
   if (Size() >= kMaxQueued || Count(sender) >= kMaxPerSender) return false;
