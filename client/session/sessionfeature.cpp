@@ -5,6 +5,7 @@
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
+#include "client/session/pingwatchdog.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
 

@@ -1,9 +1,9 @@
 #include "client/social/socialoutlets.h"
 
-#include "client/app/mainwindowparts.h"
+#include "client/app/role.h"
 #include "client/l10n/language.h"
+#include "client/roles/mainwindowshell.h"
 #include "client/session/connection.h"
-#include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"
 
@@ -16,12 +16,7 @@ SocialOutlets ProgramOutlets() {
   o.notice = [](int line, int lifetime) {
     ShowNotice(0, 0, MessageLine(line), MessageLine(0), lifetime);
   };
-  o.cycleIcons = [](bool on) {
-    // The server session lives as long as the main window's run, as its child.
-    if (QObject* w = MainWindowObject())
-      if (auto* s = w->findChild<ServerSession*>(QString(), Qt::FindDirectChildrenOnly))
-        s->SetCycleIcons(on);
-  };
+  o.cycleIcons = [](bool on) { Role<MainWindowShell>::Get().SetCycleIcons(on); };
   o.connect = [] { ConnectToServer(); };
   o.startLogin = [](bool connect, std::uint8_t status, const QByteArray& digest, bool newAccount) {
     StartLogin(connect, status, digest, newAccount);
