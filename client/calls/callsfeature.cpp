@@ -28,6 +28,7 @@ class SessionUdpRegistrar : public UdpRegistrar {
   void KeepAliveRefresh() override {
     if (NeedsShortRegistration()) SendUdpRegistration(false);
   }
+  void Register() override { SendUdpRegistration(true); }
 };
 
 SessionUdpRegistrar sessionUdpRegistrar;

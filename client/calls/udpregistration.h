@@ -1,8 +1,7 @@
 #pragma once
 // The UDP registration: the datagram that tells the server which address and port the
 // client's UDP socket has on the way out of its network, and the small state that goes with
-// it. The senders SendUdpRegistration and SendUdpRegistrationChecked are declared in
-// client/session/connection.h. Main thread only.
+// it. Main thread only.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -47,3 +46,10 @@ struct UdpRegistrationSent {
 // an address. Errors are swallowed: the next registration tries again.
 UdpRegistrationSent SendUdpRegistrationFrom(net::UdpSocket& socket, const QString& server,
                                             std::uint16_t udpPort, bool withLocalPort);
+
+// One UDP registration datagram to the server: 4 bytes (the own token) or, with
+// `withLocalPort`, 6 bytes (token and the socket's local port).
+void SendUdpRegistration(bool withLocalPort);
+// The same; in the 6-byte form it also shows message line 83 when the socket could not take
+// the account's fixed video port.
+void SendUdpRegistrationChecked(bool withLocalPort);

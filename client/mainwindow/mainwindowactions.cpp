@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "client/calls/udpregistration.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/app/role.h"

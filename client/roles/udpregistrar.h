@@ -1,6 +1,6 @@
 #pragma once
 // What the server session asks of the call feature's UDP registration
-// (Role<UdpRegistrar>): the account's fixed video port and the keep-alive's refresh. The
+// (Role<UdpRegistrar>): the account's fixed video port, the keep-alive's refresh and the idle report's registration. The
 // defaults do nothing until the call feature is installed.
 #include <cstdint>
 
@@ -12,4 +12,6 @@ class UdpRegistrar {
   // A keep-alive goes out: the short registration goes with it while the client sits behind
   // an address translation without a fixed port.
   virtual void KeepAliveRefresh() {}
+  // The idle report goes out: a 6-byte registration (token and local port) goes with it.
+  virtual void Register() {}
 };

@@ -22,6 +22,7 @@
 #include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/roles/registrationwizard.h"
+#include "client/roles/udpregistrar.h"
 #include "client/store/databasemodule.h"
 #include "client/store/settings.h"
 #include "client/ui/debuglog.h"
@@ -292,7 +293,7 @@ void ReportIdle() {
   DebugLog(QStringLiteral("Do Idle"));
   if (!SendFrame(FrameCallState, QByteArray(1, 'I') + QByteArray(11, '\0')))
     DebugLog(QStringLiteral("Idle Failed"));
-  for (int i = 0; i < 3; ++i) SendUdpRegistration(true);
+  for (int i = 0; i < 3; ++i) Role<UdpRegistrar>::Get().Register();
 }
 
 void ShowMainWindow() {

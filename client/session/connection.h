@@ -48,13 +48,6 @@ void EnableChatWindows();
 void ReportBusy();
 void ReportIdle();
 
-// One UDP registration datagram to the server: 4 bytes (the own token) or, with
-// `withLocalPort`, 6 bytes (token and the socket's local port).
-void SendUdpRegistration(bool withLocalPort);
-// The same; in the 6-byte form it also shows message line 83 when the socket could not take
-// the account's fixed video port.
-void SendUdpRegistrationChecked(bool withLocalPort);
-
 // Sends one frame in one write. Only while logged in, except the login and registration
 // frames, which go out on any open connection. A failed send closes the socket (the closed
 // handler follows). Returns whether the whole frame was handed to the connection.

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "client/calls/callsetup.h"
+#include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/connection.h"
 #include "client/session/sessionfixture.h"
