@@ -269,12 +269,17 @@ int ServerSocket::reasonFor(int socketError) const {
 
 void ServerSocket::end(int reason, bool announceRest) {
   if (state_ == State::Closed) return;
-  // Bytes that came in just before the peer went away are still the peer's to deliver.
+  // Bytes that came in just before the peer went away are still the peer's to deliver. The
+  // last announcement comes even when the socket holds none: the handler may still hold bytes
+  // it read earlier and left for a later turn, which would find the socket gone.
   if (announceRest && state_ == State::Connected && callDepth_ == 0 && !inDataHandler_) {
     QPointer<ServerSocket> self(this);
     lastBytes_ = true;
-    announceData();
+    inDataHandler_ = true;
+    consumedInHandler_ = 0;
+    emit dataAvailable();
     if (!self) return;
+    inDataHandler_ = false;
     lastBytes_ = false;
     if (state_ == State::Closed) return;
   }

@@ -20,7 +20,10 @@
 //   the handler consumed something (so a handler that cannot take more does not spin).
 //   While a handler runs, also inside a nested event loop it opens, no further
 //   dataAvailable() is emitted; what arrives meanwhile is announced after it returns.
-//   Bytes that arrived just before the peer closed are announced before closed().
+//   Bytes that arrived just before the peer closed are announced before closed(): when the
+//   peer ends the session, one last dataAvailable() comes before closed(), with
+//   deliveringLastBytes() true, also when no byte is left (a handler that read bytes earlier
+//   and left them for a later turn finishes them then).
 // * A bounded connect: a connect (including the SOCKS5 negotiation) that has not finished
 //   after connectTimeout() milliseconds ends with closed(kConnectTimedOut).
 //

@@ -127,17 +127,27 @@ TEST(FrameBatch, TheLastBytesBeforeTheSocketGoesAreReadWholeAtOnce) {
                   {},
                   [&] { ++resumes; }});
   d.SetBatchLimits(4, 60000);
-  source.data = Frames(0, 6);
-  d.DataAvailable(source);
-  ASSERT_EQ(seen.size(), 4);
-  ASSERT_TRUE(d.ResumePending());
-  source.data += Frames(6, 10);
-  source.last = true;
-  d.DataAvailable(source);
-  QList<int> expected;
-  for (int i = 0; i < 16; ++i) expected.append(i);
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(source.BytesAvailable(), 0);
+  // With more bytes in the socket at the end, and with the rest already read into the buffer
+  // and nothing more in the socket.
+  for (const int more : {10, 0}) {
+    SCOPED_TRACE(more);
+    buffer.Clear();
+    seen.clear();
+    source.data = Frames(0, 6);
+    source.pos = 0;
+    source.last = false;
+    d.DataAvailable(source);
+    ASSERT_EQ(seen.size(), 4);
+    ASSERT_TRUE(d.ResumePending());
+    source.data += Frames(6, more);
+    source.last = true;
+    d.DataAvailable(source);
+    QList<int> expected;
+    for (int i = 0; i < 6 + more; ++i) expected.append(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(source.BytesAvailable(), 0);
+    for (int turn = 0; turn < 10 && d.ResumePending(); ++turn) QCoreApplication::processEvents();
+  }
 }
 
 TEST(FrameBatch, BytesAtHandAreReadWholeWithoutAResume) {

@@ -115,6 +115,30 @@ TEST_F(ServerSocketTest, BytesSentJustBeforeThePeerClosesArriveBeforeClosed) {
   EXPECT_EQ(s.state(), ServerSocket::State::Closed);
 }
 
+// A handler that read its bytes but left them for a later turn (the frame reader at its bound)
+// still gets its last turn when the peer goes away: a last announcement before closed(), with
+// nothing left to read.
+TEST_F(ServerSocketTest, APeerThatGoesAwayGivesALastAnnouncementEvenWithNothingLeft) {
+  ServerSocket s;
+  QTcpSocket* peer = connectPair(s);
+  ASSERT_NE(peer, nullptr);
+  QByteArray read;
+  QList<QString> events;
+  QObject::connect(&s, &ServerSocket::dataAvailable, [&] {
+    read += s.readAll();
+    if (s.deliveringLastBytes()) events << QString("last, %1 left").arg(s.bytesAvailable());
+  });
+  QObject::connect(&s, &ServerSocket::closed, [&](int) { events << "closed"; });
+  peer->write("held back");
+  peer->flush();
+  ASSERT_TRUE(waitUntil([&] { return read == "held back"; }));
+  EXPECT_TRUE(events.isEmpty());
+  peer->disconnectFromHost();
+  ASSERT_TRUE(waitUntil([&] { return events.contains("closed"); }));
+  settle();
+  EXPECT_EQ(events, (QList<QString>{"last, 0 left", "closed"}));
+}
+
 enum class Ending {
   PeerCloses,
   LocalClose,
