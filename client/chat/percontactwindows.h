@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "client/l10n/language.h"
-#include "client/messages/percontactform.h"
+#include "client/chat/percontactform.h"
 
 namespace percontact_detail {
 // Every map, so that the reset reaches all of them; a map that goes is forgotten.

@@ -1,4 +1,4 @@
-#include "client/messages/percontactwindows.h"
+#include "client/chat/percontactwindows.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 // The per-user windows: one window per number and class, made without an owner, translated by
 // the class's design name, freed by the main window after a close, and never a newer window
 // lost to an older one's close.
-#include "client/messages/percontactwindows.h"
+#include "client/chat/percontactwindows.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <cstdint>
 
-#include "client/messages/historylist.h"
-#include "client/messages/percontactform.h"
+#include "client/chat/historylist.h"
+#include "client/chat/percontactform.h"
 
 class QFrame;
 class QKeyEvent;

@@ -10,7 +10,7 @@
 #include "chatfixture.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/messages/historylines.h"
 #include "client/messages/storedmessages.h"
 #include "platform/db/tdatetime.h"

@@ -1,4 +1,4 @@
-#include "client/messages/sendwindow.h"
+#include "client/chat/sendwindow.h"
 
 #include <QDateTime>
 #include <QFontDatabase>
@@ -11,7 +11,7 @@
 #include "client/frames/serverframe.h"
 #include "client/messages/chatsendport.h"
 #include "client/messages/colourcode.h"
-#include "client/messages/emoticonpalette.h"
+#include "client/chat/emoticonpalette.h"
 #include "client/messages/messagestore.h"
 #include "client/messages/outgoingmessage.h"
 #include "client/ui/commandpictures.h"

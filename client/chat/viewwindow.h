@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "client/messages/conversationform.h"
+#include "client/chat/conversationform.h"
 
 namespace richedit {
 class RichEdit;

@@ -1,4 +1,4 @@
-#include "client/messages/percontactform.h"
+#include "client/chat/percontactform.h"
 
 #include <QCloseEvent>
 

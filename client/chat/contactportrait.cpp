@@ -1,4 +1,4 @@
-#include "client/messages/contactportrait.h"
+#include "client/chat/contactportrait.h"
 
 #include <QPainter>
 

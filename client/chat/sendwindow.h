@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <optional>
 
-#include "client/messages/conversationform.h"
+#include "client/chat/conversationform.h"
 #include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
 

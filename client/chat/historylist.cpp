@@ -1,4 +1,4 @@
-#include "client/messages/historylist.h"
+#include "client/chat/historylist.h"
 
 #include <QApplication>
 #include <QClipboard>

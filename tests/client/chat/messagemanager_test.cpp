@@ -1,7 +1,7 @@
 // The message manager over a seeded database of two accounts: the chat history's tree and its
 // clean-up of table `stranger`, a conversation's rows and preview, and deleting the selected
 // rows, a contact's messages or a group's, the other account never touched.
-#include "client/messages/messagemanager.h"
+#include "client/chat/messagemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "chatfixture.h"
 #include "client/app/appstate.h"
 #include "client/contacts/contactstore.h"
-#include "client/messages/chathistory.h"
+#include "client/chat/chathistory.h"
 #include "client/messages/conversationlist.h"
 #include "client/messages/historylines.h"
 #include "client/messages/messagestore.h"

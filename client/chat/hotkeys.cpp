@@ -1,4 +1,4 @@
-#include "client/messages/hotkeys.h"
+#include "client/chat/hotkeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -13,9 +13,9 @@
 
 #include "chatfixture.h"
 #include "client/contacts/contactstore.h"
-#include "client/messages/chathistory.h"
+#include "client/chat/chathistory.h"
 #include "client/messages/historylines.h"
-#include "client/messages/messagemanager.h"
+#include "client/chat/messagemanager.h"
 
 namespace conversationexport_test {
 

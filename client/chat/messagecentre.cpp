@@ -1,4 +1,4 @@
-#include "client/messages/messagecentre.h"
+#include "client/chat/messagecentre.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "client/messages/chathistory.h"
+#include "client/chat/chathistory.h"
 
 #include <QTreeWidget>
 
@@ -6,7 +6,7 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
-#include "client/messages/messagemanager.h"
+#include "client/chat/messagemanager.h"
 #include "client/messages/storedmessages.h"
 #include "client/session/session.h"
 

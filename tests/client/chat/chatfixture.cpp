@@ -10,7 +10,7 @@
 #include "client/contacts/contacts.h"
 #include "client/frames/systemmessages.h"
 #include "client/l10n/language.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 

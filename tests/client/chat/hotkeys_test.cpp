@@ -1,6 +1,6 @@
 // The Alt keys of pending messages: a press acts once however many ticks it is held, keys
 // up after the application was left, and Alt+M opens what is pending.
-#include "client/messages/hotkeys.h"
+#include "client/chat/hotkeys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // one per contact each, and what the contact list's buttons and header counts do when a
 // queued message is shown.
 #include "client/roles/messagewindows.h"
-#include "client/messages/percontactwindows.h"
-#include "client/messages/sendwindow.h"
-#include "client/messages/viewwindow.h"
+#include "client/chat/percontactwindows.h"
+#include "client/chat/sendwindow.h"
+#include "client/chat/viewwindow.h"
 
 class ChatWindows : public MessageWindows {
  public:

@@ -1,4 +1,4 @@
-#include "client/messages/emoticonpalette.h"
+#include "client/chat/emoticonpalette.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "client/messages/conversationform.h"
+#include "client/chat/conversationform.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -6,7 +6,7 @@
 
 #include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
-#include "client/messages/contactportrait.h"
+#include "client/chat/contactportrait.h"
 
 ConversationForm::ConversationForm(const QString& designName, int compactHeight, int fullHeight)
     : PerContactForm(designName), compactHeight_(compactHeight), fullHeight_(fullHeight) {

@@ -1,4 +1,4 @@
-#include "client/messages/messagemanager.h"
+#include "client/chat/messagemanager.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

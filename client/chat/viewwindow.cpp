@@ -1,4 +1,4 @@
-#include "client/messages/viewwindow.h"
+#include "client/chat/viewwindow.h"
 
 #include <QKeyEvent>
 
