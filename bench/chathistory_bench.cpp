@@ -11,7 +11,7 @@
 
 #include "client/app/appstate.h"
 #include "client/app/features.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/messages/messagebody.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"

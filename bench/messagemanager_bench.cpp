@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "client/messages/conversationlist.h"
-#include "client/messages/messagemanager.h"
+#include "client/chat/messagemanager.h"
 #include "conversationfixture.h"
 
 namespace {

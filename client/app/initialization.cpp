@@ -17,7 +17,7 @@
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
 #include "client/roles/registrationwizard.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/store/databasemodule.h"
 #include "client/store/systemini.h"
 #include "client/ui/debuglogwindow.h"

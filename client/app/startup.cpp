@@ -11,7 +11,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/service/servicewindow.h"
 #include "client/session/loginwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "client/store/settings.h"

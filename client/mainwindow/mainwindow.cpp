@@ -37,7 +37,7 @@
 #include "client/store/programfolder.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/debugword.h"

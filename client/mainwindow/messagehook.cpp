@@ -18,7 +18,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/screensharing.h"
 #include "client/session/session.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/store/settings.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/debugword.h"

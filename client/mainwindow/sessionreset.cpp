@@ -9,8 +9,8 @@
 #include "client/frames/systemmessages.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/messages/emoticonpalette.h"
-#include "client/messages/percontactwindows.h"
+#include "client/chat/emoticonpalette.h"
+#include "client/chat/percontactwindows.h"
 #include "client/service/servicewindow.h"
 
 namespace sessionreset_cpp {

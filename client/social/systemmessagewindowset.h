@@ -11,7 +11,7 @@
 //   4 broadcast    TTntForm27, in front
 //   5 elsewhere    TTntForm33 with the other login's address, in front
 //   any other kind opens nothing.
-#include "client/messages/percontactwindows.h"
+#include "client/chat/percontactwindows.h"
 #include "client/social/authanswerwindow.h"
 #include "client/social/authrequestwindow.h"
 #include "client/social/incomingrequestwindow.h"

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <cstdint>
 
-#include "client/messages/percontactform.h"
+#include "client/chat/percontactform.h"
 
 class UserInfoForm : public PerContactForm {
   Q_OBJECT

@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "client/messages/percontactform.h"
+#include "client/chat/percontactform.h"
 #include "client/session/connection.h"
 #include "client/store/databasemodule.h"
 #include "client/testdriver/itemviews.h"

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "client/messages/percontactform.h"
+#include "client/chat/percontactform.h"
 
 namespace testdriver {
 

@@ -18,7 +18,7 @@
 #include "client/store/settings.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
 #include "client/ui/debuglogwindow.h"

@@ -11,7 +11,7 @@
 #include "client/app/role.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/roles/callcontrol.h"

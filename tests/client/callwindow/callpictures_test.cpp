@@ -14,7 +14,7 @@
 #include "client/callwindow/localvideomenu.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/ui/menupainter.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/store/programfolder.h"
 #include "client/ui/commandpictures.h"
 #include "platform/vcl/imagelist.h"

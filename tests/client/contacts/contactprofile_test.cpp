@@ -18,8 +18,8 @@
 #include "client/frames/serverframe.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
-#include "client/social/profileviewer.h"
-#include "client/social/profilewindows.h"
+#include "client/profiles/profileviewer.h"
+#include "client/profiles/profilewindows.h"
 #include "contactfixture.h"
 #include "contactuifixture.h"
 

@@ -13,7 +13,7 @@
 #include "client/session/session.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
-#include "client/social/searchwindow.h"
+#include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/l10n/translateform.h"

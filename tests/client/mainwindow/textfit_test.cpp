@@ -17,7 +17,7 @@
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/skins.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/session/loginwindow.h"
 #include "client/store/programfolder.h"
 #include "drawntexts.h"

@@ -7,7 +7,7 @@
 #include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/messages/chatsendport.h"
-#include "client/messages/chatwindows.h"
+#include "client/chat/chatwindows.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/styledtext.h"
 #include "client/session/connection.h"

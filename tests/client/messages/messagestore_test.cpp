@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chatfixture.h"
+#include "client/chat/chatfixture.h"
 #include "client/contacts/contactstore.h"
 #include "client/messages/packedmessage.h"
 

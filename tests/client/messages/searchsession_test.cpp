@@ -6,7 +6,7 @@
 #include "client/app/role.h"
 #include "client/frames/searchframes.h"
 #include "client/roles/searchresults.h"
-#include "client/social/usersearch.h"
+#include "client/search/usersearch.h"
 #include "usersession.h"
 
 namespace searchsession_test {

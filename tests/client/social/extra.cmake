@@ -1,4 +1,4 @@
-# The authorisation and account windows run in the real client against the stand-in server
+# The authorisation windows run in the real client against the stand-in server
 # (a child process), with the session tests' fixture.
 add_dependencies(${TOLBRIN_TEST_TARGET} standin)
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE

@@ -1,6 +1,6 @@
 // The message centre: pending system messages oldest first, each in the window of its kind,
 // then the history; nothing without a loaded account.
-#include "client/messages/messagecentre.h"
+#include "client/chat/messagecentre.h"
 
 #include "client/app/role.h"
 #include "client/contacts/contactbarui.h"

@@ -1,0 +1,79 @@
+#include "client/chat/hotkeys.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "client/app/role.h"
+#include "client/roles/pendingmessages.h"
+#include "client/roles/screensharing.h"
+#include "platform/win/messages.h"
+
+HotKeyTracker::HotKeyTracker(Actions actions) : actions_(std::move(actions)) {}
+
+void HotKeyTracker::Install() {
+  if (installed_ || !QCoreApplication::instance()) return;
+  QCoreApplication::instance()->installEventFilter(this);
+  installed_ = true;
+}
+
+void HotKeyTracker::Clear() {
+  alt_ = m_ = keypadMinus_ = nine_ = false;
+}
+
+bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
+  win::eventTaken(e);
+  const QEvent::Type type = e->type();
+  if (type == QEvent::ApplicationDeactivate) {
+    Clear();
+  } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+             !Role<ScreenSharing>::Get().TakesKeysOf(watched)) {
+    // Keys typed into the viewer of the peer's screen are the peer's.
+    auto* k = static_cast<QKeyEvent*>(e);
+    // Each key event reaches the filter once per widget it travels through; the state it
+    // leaves is the same however often.
+    const bool down = type == QEvent::KeyPress;
+    switch (k->key()) {
+      case Qt::Key_Alt:
+        alt_ = down;
+        break;
+      case Qt::Key_M:
+        m_ = down;
+        break;
+      case Qt::Key_9:
+        nine_ = down;
+        break;
+      case Qt::Key_Minus:
+        if (k->modifiers() & Qt::KeypadModifier) keypadMinus_ = down;
+        break;
+      default:
+        break;
+    }
+    // A key pressed while Alt went down elsewhere still tells whether it is held.
+    if (k->key() != Qt::Key_Alt) alt_ = (k->modifiers() & Qt::AltModifier) != 0;
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void HotKeyTracker::Tick() {
+  Install();
+  const bool messages = alt_ && (m_ || keypadMinus_);
+  // While the own screen is shared the keys may be down in any program's window.
+  const bool sharing = (alt_ && nine_) || Role<ScreenSharing>::Get().HotKeyHeld();
+  const bool messagesPressed = messages && !messagesBefore_;
+  const bool sharingPressed = sharing && !sharingBefore_;
+  messagesBefore_ = messages;
+  sharingBefore_ = sharing;
+  if (sharingPressed && actions_.stopSharing) actions_.stopSharing();
+  if (messagesPressed && actions_.messages) actions_.messages();
+}
+
+void StopScreenSharingHotKey() {
+  Role<ScreenSharing>::Get().StopByHotKey();
+}
+
+HotKeyTracker& MessageHotKeys() {
+  // What is pending opens as the tray icon opens it: system messages first.
+  static HotKeyTracker tracker(
+      {[] { Role<PendingMessages>::Get().ShowPending(); }, [] { StopScreenSharingHotKey(); }});
+  return tracker;
+}

@@ -1,0 +1,100 @@
+// Pictures of the account windows for a person to look at (build/tests/social-screenshots):
+// the wizard's first and network pages, the editor, a viewer and the portrait picker, with
+// the program's portraits and lists. They assert only that each picture could be written.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTabWidget>
+
+#include "client/app/appstate.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/ui/portraits.h"
+#include "client/profiles/portraitpicker.h"
+#include "client/profiles/profileeditor.h"
+#include "client/profiles/profileviewer.h"
+#include "client/profiles/registrationwindow.h"
+#include "client/store/programfolder.h"
+#include "client/store/userrecord.h"
+#include "sessionfixture.h"
+
+namespace screenshots_test {
+
+class Screenshots : public ConnectionFixture {
+ protected:
+  void SetUp() override {
+    ConnectionFixture::SetUp();
+    LoadPortraits(QString(TOLBRIN_SOURCE_DIR) + "/data/face/face.ini", TntForm1->ImageList1,
+                  TntForm1->ImageList2, TntForm1->ImageList3);
+    // The Chinese lists, as a Chinese installation has them.
+    QDir().mkpath(dir.file("prog/language"));
+    for (const char* ext : {".gen", ".sx", ".bld", ".hor", ".mt", ".occ"})
+      QFile::copy(QString(TOLBRIN_SOURCE_DIR) + "/data/language/Chinese" + ext,
+                  dir.file(QString("prog/language/Chinese") + ext));
+    LoadLanguage("Chinese");
+    out = QString(TOLBRIN_TEST_BIN_DIR) + "/social-screenshots";
+    QDir().mkpath(out);
+  }
+  void TearDown() override {
+    delete TntForm24.data();
+    delete TntForm10.data();
+    delete TntForm13.data();
+    ConnectionFixture::TearDown();
+  }
+  bool save(QWidget* w, const char* name) {
+    w->show();
+    QCoreApplication::processEvents();
+    return w->grab().save(out + "/" + name);
+  }
+  static UserRecord Sample() {
+    UserRecord r = UserRecord::Blank();
+    r.setUserID(10001);
+    r.setNickname(QString::fromUtf8("小明"));
+    r.setPortrait(3);
+    r.setAge(30);
+    r.setCountry(QString::fromUtf8("中华人民共和国"));
+    r.setProvince(QString::fromUtf8("上海市"));
+    r.setCity(QString::fromUtf8("上海市"));
+    r.setEmail("xiaoming@example.org");
+    r.setZodiac(2);
+    r.setDescription("Hello, see www.example.org");
+    return r;
+  }
+  QString out;
+};
+
+TEST_F(Screenshots, TheAccountWindows) {
+  TntForm10 = new TTntForm10(TntForm1->ImageList1.Count());
+  TntForm10->TntFormShow();
+  TntForm10->TntButton2Click();
+  TntForm10->TntEdit1->setText("Ann");
+  TntForm10->ComboBox1->setCurrentIndex(12);
+  EXPECT_TRUE(save(TntForm10, "wizard-page0.png"));
+  TntForm10->TntFormShow();
+  TntForm10->TntRadioButton11->click();
+  TntForm10->TntEdit20->setText("10001");
+  TntForm10->TntEdit22->setText("secret");
+  TntForm10->TntButton2Click();
+  TntForm10->TntRadioButton5->click();
+  EXPECT_TRUE(save(TntForm10, "wizard-page3.png"));
+
+  LoginAccount.record.setProfile(Sample());
+  TntForm13 = new TTntForm13(TntForm1->ImageList1.Count());
+  EXPECT_TRUE(save(TntForm13, "editor.png"));
+
+  auto* viewer = new TTntForm17(10002, TntForm1->ImageList1.Count());
+  viewer->ShowUserRecord(Sample(), true);
+  viewer->TntPageControl1->setCurrentIndex(2);
+  EXPECT_TRUE(save(viewer, "viewer.png"));
+  delete viewer;
+
+  OpenPortraitPicker(TTntForm24::ForEditor, QPoint(0, 0));
+  EXPECT_TRUE(save(TntForm24, "picker-page1.png"));
+  TntForm24->TntPageControl1->setCurrentIndex(2);
+  EXPECT_TRUE(save(TntForm24, "picker-page3.png"));
+}
+
+}  // namespace screenshots_test
