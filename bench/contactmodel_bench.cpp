@@ -15,7 +15,7 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
-#include "client/contacts/outlookbar.h"
+#include "platform/outlookbar/outlookbar.h"
 #include "platform/util/bytes.h"
 #include "platform/vcl/imagelist.h"
 

@@ -6,9 +6,9 @@
 #include "client/app/timerpool.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactcommandset.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
 #include "client/frames/framesounds.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 
 ContactBarControls::ContactBarControls(ContactModel& model, ContactStore& store,
                                        ContactCommandSet& commands)

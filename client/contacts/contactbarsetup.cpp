@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/vcl/form.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 namespace {
 

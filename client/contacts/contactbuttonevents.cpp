@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "client/app/role.h"
-#include "client/contacts/barcursor.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactmodel.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/contacts/userrecordrequests.h"
+#include "platform/outlookbar/barcursor.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 namespace contactbuttonevents_cpp {
 

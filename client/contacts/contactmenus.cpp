@@ -5,10 +5,10 @@
 
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactstore.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
 #include "client/session/session.h"
 #include "client/ui/commandpictures.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/vcl/form.h"
 
 ContactMenus::ContactMenus(ContactCommandSet& commands, ContactStore& store)

@@ -8,12 +8,12 @@
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/messagequeue.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/frames/systemmessages.h"
-#include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/pendingmessages.h"
 #include "client/session/session.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 #include "platform/vcl/trayicon.h"
 
 namespace unreadflasher_cpp {

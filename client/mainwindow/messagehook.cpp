@@ -8,20 +8,20 @@
 #include <QWindow>
 
 #include "client/app/role.h"
-#include "client/roles/fullscreenvideo.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactselection.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
-#include "client/roles/graphevents.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/fullscreenvideo.h"
+#include "client/roles/graphevents.h"
 #include "client/roles/screensharing.h"
 #include "client/session/session.h"
 #include "client/search/searchwindow.h"
 #include "client/store/settings.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/debugword.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 #include "platform/vcl/application.h"
 
 namespace messagehook_cpp {

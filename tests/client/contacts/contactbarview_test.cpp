@@ -7,9 +7,9 @@
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 #include "platform/vcl/imagelist.h"
 
 namespace contactbarview_test {

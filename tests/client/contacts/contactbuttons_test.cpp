@@ -6,14 +6,14 @@
 
 #include <QTest>
 
-#include "client/contacts/barcursor.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/frames/serverframe.h"
 #include "contactuifixture.h"
+#include "platform/outlookbar/barcursor.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 namespace contactbuttons_test {
 

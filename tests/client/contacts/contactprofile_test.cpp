@@ -14,7 +14,6 @@
 #include "client/contacts/contactbarcontrols.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactcommandset.h"
-#include "client/contacts/outlookbar.h"
 #include "client/frames/serverframe.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
@@ -22,6 +21,7 @@
 #include "client/profiles/profilewindows.h"
 #include "contactfixture.h"
 #include "contactuifixture.h"
+#include "platform/outlookbar/outlookbar.h"
 
 namespace contactprofile_test {
 

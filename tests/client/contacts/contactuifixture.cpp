@@ -3,11 +3,11 @@
 #include "client/app/appstate.h"
 #include "client/app/features.h"
 #include "client/app/role.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/l10n/language.h"
 #include "client/session/session.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 #include "platform/util/bytes.h"
 
 namespace contactuifixture {

@@ -18,11 +18,11 @@
 #include "client/contacts/contactbuttonevents.h"
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactmodel.h"
-#include "client/contacts/outlookbar.h"
 #include "client/contacts/userrecordrequests.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
 #include "contactfixture.h"
+#include "platform/outlookbar/outlookbar.h"
 #include "platform/vcl/imagelist.h"
 
 namespace contactuifixture {

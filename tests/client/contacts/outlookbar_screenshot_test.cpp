@@ -8,12 +8,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include "client/contacts/barcursor.h"
 #include "client/contacts/contactbarsetup.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/ui/portraits.h"
+#include "platform/outlookbar/barcursor.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 namespace outlookbar_screenshot_test {
 

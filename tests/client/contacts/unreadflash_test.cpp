@@ -7,11 +7,11 @@
 #include <QToolButton>
 
 #include "client/contacts/messagequeue.h"
-#include "client/contacts/outlookbutton.h"
 #include "client/contacts/unreadflasher.h"
 #include "client/frames/systemmessages.h"
 #include "client/session/session.h"
 #include "contactuifixture.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 namespace unreadflash_test {
 

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "client/contacts/contactbarview.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
 #include "client/mainwindow/mainwindow.h"
-#include "samplefriends.h"
 #include "client/store/programfolder.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/vcl/desktop.h"
 #include "platform/win/fakeregistry.h"
+#include "samplefriends.h"
 
 namespace mainframe_screenshot_test {
 

@@ -1,5 +1,5 @@
 #include "client/mainwindow/mainwindow.h"
-#include "client/contacts/outlookbutton.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <QToolButton>
 
 #include "client/contacts/contactbarview.h"
-#include "client/contacts/outlookbar.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/store/programfolder.h"
+#include "platform/outlookbar/outlookbar.h"
 #include "platform/win/fakeregistry.h"
 #include "programdata.h"
 #include "samplefriends.h"

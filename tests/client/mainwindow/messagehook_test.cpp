@@ -9,15 +9,15 @@
 #include <QVBoxLayout>
 
 #include "client/app/role.h"
-#include "client/roles/fullscreenvideo.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
-#include "client/roles/graphevents.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/fullscreenvideo.h"
+#include "client/roles/graphevents.h"
 #include "client/session/session.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
 #include "client/ui/debuglogwindow.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/win/fakeregistry.h"
 
 namespace messagehook_test {

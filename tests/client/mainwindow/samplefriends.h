@@ -2,8 +2,8 @@
 // Friends for the pictures of the main window: Alice and Bob online, then 陈静 and 10004
 // offline, the first `count` of them added to the friends' group, which is opened.
 #include "client/contacts/contactbarview.h"
-#include "client/contacts/outlookbar.h"
 #include "client/mainwindow/mainwindow.h"
+#include "platform/outlookbar/outlookbar.h"
 
 inline void AddSampleFriends(TTntForm1* w, int count) {
   const char* names[] = {"Alice", "Bob", "陈静", "10004"};

@@ -12,7 +12,6 @@
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/messagequeue.h"
-#include "client/contacts/outlookbarheader.h"
 #include "client/frames/systemmessages.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
@@ -22,6 +21,7 @@
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "usersession.h"
 
 namespace sessionreset_test {

@@ -1,4 +1,4 @@
-#include "client/contacts/gradient.h"
+#include "platform/outlookbar/gradient.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "client/contacts/scrollbutton.h"
+#include "platform/outlookbar/scrollbutton.h"
 
 #include <QApplication>
 #include <QPainter>

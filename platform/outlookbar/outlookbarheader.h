@@ -14,11 +14,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "client/contacts/buttonindexmap.h"
-#include "client/contacts/controltheme.h"
-#include "client/contacts/gradient.h"
-#include "client/contacts/headersettings.h"
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/buttonindexmap.h"
+#include "platform/outlookbar/controltheme.h"
+#include "platform/outlookbar/gradient.h"
+#include "platform/outlookbar/headersettings.h"
+#include "platform/outlookbar/outlookbartypes.h"
 
 class QFrame;
 class QMenu;

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "client/contacts/controltheme.h"
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/controltheme.h"
+#include "platform/outlookbar/outlookbartypes.h"
 #include "platform/vcl/changelink.h"
 #include "platform/vcl/gdi.h"
 

@@ -3,7 +3,7 @@
 // header; with the bar's CommonStyle on, the bar's settings govern all headers.
 #include <functional>
 
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/outlookbartypes.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/gdi.h"
 

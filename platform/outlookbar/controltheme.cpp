@@ -1,4 +1,4 @@
-#include "client/contacts/controltheme.h"
+#include "platform/outlookbar/controltheme.h"
 
 ControlTheme::ControlTheme(QWidget* control) : control_(control) {
   open();

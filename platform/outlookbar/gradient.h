@@ -4,7 +4,7 @@
 #include <QRect>
 #include <functional>
 
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/outlookbartypes.h"
 #include "platform/vcl/gdi.h"
 
 class QPainter;

@@ -1,7 +1,7 @@
 #pragma once
 // The push-button look of the application's QStyle, for desktops whose style should show in
 // the contact bar.
-#include "client/contacts/buttontheme.h"
+#include "platform/outlookbar/buttontheme.h"
 
 class StyleButtonTheme : public ButtonTheme {
  public:

@@ -1,4 +1,4 @@
-#include "client/contacts/headersettings.h"
+#include "platform/outlookbar/headersettings.h"
 
 #include <algorithm>
 

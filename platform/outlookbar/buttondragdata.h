@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QPointer>
 
-#include "client/contacts/outlookbutton.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 class ButtonDragData : public QMimeData {
  public:

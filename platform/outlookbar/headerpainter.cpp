@@ -1,11 +1,11 @@
-#include "client/contacts/headerpainter.h"
+#include "platform/outlookbar/headerpainter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "client/contacts/barcursor.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbarheader.h"
+#include "platform/outlookbar/barcursor.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/vcl/imagelist.h"
 
 namespace {

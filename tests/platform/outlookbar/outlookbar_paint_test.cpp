@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <functional>
 
-#include "client/contacts/buttontheme.h"
-#include "client/contacts/stylebuttontheme.h"
 #include "outlookbarfixture.h"
+#include "platform/outlookbar/buttontheme.h"
+#include "platform/outlookbar/stylebuttontheme.h"
 #include "platform/vcl/imagelist.h"
 
 namespace outlookbar_paint_test {

@@ -1,4 +1,4 @@
-#include "client/contacts/outlookbarheader.h"
+#include "platform/outlookbar/outlookbarheader.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -12,11 +12,11 @@
 #include <QShortcutEvent>
 #include <algorithm>
 
-#include "client/contacts/buttondragdata.h"
-#include "client/contacts/headerpainter.h"
-#include "client/contacts/outlookbar.h"
-#include "client/contacts/outlookbutton.h"
-#include "client/contacts/scrollbutton.h"
+#include "platform/outlookbar/buttondragdata.h"
+#include "platform/outlookbar/headerpainter.h"
+#include "platform/outlookbar/outlookbar.h"
+#include "platform/outlookbar/outlookbutton.h"
+#include "platform/outlookbar/scrollbutton.h"
 
 namespace {
 

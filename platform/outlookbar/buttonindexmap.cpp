@@ -1,4 +1,4 @@
-#include "client/contacts/buttonindexmap.h"
+#include "platform/outlookbar/buttonindexmap.h"
 
 bool ButtonIndexMap::Shared(int index) const {
   return waiting_.count(index) > 0;

@@ -1,4 +1,4 @@
-#include "client/contacts/stylebuttontheme.h"
+#include "platform/outlookbar/stylebuttontheme.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "client/contacts/buttontheme.h"
+#include "platform/outlookbar/buttontheme.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "client/contacts/outlookbar.h"
+#include "platform/outlookbar/outlookbar.h"
 
 namespace {
 ButtonTheme g_noButtonTheme;

@@ -1,4 +1,4 @@
-#include "client/contacts/outlookbutton.h"
+#include "platform/outlookbar/outlookbutton.h"
 
 #include <QContextMenuEvent>
 #include <QEnterEvent>
@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "client/contacts/barcursor.h"
-#include "client/contacts/outlookbarheader.h"
+#include "platform/outlookbar/barcursor.h"
+#include "platform/outlookbar/outlookbarheader.h"
 #include "platform/vcl/imagelist.h"
 
 TOutlookButton::TOutlookButton(QWidget* parent) : QWidget(parent) {

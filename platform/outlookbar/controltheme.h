@@ -1,7 +1,7 @@
 #pragma once
 // The theme data a strip or button holds while it follows visual styles: open while
 // UseXPThemes is on (and the theme in use has any), closed when switched off or destroyed.
-#include "client/contacts/buttontheme.h"
+#include "platform/outlookbar/buttontheme.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "client/contacts/outlookbar.h"
+#include "platform/outlookbar/outlookbar.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/contacts/outlookbarheader.h"
+#include "platform/outlookbar/outlookbarheader.h"
 
 TmxOutlookBar::TmxOutlookBar(QWidget* parent)
     : QWidget(parent), settings_(vcl::TFont{font(), vcl::clWindowText, vcl::DEFAULT_CHARSET}) {

@@ -1,4 +1,4 @@
-#include "client/contacts/barcursor.h"
+#include "platform/outlookbar/barcursor.h"
 
 #include <QCursor>
 

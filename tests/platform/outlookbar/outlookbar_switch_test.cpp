@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "client/contacts/buttondragdata.h"
-#include "client/contacts/scrollbutton.h"
 #include "outlookbarfixture.h"
+#include "platform/outlookbar/buttondragdata.h"
+#include "platform/outlookbar/scrollbutton.h"
 
 namespace outlookbar_switch_test {
 

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/outlookbartypes.h"
 
 class TScrollButton : public QAbstractButton {
   Q_OBJECT

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "client/contacts/headersettings.h"
-#include "client/contacts/outlookbartypes.h"
+#include "platform/outlookbar/headersettings.h"
+#include "platform/outlookbar/outlookbartypes.h"
 #include "platform/vcl/changelink.h"
 #include "platform/vcl/gdi.h"
 
