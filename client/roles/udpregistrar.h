@@ -1,7 +1,7 @@
 #pragma once
 // What the server session asks of the call feature's UDP registration
-// (Role<UdpRegistrar>): the account's fixed video port, the keep-alive's refresh and the idle report's registration. The
-// defaults do nothing until the call feature is installed.
+// (Role<UdpRegistrar>): the account's fixed video port, the keep-alive's refresh and the idle
+// report's registration. The defaults do nothing until the call feature is installed.
 #include <cstdint>
 
 class UdpRegistrar {

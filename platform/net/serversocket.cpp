@@ -194,11 +194,11 @@ void ServerSocket::onReadyRead() {
   if (state_ == State::Connected) announceData();
 }
 
-void ServerSocket::announceData() {
+void ServerSocket::announceData(bool evenWhenEmpty) {
   if (inDataHandler_) return;  // announced again once the running handler returns
   QPointer<ServerSocket> self(this);
   const qint64 before = bytesAvailable();
-  if (before <= 0) return;
+  if (before <= 0 && !evenWhenEmpty) return;
   inDataHandler_ = true;
   consumedInHandler_ = 0;
   emit dataAvailable();
@@ -275,11 +275,8 @@ void ServerSocket::end(int reason, bool announceRest) {
   if (announceRest && state_ == State::Connected && callDepth_ == 0 && !inDataHandler_) {
     QPointer<ServerSocket> self(this);
     lastBytes_ = true;
-    inDataHandler_ = true;
-    consumedInHandler_ = 0;
-    emit dataAvailable();
+    announceData(true);
     if (!self) return;
-    inDataHandler_ = false;
     lastBytes_ = false;
     if (state_ == State::Closed) return;
   }

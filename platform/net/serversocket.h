@@ -132,7 +132,9 @@ class ServerSocket : public QObject {
   void onDisconnected();
   void onError();
   void onConnectTimeout();
-  void announceData();
+  // Emits dataAvailable() when bytes wait (or, for the last announcement before the end,
+  // `evenWhenEmpty`), unless a handler runs.
+  void announceData(bool evenWhenEmpty = false);
   void scheduleReannounce();
   void end(int reason, bool announceRest);
   void endByOwner(bool graceful);
