@@ -66,7 +66,9 @@ struct Holdings {
   static constexpr const char* kPooled = "Thread (pooled)";
   QMap<qint64, QString> threads;  // by id, with their names
   int Own() const { return static_cast<int>(threads.size()) - Pooled(); }
-  int Pooled() const { return static_cast<int>(std::count(threads.begin(), threads.end(), kPooled)); }
+  int Pooled() const {
+    return static_cast<int>(std::count(threads.begin(), threads.end(), kPooled));
+  }
   // The own threads of `this` that `earlier` did not have: "id name, ...".
   std::string NewOwn(const Holdings& earlier) const {
     QStringList added;
@@ -221,9 +223,14 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     Value(*c, Cmd("grab",
                   {{"path", "TntForm25"},
                    {"file", QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots/" + name}}));
-  // The picture moves: a later one carries a later frame number.
-  QThread::msleep(500);
-  ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
+  // The picture moves: a later one carries another frame number. A busy machine may show the
+  // same frame for a while, so the next one is waited for.
+  QElapsedTimer moving;
+  moving.start();
+  do {
+    QThread::msleep(200);
+    ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
+  } while (later == first && moving.elapsed() < kStepMs);
   EXPECT_NE(later, first);
 
   if (SoundDaemon()) {
@@ -235,8 +242,13 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     std::cerr << "no sound daemon (run under scripts/with-sound.sh): the speech is not checked\n";
   }
 
-  // A stops sending video: B's received frames per second fall to 0 and stay there.
+  // A stops sending video: its sent frames per second fall to 0, then B's received ones, and
+  // they stay there. The click acts after its answer, and a busy machine may count a second
+  // without frames while they still come, so B is read only once A has stopped.
   Value(A(), Cmd("click", {{"path", "TntForm25/ElCheckBox2"}}));
+  EXPECT_TRUE(WaitFor(
+      A(), Cmd("property", {{"path", "TntForm25/ElCheckBox2"}, {"name", "checked"}}), {}, false));
+  EXPECT_TRUE(WaitFor(A(), Cmd("text", {{"path", "TntForm25/TntStaticText3"}}), {}, "0"));
   EXPECT_TRUE(WaitFor(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}}), {}, "0"));
   QThread::msleep(1500);
   EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}})).toString(), "0");
