@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <iostream>
 
@@ -58,7 +60,23 @@ int PatternNumber(const QImage& shot) {
 
 // What one client process holds that a call could leave behind.
 struct Holdings {
-  int threads = 0;
+  // Qt's own pool names its threads so. Its idle threads stay until they expire (30 s after
+  // their last task): painting a large picture smoothly fills it on several of them, and how
+  // many it started depends on how the machine scheduled them, so they are counted apart.
+  static constexpr const char* kPooled = "Thread (pooled)";
+  QMap<qint64, QString> threads;  // by id, with their names
+  int Own() const { return static_cast<int>(threads.size()) - Pooled(); }
+  int Pooled() const {
+    return static_cast<int>(std::count(threads.begin(), threads.end(), kPooled));
+  }
+  // The own threads of `this` that `earlier` did not have: "id name, ...".
+  std::string NewOwn(const Holdings& earlier) const {
+    QStringList added;
+    for (auto it = threads.cbegin(); it != threads.cend(); ++it)
+      if (it.value() != kPooled && !earlier.threads.contains(it.key()))
+        added << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return added.join(", ").toStdString();
+  }
   QSet<QString> shm;        // its objects in /dev/shm
   QSet<quint64> udpInodes;  // its UDP sockets
 };
@@ -90,11 +108,14 @@ class E2eCall : public E2eTest {
   static QSet<quint64> UdpInodes() {
     QSet<quint64> inodes;
     for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+      // Read whole: the file claims a size of 0, so QFile::atEnd() holds as soon as the
+      // first read's bytes are used up, and a machine with many sockets has more than that.
       QFile f(QString::fromLatin1(table));
       if (!f.open(QIODevice::ReadOnly)) continue;
-      f.readLine();
-      while (!f.atEnd()) {
-        const QList<QByteArray> cols = f.readLine().simplified().split(' ');
+      QList<QByteArray> lines = f.readAll().split('\n');
+      if (!lines.isEmpty()) lines.removeFirst();
+      for (const QByteArray& line : lines) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
         if (cols.size() > 9) inodes.insert(cols[9].toULongLong());
       }
     }
@@ -102,9 +123,12 @@ class E2eCall : public E2eTest {
   }
   static Holdings Held(qint64 pid) {
     Holdings h;
-    h.threads = QDir(QStringLiteral("/proc/%1/task").arg(pid))
-                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                    .size();
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile comm(tasks + '/' + tid + "/comm");
+      if (comm.open(QIODevice::ReadOnly))  // not when the thread ended meanwhile
+        h.threads.insert(tid.toLongLong(), QString::fromUtf8(comm.readAll()).trimmed());
+    }
     const QSet<quint64> udp = UdpInodes();
     const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
     for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::Files)) {
@@ -199,9 +223,14 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     Value(*c, Cmd("grab",
                   {{"path", "TntForm25"},
                    {"file", QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots/" + name}}));
-  // The picture moves: a later one carries a later frame number.
-  QThread::msleep(500);
-  ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
+  // The picture moves: a later one carries another frame number. A busy machine may show the
+  // same frame for a while, so the next one is waited for.
+  QElapsedTimer moving;
+  moving.start();
+  do {
+    QThread::msleep(200);
+    ASSERT_TRUE(ShowsPattern(B(), "call-b-sees-a-later.png", &later));
+  } while (later == first && moving.elapsed() < kStepMs);
   EXPECT_NE(later, first);
 
   if (SoundDaemon()) {
@@ -213,8 +242,13 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     std::cerr << "no sound daemon (run under scripts/with-sound.sh): the speech is not checked\n";
   }
 
-  // A stops sending video: B's received frames per second fall to 0 and stay there.
+  // A stops sending video: its sent frames per second fall to 0, then B's received ones, and
+  // they stay there. The click acts after its answer, and a busy machine may count a second
+  // without frames while they still come, so B is read only once A has stopped.
   Value(A(), Cmd("click", {{"path", "TntForm25/ElCheckBox2"}}));
+  EXPECT_TRUE(WaitFor(
+      A(), Cmd("property", {{"path", "TntForm25/ElCheckBox2"}, {"name", "checked"}}), {}, false));
+  EXPECT_TRUE(WaitFor(A(), Cmd("text", {{"path", "TntForm25/TntStaticText3"}}), {}, "0"));
   EXPECT_TRUE(WaitFor(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}}), {}, "0"));
   QThread::msleep(1500);
   EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/TntStaticText4"}})).toString(), "0");
@@ -248,6 +282,8 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
             << "left over: " << w["name"].toString().toStdString();
   }
   // What the call took is given back: its session's port, its shared memory, its threads.
+  // Qt's pool may keep idle threads a while, but never more than its bound.
+  const int poolBound = QThreadPool::globalInstance()->maxThreadCount();
   for (const auto& [pid, before] : {std::pair{pidA, beforeA}, std::pair{pidB, beforeB}}) {
     QElapsedTimer t;
     t.start();
@@ -255,9 +291,10 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     do {
       QThread::msleep(200);
       after = Held(pid);
-    } while ((after.threads > before.threads || after.udpInodes != before.udpInodes) &&
+    } while ((after.Own() > before.Own() || after.udpInodes != before.udpInodes) &&
              t.elapsed() < kStepMs);
-    EXPECT_LE(after.threads, before.threads) << pid;
+    EXPECT_LE(after.Own(), before.Own()) << pid << " new: " << after.NewOwn(before);
+    EXPECT_LE(after.Pooled(), poolBound) << pid;
     EXPECT_EQ(after.udpInodes.size(), before.udpInodes.size()) << pid;
     EXPECT_EQ(after.shm, before.shm) << pid;
   }
