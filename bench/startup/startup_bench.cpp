@@ -102,7 +102,8 @@ void usage(const char* argv0) {
       "  --title TEXT      the caption that ends a tolbi run (repeatable; default: the login\n"
       "                    dialog's caption in each language)\n"
       "  --no-minimal      measure tolbi only\n"
-      "  --keep            keep the temporary folders (their paths are printed)\n"
+      "  --keep            keep the temporary folders (their paths are printed), with the\n"
+      "                    program's smaps, smaps_rollup, maps and status at the window\n"
       "  --verbose         print every window mapped during a run\n",
       argv0, TOLBRIN_STAGE_DIR[0] ? TOLBRIN_STAGE_DIR : "(none)",
       MINIMAL_QT_WINDOW[0] ? MINIMAL_QT_WINDOW : "(none)");
@@ -448,6 +449,17 @@ RunResult runOnce(XWatch& x, const Program& prog, const Options& o) {
       r.libraries = countLibraries(pid);
       r.ms = msSince(t0, t1);
       r.ok = true;
+      // A kept run also keeps the mappings as they were at the window, for a look at where
+      // the memory went (private dirty pages by library, heap, anonymous).
+      if (o.keep) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        for (const char* f : {"smaps", "smaps_rollup", "maps", "status"}) {
+          // Read as a stream: the files' sizes are 0 for a copy that goes by them.
+          std::ifstream in(proc + "/" + f);
+          std::ofstream out(tmp / (std::string("at-window.") + f));
+          out << in.rdbuf();
+        }
+      }
       break;
     }
     if (::waitpid(pid, &status, WNOHANG) == pid) {

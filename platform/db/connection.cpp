@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <mutex>
 
 namespace db {
 namespace {
@@ -87,7 +88,18 @@ void Connection::track(const QString& path) {
   ++openFiles()[id];
 }
 
+void PrepareLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // No bulk allocation of page cache lines per connection; pages still come from the
+    // library's own allocator, one at a time. Refused (and harmless) once the library is
+    // initialised, e.g. by a test that opened a file through the library directly.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, static_cast<void*>(nullptr), 0, 0);
+  });
+}
+
 bool Connection::open(const QString& path, QByteArrayView key, bool create, int busyTimeoutMs) {
+  PrepareLibrary();
   close();
   path_ = path;
   kind_ = ErrorKind::None;

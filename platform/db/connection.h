@@ -16,6 +16,12 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// Sets up SQLCipher for this process before its first connection (every open here calls it;
+// later calls do nothing). A connection's page cache grows page by page as pages are read:
+// without this, each connection took some 130 KB for pages up front, and a start opens seven
+// of them to read the few pages of mostly empty tables.
+void PrepareLibrary();
+
 // Letters, digits and '_' not starting with a digit: the only names put into statement text.
 bool IsIdentifier(const QString& name);
 // "name" quoted for statement text; only for names that passed IsIdentifier.

@@ -1,5 +1,7 @@
 #include "platform/db/keyderivation.h"
 
+#include "platform/db/connection.h"
+
 // SHA1_Init and the rest are deprecated in OpenSSL 3 in favour of EVP, whose digest states
 // cannot be copied without an allocation; the derivation copies one twice a round.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -40,6 +42,7 @@ QByteArray pragmaText(sqlite3* db, const char* sql) {
 }
 
 std::optional<Kdf> detectKdf() {
+  PrepareLibrary();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);

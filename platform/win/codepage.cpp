@@ -95,6 +95,21 @@ void forEachCodePoint(const QString& text, Sink sink) {
   }
 }
 
+// Every code page here keeps ASCII as it is, both ways: text of ASCII alone (most files the
+// program reads, and all of them in English) is converted without iconv, which would load a
+// converter module of the C library for each code page and for UTF-16 first.
+bool isAscii(const char* p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
+bool isAscii(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 int CodePage::fromLocaleName(const QString& locale) {
@@ -130,6 +145,8 @@ QByteArray CodePage::encode(const QString& text, int codePage) {
 
 QByteArray CodePage::encodeTruncated(const QString& text, int maxBytes, int codePage) {
   QByteArray out;
+  if (maxBytes <= 0) return out;
+  if (isAscii(text)) return text.left(maxBytes).toLatin1();
   const char* name = iconvName(codePage);
   if (!name) name = "CP1252";
   Converter c(name, "UTF-16LE");
@@ -152,6 +169,7 @@ QByteArray CodePage::encodeTruncated(const QString& text, int maxBytes, int code
 }
 
 QString CodePage::decode(const QByteArray& bytes, int codePage) {
+  if (isAscii(bytes.constData(), bytes.size())) return QString::fromLatin1(bytes);
   const char* name = iconvName(codePage);
   if (!name) name = "CP1252";
   Converter c("UTF-16LE", name);

@@ -21,6 +21,31 @@ TEST(CodePage, RoundTripsEachSupportedPage) {
   EXPECT_EQ(CodePage::encode(QString::fromUtf8("€"), 1252), QByteArray("\x80"));
 }
 
+TEST(CodePage, AsciiAloneConvertsAsWithinOtherText) {
+  // Text of ASCII alone takes a short way; beside a character of the page, the same bytes go
+  // through the converter, and both ways must agree for every ASCII byte in every page.
+  const struct {
+    int cp;
+    QString other;  // a character the page has beyond ASCII
+  } pages[] = {{936, QString::fromUtf8("中")}, {950, QString::fromUtf8("中")},
+               {1252, QString::fromUtf8("é")}, {437, QString::fromUtf8("é")}};
+  for (const auto& p : pages) {
+    const QByteArray other = CodePage::encode(p.other, p.cp);
+    ASSERT_FALSE(other.isEmpty()) << p.cp;
+    ASSERT_NE(other, QByteArray("?")) << p.cp;
+    for (int b = 1; b < 0x80; ++b) {
+      const QByteArray ascii(1, char(b));
+      const QString alone = CodePage::decode(ascii, p.cp);
+      EXPECT_EQ(alone, QString(QChar(b))) << p.cp << " byte " << b;
+      EXPECT_EQ(CodePage::decode(ascii + other, p.cp), alone + p.other) << p.cp << " byte " << b;
+      EXPECT_EQ(CodePage::encode(alone, p.cp), ascii) << p.cp << " byte " << b;
+      EXPECT_EQ(CodePage::encode(alone + p.other, p.cp), ascii + other) << p.cp << " byte " << b;
+    }
+    EXPECT_EQ(CodePage::encodeTruncated(QStringLiteral("abc"), 2, p.cp), QByteArray("ab"));
+    EXPECT_EQ(CodePage::encodeTruncated(QStringLiteral("abc"), 0, p.cp), QByteArray());
+  }
+}
+
 TEST(CodePage, TruncationNeverSplitsADoubleByteCharacter) {
   const QString text = QString::fromUtf8("a中文b");  // 1 + 2 + 2 + 1 bytes in CP936
   const struct {
