@@ -3,7 +3,8 @@
 # Every folder of client/ builds into a library of its own, client_<folder> (client/testdriver
 # into tolbidriver; client/ondemand is part of the tolbi program itself). A library links the
 # libraries of the folders its files include; scripts/layers.txt, read here, says which layer
-# each folder stands in. The features install themselves through objects of their own files that
+# each folder stands in, and the configure step refuses a client library that links one of a
+# layer above its own. The features install themselves through objects of their own files that
 # nothing else names, so every program takes each client library it links whole.
 
 set(TOLBRIN_LAYERS_FILE ${CMAKE_SOURCE_DIR}/scripts/layers.txt)
@@ -107,9 +108,21 @@ function(tolbrin_link_included target scope)
   # A library named twice on a program's link would be taken whole twice.
   get_target_property(linked ${target} LINK_LIBRARIES)
   list(REMOVE_ITEM libs ${target} ${linked})
-  # The client's libraries may be defined after the target that links them.
+  # A client library of a layer above is refused here already, with the include that asks for
+  # it; the others are checked once every folder has been read (tolbrin_check_client_links).
+  get_target_property(layer ${target} TOLBRIN_LAYER)
   foreach(lib IN LISTS libs)
-    if(NOT lib MATCHES "^client_" AND NOT TARGET ${lib})
+    set(lib_layer "")
+    if(lib MATCHES "^client_(.+)$")
+      set(lib_layer ${TOLBRIN_LAYER_${CMAKE_MATCH_1}})
+    endif()
+    if(NOT lib_layer STREQUAL "")
+      if(layer AND lib_layer GREATER layer)
+        message(FATAL_ERROR "${target} (layer ${TOLBRIN_LAYER_NAME_${layer}}) would link ${lib} "
+          "(layer ${TOLBRIN_LAYER_NAME_${lib_layer}}), a layer above it: "
+          "${libs_FROM_${lib}} (scripts/layers.txt, docs/features.md)")
+      endif()
+    elseif(NOT TARGET ${lib})
       message(FATAL_ERROR "${target} includes from ${lib}, which is not built here: "
         "${libs_FROM_${lib}}")
     endif()
@@ -119,6 +132,29 @@ endfunction()
 
 # Every client library (filled by client/CMakeLists.txt).
 set_property(GLOBAL PROPERTY TOLBRIN_CLIENT_LIBRARIES "")
+
+# A client library links no library of a layer above its own.
+function(tolbrin_check_client_links)
+  get_property(libs GLOBAL PROPERTY TOLBRIN_CLIENT_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    get_target_property(layer ${lib} TOLBRIN_LAYER)
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    get_target_property(interface ${lib} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface)
+      # Take the library out of $<LINK_ONLY:x>, $<LINK_LIBRARY:feature,x> and the like.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:([^,>]*,)?([^>]+)>$" "\\2" link "${link}")
+      if(NOT link IN_LIST libs)
+        continue()
+      endif()
+      get_target_property(link_layer ${link} TOLBRIN_LAYER)
+      if(link_layer GREATER layer)
+        message(FATAL_ERROR "${lib} (layer ${TOLBRIN_LAYER_NAME_${layer}}) links ${link} "
+          "(layer ${TOLBRIN_LAYER_NAME_${link_layer}}), a layer above it "
+          "(scripts/layers.txt, docs/features.md)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
 
 # Every program that links a client library takes it whole.
 function(_tolbrin_targets_of dir out)
@@ -201,5 +237,6 @@ function(tolbrin_link_client_whole)
   endforeach()
 endfunction()
 
-# Once every folder has been read, so that it sees each link, wherever it was made.
+# Both run once every folder has been read, so that they see each link, wherever it was made.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tolbrin_check_client_links)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tolbrin_link_client_whole)
