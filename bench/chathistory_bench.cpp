@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
 #include "client/chat/chatwindows.h"
 #include "client/messages/messagebody.h"
+#include "client/seam/features.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "conversationfixture.h"

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
 #include "client/messages/messagebody.h"
+#include "client/seam/features.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/db/tdatetime.h"

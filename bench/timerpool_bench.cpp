@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "client/app/timerpool.h"
+#include "client/seam/timerpool.h"
 
 namespace {
 

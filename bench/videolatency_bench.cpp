@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videosender.h"

@@ -6,7 +6,6 @@
 // of contact frames; a last frame shorter than its length takes what is left.
 #include <algorithm>
 
-#include "client/app/role.h"
 #include "client/contacts/authframes.h"
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
@@ -14,6 +13,7 @@
 #include "client/contacts/contactstore.h"
 #include "client/frames/systemmessages.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/role.h"
 #include "fuzz/fuzzsupport.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // session replies, whose requests of the windows and the socket are ignored here.
 #include <vector>
 
-#include "client/app/appstate.h"
 #include "client/frames/framedispatcher.h"
 #include "client/frames/sessionactions.h"
 #include "client/frames/sessionreplies.h"
 #include "client/frames/systemmessages.h"
 #include "client/session/accountrequests.h"
+#include "client/store/appstate.h"
 #include "fuzz/fuzzsupport.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/app/role.h"
 #include "client/calls/udpregistration.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
@@ -23,8 +22,9 @@
 #include "client/frames/searchframes.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/messageframes.h"
-#include "client/roles/pendingmessages.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/pendingmessages.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "fuzz/fuzzsupport.h"

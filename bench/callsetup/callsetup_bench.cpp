@@ -18,12 +18,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/app/role.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/callstestutil.h"
 #include "client/calls/peersession.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/session/sessionfixture.h"

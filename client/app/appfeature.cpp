@@ -1,6 +1,6 @@
 // The program's own state as a feature: the facts and flags set during start-up.
-#include "client/app/appstate.h"
-#include "client/app/features.h"
+#include "client/seam/features.h"
+#include "client/store/appstate.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The audio of a call as a feature: the speech codec made ready with the main window, the
 // sound devices in the device lists, received speech packets, the audio half of a call's
 // start and end, and the device check.
-#include "client/app/features.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/audiosender.h"
 #include "client/audio/audiotransport.h"
@@ -10,6 +9,7 @@
 #include "client/audio/speechpacket.h"
 #include "client/calls/peerhandover.h"
 #include "client/roles/mediadevices.h"
+#include "client/seam/features.h"
 #include "client/video/mediadevicelist.h"
 #include "outside/audio/audio.h"
 #include "outside/cap/cap.h"

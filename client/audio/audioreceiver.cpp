@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/audio/audiotrace.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "outside/audio/audio.h"
 #include "platform/media/wavedevices.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "client/audio/audiotrace.h"
 #include "client/audio/audiotransport.h"
 #include "client/audio/callaudiowindow.h"
-#include "client/app/role.h"
-#include "client/audio/audiotrace.h"
+#include "client/seam/role.h"
 #include "outside/audio/audio.h"
 
 void AudioSender::ACMWaveIN1Data(const std::uint8_t* data, int size) {

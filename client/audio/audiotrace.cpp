@@ -1,7 +1,7 @@
 #include "client/audio/audiotrace.h"
 
+#include "client/seam/debuglog.h"
 #include "client/store/systemini.h"
-#include "client/ui/debuglog.h"
 
 bool AudioTraceOn() {
   return SystemTuning().debug != 0;

@@ -3,12 +3,12 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "client/app/role.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/audiosender.h"
 #include "client/audio/callaudiowindow.h"
 #include "client/audio/devicecheck.h"
 #include "client/l10n/language.h"
+#include "client/seam/role.h"
 #include "client/ui/notices.h"
 #include "client/video/videostate.h"
 #include "platform/media/wavedevices.h"

@@ -1,11 +1,11 @@
 #include "client/audio/devicecheck.h"
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videostate.h"
 

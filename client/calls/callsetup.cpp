@@ -2,8 +2,6 @@
 
 #include <QTimer>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/timerpool.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peerkeystore.h"
@@ -11,10 +9,12 @@
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/timerpool.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/store/systemini.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"
 

@@ -1,8 +1,5 @@
 // The call feature: its timer items, its places in the close, what it offers the others and
 // its process-wide state.
-#include "client/app/features.h"
-#include "client/app/mainwindowparts.h"
-#include "client/app/timerpool.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
@@ -14,6 +11,9 @@
 #include "client/calls/udpregistration.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/udpregistrar.h"
+#include "client/seam/features.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/timerpool.h"
 #include "client/session/connection.h"
 #include "platform/win/messages.h"
 

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QtEndian>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/timerpool.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/findport.h"
@@ -16,8 +14,10 @@
 #include "client/calls/udpprobesender.h"
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/timerpool.h"
 #include "client/store/systemini.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"

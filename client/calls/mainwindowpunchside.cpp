@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/timerpool.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/callsetup.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/timerpool.h"
 #include "platform/net/udpsocket.h"
 #include "platform/win/messagebox.h"
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/app/mainwindowparts.h"
 #include "client/calls/peersession.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
 
 namespace peerhangup_detail {
 

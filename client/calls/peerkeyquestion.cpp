@@ -3,7 +3,7 @@
 #include "client/calls/peerchannel.h"
 #include "client/calls/peerkeystore.h"
 #include "client/l10n/language.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "client/ui/questionbox.h"
 
 namespace peerkeyquestion_detail {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/timerpool.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/timerpool.h"
 
 PeerSessionState PeerState;
 

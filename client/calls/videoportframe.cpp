@@ -1,7 +1,7 @@
 // The frame that tells the server the account's fixed UDP video port.
 #include "client/calls/callsignal.h"
 #include "client/calls/udpregistration.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

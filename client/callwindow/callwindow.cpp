@@ -13,8 +13,6 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/callaudio.h"
 #include "client/calls/callsetup.h"
@@ -22,12 +20,14 @@
 #include "client/callwindow/callpictures.h"
 #include "client/callwindow/calltools.h"
 #include "client/callwindow/captureresolution.h"
-#include "client/roles/fullscreenvideo.h"
 #include "client/callwindow/localvideomenu.h"
-#include "client/ui/menupainter.h"
+#include "client/roles/callcontrol.h"
+#include "client/roles/fullscreenvideo.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
-#include "client/roles/callcontrol.h"
+#include "client/seam/role.h"
+#include "client/store/appstate.h"
+#include "client/ui/menupainter.h"
 #include "client/video/videopanels.h"
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"

@@ -2,14 +2,14 @@
 // call window's menus, the call window's and the wizard's side of the call audio and the
 // device check, the device wizard among the windows made on demand and closed with the
 // account, and the full-screen window emptied at a reset.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
-#include "client/app/resetwork.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/callwindowroles.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
+#include "client/seam/resetwork.h"
 #include "client/session/accountoptions.h"
 #include "client/video/videostate.h"
 

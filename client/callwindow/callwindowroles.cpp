@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "client/app/role.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/roles/mediadevices.h"
+#include "client/seam/role.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videostate.h"
 

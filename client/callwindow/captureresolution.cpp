@@ -4,7 +4,7 @@
 
 #include "client/calls/peersession.h"
 #include "client/callwindow/callwindow.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "client/video/callmedia.h"
 #include "client/video/videosender.h"
 #include "client/video/videostate.h"

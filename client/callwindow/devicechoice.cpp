@@ -2,10 +2,10 @@
 
 #include "client/calls/peersession.h"
 #include "client/callwindow/captureresolution.h"
+#include "client/seam/debuglog.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/video/videostate.h"
 

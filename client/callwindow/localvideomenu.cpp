@@ -2,9 +2,9 @@
 
 #include <QMenu>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
 #include "client/callwindow/callpictures.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 #include "client/ui/menupainter.h"
 #include "client/video/videomenu.h"
 #include "platform/vcl/form.h"

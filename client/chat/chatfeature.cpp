@@ -3,9 +3,6 @@
 // account, deaf to its selections once the program closes), and their state back to a fresh
 // start with the client's. Named so that it installs right after the message feature
 // (client/messages), whose pending messages they show.
-#include "client/app/features.h"
-#include "client/app/resetwork.h"
-#include "client/app/role.h"
 #include "client/chat/chatwindows.h"
 #include "client/chat/emoticonpalette.h"
 #include "client/chat/hotkeys.h"
@@ -13,6 +10,9 @@
 #include "client/chat/percontactwindows.h"
 #include "client/messages/emoticonset.h"
 #include "client/roles/messagewindows.h"
+#include "client/seam/features.h"
+#include "client/seam/resetwork.h"
+#include "client/seam/role.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <QTreeWidget>
 
-#include "client/app/appstate.h"
+#include "client/chat/messagemanager.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
-#include "client/chat/messagemanager.h"
 #include "client/messages/storedmessages.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 
 namespace chathistory {
 

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "client/app/mainwindowparts.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/ui/portraits.h"
 
 const vcl::TImageList* PortraitListOf(std::int32_t number) {

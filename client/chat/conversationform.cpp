@@ -4,9 +4,9 @@
 #include <QFrame>
 #include <QKeyEvent>
 
-#include "client/app/role.h"
-#include "client/contacts/contactcommands.h"
 #include "client/chat/contactportrait.h"
+#include "client/contacts/contactcommands.h"
+#include "client/seam/role.h"
 
 ConversationForm::ConversationForm(const QString& designName, int compactHeight, int fullHeight)
     : PerContactForm(designName), compactHeight_(compactHeight), fullHeight_(fullHeight) {

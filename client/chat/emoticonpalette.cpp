@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "client/app/ondemandwindows.h"
 #include "client/messages/emoticonset.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/ondemandwindows.h"
 #include "platform/richedit/richedit.h"
 
 QPointer<TTntForm15> TntForm15;

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "client/app/role.h"
 #include "client/roles/pendingmessages.h"
 #include "client/roles/screensharing.h"
+#include "client/seam/role.h"
 #include "platform/win/messages.h"
 
 HotKeyTracker::HotKeyTracker(Actions actions) : actions_(std::move(actions)) {}

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarui.h"
 #include "client/frames/systemmessages.h"
-#include "client/session/session.h"
 #include "client/roles/systemmessagewindows.h"
+#include "client/seam/role.h"
+#include "client/session/session.h"
 #include "client/ui/notices.h"
 
 namespace messagecentre {

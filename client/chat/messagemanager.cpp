@@ -11,9 +11,6 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-#include "client/app/appstate.h"
-#include "client/app/mainwindowparts.h"
-#include "client/app/ondemandwindows.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/l10n/language.h"
@@ -22,7 +19,10 @@
 #include "client/messages/messagebody.h"
 #include "client/messages/storedmessages.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/ondemandwindows.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/menupainter.h"

@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
 #include "client/roles/freeableforms.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 #include "platform/win/messages.h"
 
 PerContactForm::PerContactForm(const QString& designName)

@@ -7,13 +7,13 @@
 #include <QTextCharFormat>
 #include <tuple>
 
-#include "client/app/role.h"
-#include "client/frames/serverframe.h"
+#include "client/chat/emoticonpalette.h"
 #include "client/messages/chatsendport.h"
 #include "client/messages/colourcode.h"
-#include "client/chat/emoticonpalette.h"
 #include "client/messages/messagestore.h"
 #include "client/messages/outgoingmessage.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/ui/commandpictures.h"
 #include "client/ui/notices.h"
 #include "platform/db/tdatetime.h"

@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 
-#include "client/app/role.h"
-#include "client/roles/messagewindows.h"
 #include "client/messages/styledtext.h"
+#include "client/roles/messagewindows.h"
+#include "client/seam/role.h"
 #include "client/ui/commandpictures.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/syscolor.h"

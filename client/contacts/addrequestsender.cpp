@@ -1,7 +1,7 @@
 #include "client/contacts/addrequestsender.h"
 
 #include "client/contacts/contactmodel.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "client/app/role.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/frames/framebody.h"
 #include "client/frames/frameroutes.h"
 #include "client/roles/systemmessagewindows.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/role.h"
 #include "client/store/userrecord.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "platform/util/bytes.h"
 

@@ -5,8 +5,8 @@
 // added, moves the contact.
 #include <functional>
 
-#include "client/frames/serverframe.h"
 #include "client/frames/systemmessages.h"
+#include "client/seam/serverframe.h"
 
 class ContactModel;
 class ContactMoves;

@@ -3,10 +3,10 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "client/app/timerpool.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactcommandset.h"
 #include "client/frames/framesounds.h"
+#include "client/seam/timerpool.h"
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/outlookbar/outlookbarheader.h"
 

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactcommandset.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/userrecordrequests.h"
+#include "client/seam/role.h"
 #include "platform/outlookbar/barcursor.h"
 #include "platform/outlookbar/outlookbarheader.h"
 #include "platform/outlookbar/outlookbutton.h"

@@ -2,18 +2,18 @@
 
 #include <set>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
 #include "client/frames/framebody.h"
 #include "client/frames/frameroutes.h"
 #include "client/frames/framesounds.h"
-#include "client/session/session.h"
 #include "client/roles/contactwindows.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/role.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/userrecord.h"
-#include "client/ui/debuglog.h"
 #include "platform/util/bytes.h"
 
 UserRecord& ReceivedProfile() {

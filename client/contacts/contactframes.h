@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "client/contacts/contactview.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 class ContactModel;
 class ContactMoves;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "client/app/role.h"
 #include "client/frames/framebatch.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/role.h"
 #include "client/store/userrecord.h"
 
 namespace {

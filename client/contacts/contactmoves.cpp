@@ -1,8 +1,8 @@
 #include "client/contacts/contactmoves.h"
 
-#include "client/app/role.h"
 #include "client/contacts/contactstore.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "client/store/userrecord.h"
 

@@ -2,7 +2,6 @@
 // of the groups (Role<ContactLists>), the commands of the contact list and its user interface
 // on the contact bar (timer items 7 and 9), and their state (the unread queue among it) back
 // to empty with the client's.
-#include "client/app/features.h"
 #include "client/contacts/addrequestsender.h"
 #include "client/contacts/authframes.h"
 #include "client/contacts/contactbarcontrols.h"
@@ -14,6 +13,7 @@
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
 #include "client/contacts/messagequeue.h"
+#include "client/seam/features.h"
 #include "client/store/userrecord.h"
 
 namespace {

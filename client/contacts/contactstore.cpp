@@ -1,9 +1,9 @@
 #include "client/contacts/contactstore.h"
 
 #include "client/frames/framebatch.h"
+#include "client/seam/debuglog.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/storefailure.h"
 
 namespace {

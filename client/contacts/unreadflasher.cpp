@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "client/app/role.h"
 #include "client/contacts/callmessagebutton.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
@@ -11,6 +10,7 @@
 #include "client/frames/systemmessages.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "platform/outlookbar/outlookbarheader.h"
 #include "platform/outlookbar/outlookbutton.h"

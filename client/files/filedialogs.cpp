@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include "client/app/role.h"
 #include "client/l10n/language.h"
+#include "client/seam/role.h"
 #include "client/video/callvideowindow.h"
 
 namespace filedialogs_cpp {

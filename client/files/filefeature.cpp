@@ -1,8 +1,6 @@
 // File transfer during a call as a feature: the commands 'F', 'f' and 'A' and the file's
 // chunks from the call's peer, the pump at the end of timer item 10, the call window's send
 // button and close, the windows freed once hidden, and the clean-up at the end of a call.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/callwindow/calltools.h"
@@ -11,6 +9,8 @@
 #include "client/files/fileprogresswindow.h"
 #include "client/files/filetransfer.h"
 #include "client/files/filewindows.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
 #include "client/video/callhooks.h"
 
 namespace filefeature_cpp {

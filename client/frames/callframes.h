@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 class FrameTable;
 

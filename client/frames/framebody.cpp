@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "client/seam/debuglog.h"
 #include "client/session/session.h"
-#include "client/ui/debuglog.h"
 #include "platform/util/bytes.h"
 
 bool BodyTooShort(const FrameView& f, int minimum, const char* what) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 // True, with a trace line, when the body is shorter than the fixed part of its layout: the
 // handler then drops the frame before it changes anything.

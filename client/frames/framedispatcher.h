@@ -29,7 +29,7 @@
 #include <QString>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 // Where received bytes come from: the server socket, or bytes at hand.
 class ByteSource {

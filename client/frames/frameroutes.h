@@ -3,7 +3,7 @@
 // frame table, or routed by code directly (tests, fuzzing, benchmarks).
 #include <cstddef>
 
-#include "client/frames/frametable.h"
+#include "client/seam/frametable.h"
 
 template <class Owner>
 struct FrameRoute {

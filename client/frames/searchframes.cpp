@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "client/app/role.h"
-#include "client/frames/frametable.h"
 #include "client/roles/searchresults.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/frametable.h"
+#include "client/seam/role.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 class FrameTable;
 

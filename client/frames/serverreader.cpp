@@ -1,12 +1,12 @@
 #include "client/frames/serverreader.h"
 
-#include "client/app/features.h"
 #include "client/frames/sessionactions.h"
 #include "client/frames/systemmessages.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/features.h"
 #include "client/session/connection.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
-#include "client/ui/debuglog.h"
 #include "platform/net/serversocket.h"
 
 qint64 ServerSocketSource::BytesAvailable() {

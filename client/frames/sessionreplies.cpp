@@ -4,19 +4,19 @@
 #include <QtEndian>
 #include <cstring>
 
-#include "client/app/appstate.h"
 #include "client/calls/udpidentity.h"
 #include "client/frames/framebody.h"
-#include "client/frames/frametable.h"
 #include "client/frames/sessionactions.h"
 #include "client/frames/systemmessages.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/frametable.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"
 #include "platform/util/bytes.h"

@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "client/store/liststamps.h"
 
 class FrameTable;

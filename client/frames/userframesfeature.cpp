@@ -1,9 +1,9 @@
 // The frames that come from other users through the server: search results and calls, and
 // their process-wide state back to a fresh start with the client's. Their chat messages are
 // the message feature's (client/messages/messageframes.h).
-#include "client/app/features.h"
 #include "client/frames/callframes.h"
 #include "client/frames/searchframes.h"
+#include "client/seam/features.h"
 #include "client/session/serversession.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The language as a feature: its setting and files load during the initialisation.
-#include "client/app/features.h"
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
+#include "client/seam/features.h"
 
 namespace {
 

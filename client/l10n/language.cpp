@@ -8,15 +8,15 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
-#include "client/app/appstate.h"
-#include "client/ui/debuglog.h"
 #include "client/l10n/languagefile.h"
 #include "client/l10n/languagesetting.h"
-#include "client/app/role.h"
+#include "client/l10n/translateform.h"
 #include "client/roles/contactlists.h"
 #include "client/roles/mainwindowshell.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/role.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
-#include "client/l10n/translateform.h"
 #include "platform/vcl/form.h"
 #include "platform/win/codepage.h"
 

@@ -1,7 +1,7 @@
 #include "client/l10n/languagesetting.h"
 
-#include "client/app/appstate.h"
 #include "client/l10n/language.h"
+#include "client/store/appstate.h"
 #include "client/store/productkey.h"
 
 QString ReadLanguageSetting() {

@@ -4,15 +4,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "client/app/role.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/roles/registrationwizard.h"
 #include "client/ui/questionbox.h"
 #include "platform/net/serversocket.h"
 

@@ -7,8 +7,8 @@
 #include <deque>
 #include <functional>
 
-#include "client/app/ondemandwindows.h"
 #include "client/contacts/userrecordrequests.h"
+#include "client/seam/ondemandwindows.h"
 
 // The user-record requests waiting to be sent.
 class UserRecordQueue : public UserRecordRequests {

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
 #include "client/session/loginwindow.h"
 #include "client/ui/fittedlabel.h"
 #include "platform/outlookbar/outlookbar.h"

@@ -16,10 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
 #include "client/calls/callcomponents.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
@@ -29,9 +25,13 @@
 #include "client/l10n/language.h"
 #include "client/roles/callcontrol.h"
 #include "client/roles/contactlists.h"
-#include "client/session/loginwindow.h"
+#include "client/seam/features.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 #include "client/search/searchwindow.h"
+#include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "client/ui/debuglogwindow.h"

@@ -12,9 +12,9 @@
 #include "client/mainwindow/docking.h"
 #include "client/mainwindow/skins.h"
 
+#include "client/seam/timerpool.h"
 #include "client/store/settings.h"
 #include "client/store/systemini.h"
-#include "client/app/timerpool.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/portraits.h"
 #include "platform/vcl/form.h"

@@ -9,11 +9,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/roles/freeableforms.h"
-#include "client/roles/upgrademenuitem.h"
-#include "client/frames/serverframe.h"
 #include "client/frames/serverreader.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
@@ -22,9 +17,14 @@
 #include "client/mainwindow/mainwindowactions.h"
 #include "client/mainwindow/sessionreset.h"
 #include "client/roles/callstatistics.h"
+#include "client/roles/freeableforms.h"
 #include "client/roles/mainwindowshell.h"
+#include "client/roles/upgrademenuitem.h"
+#include "client/seam/features.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "platform/vcl/trayicon.h"
 
 namespace mainwindowfeature_cpp {

@@ -7,15 +7,15 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactselection.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/roles/graphevents.h"
 #include "client/roles/screensharing.h"
-#include "client/session/session.h"
+#include "client/seam/role.h"
 #include "client/search/searchwindow.h"
+#include "client/session/session.h"
 #include "client/store/settings.h"
 #include "client/ui/debuglogwindow.h"
 #include "client/ui/debugword.h"

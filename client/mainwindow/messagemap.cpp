@@ -1,8 +1,8 @@
 // The main window's message map: each private message number goes to its named handler.
 // The handlers whose work belongs to another feature (the peer channel, the call media)
 // run what that feature put into Features().messages for the number.
-#include "client/app/features.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/features.h"
 
 namespace messagemap_cpp {
 void runFeatureWork(win::AppMessage& m) {

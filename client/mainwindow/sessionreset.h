@@ -13,9 +13,9 @@
 // are freed; the queue of user-record requests is emptied.
 //
 // A feature whose state takes part adds its work at its place (ResetWork().Add,
-// client/app/resetwork.h) when it is installed: the windows it opens on demand, the search
+// client/seam/resetwork.h) when it is installed: the windows it opens on demand, the search
 // filter. The account itself (its record, AccountLoaded, the session state) is the caller's.
 // Main thread only.
-#include "client/app/resetwork.h"
+#include "client/seam/resetwork.h"
 
 void ResetSession();

@@ -5,16 +5,16 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "client/app/role.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/pendingmessages.h"
+#include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/serversession.h"
 #include "client/session/session.h"
 #include "client/ui/commandpictures.h"
-#include "client/roles/registrationwizard.h"
 #include "client/ui/questionbox.h"
 #include "platform/net/serversocket.h"
 #include "platform/vcl/trayicon.h"

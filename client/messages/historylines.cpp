@@ -2,11 +2,11 @@
 
 #include <QLocale>
 
-#include "client/app/appstate.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/storedmessages.h"
+#include "client/store/appstate.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
 

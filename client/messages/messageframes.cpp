@@ -1,6 +1,5 @@
 #include "client/messages/messageframes.h"
 
-#include "client/app/role.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/messagequeue.h"
@@ -10,9 +9,10 @@
 #include "client/messages/messagestore.h"
 #include "client/messages/packedmessage.h"
 #include "client/roles/messagewindows.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/store/timestamps.h"
-#include "client/ui/debuglog.h"
 #include "platform/db/tdatetime.h"
 #include "platform/util/bytes.h"
 

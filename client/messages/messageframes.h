@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 class ContactModel;
 class ContactMoves;

@@ -2,14 +2,14 @@
 // server, and the queue of unread messages as the other features see it
 // (Role<PendingMessages>), which shows a pending message in the windows that fill
 // Role<MessageWindows> (client/chat).
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/messagequeue.h"
 #include "client/frames/systemmessages.h"
 #include "client/messages/messageframes.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "client/contacts/contactstore.h"
 #include "client/frames/framebatch.h"
 #include "client/messages/packedmessage.h"
+#include "client/seam/debuglog.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/storefailure.h"
 
 bool StoreChatMessage(std::int32_t contact, bool sent, const PackedMessage& message, double time) {

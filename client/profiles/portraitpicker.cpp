@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
 #include "client/profiles/profileeditor.h"
 #include "client/profiles/profilepages.h"
 #include "client/profiles/registrationwindow.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/portraits.h"
 #include "platform/vcl/imagelist.h"

@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/app/appstate.h"
-#include "client/frames/serverframe.h"
 #include "client/l10n/language.h"
-#include "client/session/accountrequests.h"
-#include "client/session/session.h"
 #include "client/profiles/emailcheck.h"
 #include "client/profiles/portraitpicker.h"
 #include "client/profiles/socialoutlets.h"
+#include "client/seam/serverframe.h"
+#include "client/session/accountrequests.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/codepage.h"
 

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/store/userrecord.h"
 #include "client/ui/portraits.h"
 #include "platform/richedit/richedit.h"

@@ -8,9 +8,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
 #include "client/l10n/language.h"
+#include "client/seam/role.h"
 #include "client/store/userrecord.h"
 
 TTntForm17::TTntForm17(std::int32_t number, int portraits)

@@ -2,12 +2,12 @@
 // the contact frames fill them. They show the editor's pages, so they live beside the editor
 // and reach the contact groups and tables from above; every viewer closes when the client's
 // state goes back to a fresh start.
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/contactstore.h"
 #include "client/profiles/profilewindows.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 
 namespace profileviewerfeature_cpp {
 

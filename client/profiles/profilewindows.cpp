@@ -5,10 +5,10 @@
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactstore.h"
-#include "client/session/session.h"
 #include "client/profiles/profileviewer.h"
+#include "client/seam/debuglog.h"
+#include "client/session/session.h"
 #include "client/store/userrecord.h"
-#include "client/ui/debuglog.h"
 
 ProfileWindows::ProfileWindows(const ContactModel& model, ContactStore& store, Request request)
     : model_(model), store_(store), request_(std::move(request)) {}

@@ -1,8 +1,8 @@
 #include "client/profiles/socialoutlets.h"
 
-#include "client/app/role.h"
 #include "client/l10n/language.h"
 #include "client/roles/mainwindowshell.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

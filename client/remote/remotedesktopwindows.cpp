@@ -9,7 +9,7 @@
 #include "client/callwindow/callwindow.h"
 #include "client/l10n/language.h"
 #include "client/remote/remoteviewer.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 

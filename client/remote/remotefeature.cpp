@@ -2,15 +2,15 @@
 // commands, updates and key-frame command of the peer, the capture tick (timer item 2),
 // Alt+9 and the viewer's keys through the program's key handling, the call's start and end,
 // and the viewer among the windows made on demand and closed with the account.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
-#include "client/app/resetwork.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/callwindow/calltools.h"
 #include "client/remote/remotedesktopwindows.h"
 #include "client/remote/remoteviewer.h"
 #include "client/roles/screensharing.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
+#include "client/seam/resetwork.h"
 #include "client/video/callhooks.h"
 #include "client/video/videostate.h"
 

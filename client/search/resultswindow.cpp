@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
 #include "client/contacts/addrequests.h"
 #include "client/contacts/contactcommands.h"
 #include "client/frames/searchframes.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
-#include "client/roles/messagewindows.h"
 #include "client/roles/callcontrol.h"
-#include "client/session/session.h"
+#include "client/roles/messagewindows.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 #include "client/search/resultgrid.h"
 #include "client/search/searchwindow.h"
 #include "client/search/usersearch.h"
+#include "client/session/session.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/menupainter.h"
 #include "client/ui/portraits.h"

@@ -2,12 +2,12 @@
 // server sends, the online count, the close with the connection, the find button), the
 // results window among the windows made on demand and closed with the account, and the
 // custom search's filter back to its start at a change of account.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
-#include "client/app/resetwork.h"
+#include "client/roles/searchresults.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
+#include "client/seam/resetwork.h"
 #include "client/search/resultgrid.h"
 #include "client/search/resultswindow.h"
-#include "client/roles/searchresults.h"
 #include "client/search/searchwindow.h"
 #include "client/search/usersearch.h"
 

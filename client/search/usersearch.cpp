@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "client/app/versioninfo.h"
 #include "client/service/servicewidgets.h"
+#include "client/store/versioninfo.h"
 
 QPointer<TTntForm34> TntForm34;
 

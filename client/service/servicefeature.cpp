@@ -1,9 +1,9 @@
 // The service feature: the settings dialog, the about box and the online upgrade behind the
 // main menu's items and the login reply; its two windows made on demand are freed once
 // hidden, the settings dialog closes with the account, and the upgrade's progress window too.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
-#include "client/app/resetwork.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
+#include "client/seam/resetwork.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/serviceroles.h"
 #include "client/service/settingswindow.h"

@@ -1,7 +1,7 @@
 #include "client/service/serviceroles.h"
 
-#include "client/app/role.h"
 #include "client/roles/upgrademenuitem.h"
+#include "client/seam/role.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/servicewindow.h"
 #include "client/service/settingswindow.h"

@@ -4,17 +4,17 @@
 #include <QFile>
 #include <memory>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
-#include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
 #include "client/roles/upgrademenuitem.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 #include "client/service/setuplauncher.h"
 #include "client/service/upgradewindow.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
+#include "client/store/versioninfo.h"
 #include "client/store/websites.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 #include "platform/net/detachedsignature.h"

@@ -10,11 +10,10 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/udpregistration.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/role.h"
 #include "client/service/networksettings.h"
 #include "client/service/servicewidgets.h"
 #include "client/service/servicewindow.h"
@@ -22,6 +21,7 @@
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"

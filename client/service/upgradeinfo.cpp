@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "client/app/versiontext.h"
+#include "client/store/versiontext.h"
 #include "platform/net/httpdownload.h"
 #include "platform/win/inifile.h"
 

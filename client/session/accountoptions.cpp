@@ -1,10 +1,10 @@
 #include "client/session/accountoptions.h"
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/roles/callmediaoptions.h"
 #include "client/roles/udpregistrar.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 // What the server sent and the frame reader has not consumed yet. Emptied each time the
 // server socket reports that it is connected.

@@ -11,20 +11,20 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "client/app/appstate.h"
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
-#include "client/app/timerpool.h"
 #include "client/l10n/language.h"
 #include "client/roles/mediadevices.h"
 #include "client/roles/udpregistrar.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
+#include "client/seam/timerpool.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/liststamps.h"
 #include "client/store/timestamps.h"
-#include "client/ui/debuglog.h"
 #include "platform/vcl/trayicon.h"
 
 QPointer<TTntForm11> TntForm11;

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "client/app/appstate.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "platform/net/pinger.h"
 #include "platform/win/messages.h"
 

@@ -5,7 +5,7 @@
 //
 // There is one for the main window's run: the session feature makes it at
 // LifeStep::PingWatchdog, owned by the main window as the owner of what lives as long as the
-// run (client/app/mainwindowparts.h), so that it goes silently with the window. What it shows
+// run (client/seam/mainwindowparts.h), so that it goes silently with the window. What it shows
 // in the window goes through Role<MainWindowShell>; the window keeps the socket and the
 // session under their own names (WSocket1, Server) and forwards its handlers here.
 #include <QObject>

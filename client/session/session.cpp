@@ -1,6 +1,6 @@
 #include "client/session/session.h"
 
-#include "client/app/appstate.h"
+#include "client/store/appstate.h"
 
 SessionData Session;
 

@@ -1,7 +1,7 @@
 // The server session as a feature: the session of the main window's run, made with its
 // watchdog as the window's creation ends, its timer items, and its process-wide state.
-#include "client/app/features.h"
-#include "client/app/mainwindowparts.h"
+#include "client/seam/features.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/session/accountoptions.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "client/frames/serverframe.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/serverframe.h"
 #include "client/social/authframebodies.h"
 #include "client/social/authsend.h"
 #include "platform/richedit/richedit.h"

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "client/app/role.h"
 #include "client/messages/chatsendport.h"
+#include "client/seam/role.h"
 #include "client/ui/notices.h"
 
 namespace authsend {

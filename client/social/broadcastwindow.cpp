@@ -2,10 +2,10 @@
 
 #include <QMouseEvent>
 
-#include "client/app/mainwindowparts.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/social/systemmessagedata.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/menupainter.h"
 #include "platform/richedit/richedit.h"

@@ -3,12 +3,12 @@
 #include <QEvent>
 #include <QHeaderView>
 
-#include "client/app/role.h"
 #include "client/l10n/language.h"
 #include "client/messages/historylines.h"
+#include "client/roles/systemmessagewindows.h"
+#include "client/seam/role.h"
 #include "client/social/systemmessagedata.h"
 #include "client/social/systemmessagehistory.h"
-#include "client/roles/systemmessagewindows.h"
 
 QPointer<TTntForm21> TntForm21;
 

@@ -1,9 +1,9 @@
 #include "client/social/incomingrequestwindow.h"
 
-#include "client/app/role.h"
 #include "client/contacts/addrequests.h"
-#include "client/frames/serverframe.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/social/authframebodies.h"
 #include "client/social/authsend.h"
 #include "platform/richedit/richedit.h"

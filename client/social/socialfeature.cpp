@@ -2,9 +2,9 @@
 // message centre open (Role<SystemMessageWindows>), the single windows among those made on
 // demand, the history and the broadcast closed with the account, and their state back to a
 // fresh start with the client's.
-#include "client/app/features.h"
-#include "client/app/ondemandwindows.h"
-#include "client/app/resetwork.h"
+#include "client/seam/features.h"
+#include "client/seam/ondemandwindows.h"
+#include "client/seam/resetwork.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/elsewherewindow.h"
 #include "client/social/historywindow.h"

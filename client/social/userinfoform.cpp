@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
 
 namespace userinfoform {
 

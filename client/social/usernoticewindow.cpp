@@ -2,9 +2,9 @@
 
 #include <QEvent>
 
-#include "client/app/role.h"
 #include "client/contacts/addrequests.h"
 #include "client/l10n/language.h"
+#include "client/seam/role.h"
 #include "client/social/noticelabel.h"
 
 TTntForm18::TTntForm18() : UserInfoForm(QStringLiteral("TntForm18"), 174) {

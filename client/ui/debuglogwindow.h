@@ -3,7 +3,7 @@
 // by the typed debug word (Ctrl+Alt+Shift) or the F7 hot key. A double-click empties a list.
 #include <QPointer>
 
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "platform/vcl/form.h"
 
 class QPlainTextEdit;

@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "client/app/appstate.h"
-#include "client/app/mainwindowparts.h"
 #include "client/l10n/language.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/store/appstate.h"
 #include "client/ui/plainlabel.h"
 #include "platform/win/syscolor.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "client/ui/notices.h"
 
 namespace storefailure {

@@ -1,7 +1,7 @@
 // The shared windows as a feature: the countdowns of the question boxes and the lifetime of
 // the notices run on timer item 10, after the hot keys and before the file pump; the open
 // boxes and notices, their cascade and the link opener are its state.
-#include "client/app/features.h"
+#include "client/seam/features.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 #include "client/ui/storefailure.h"

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 #include "platform/win/codepage.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // start and clean-up here (flags cleared, viewers and progress windows closed), so that the
 // video feature's call up and down need not know them. Main thread only; each feature adds
 // its work once, when it is installed.
-#include "client/app/stepwork.h"
+#include "client/seam/stepwork.h"
 
 enum class CallEdge : int { Up, Down, Count };
 

@@ -3,16 +3,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "client/app/appstate.h"
-#include "client/app/mainwindowparts.h"
-#include "client/app/role.h"
-#include "client/app/timerpool.h"
 #include "client/calls/callcomponents.h"
 #include "client/calls/peersession.h"
 #include "client/roles/callaudio.h"
 #include "client/roles/callwindowdisplay.h"
 #include "client/roles/fullscreenvideo.h"
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/seam/role.h"
+#include "client/seam/timerpool.h"
+#include "client/store/appstate.h"
 #include "client/video/callhooks.h"
 #include "client/video/callvideowindow.h"
 #include "client/video/mediadevicelist.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 
 class RateLimitedLog {
  public:

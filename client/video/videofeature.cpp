@@ -5,15 +5,15 @@
 #include <QFile>
 #include <QWidget>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/mainwindowparts.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
 #include "client/roles/callmediaoptions.h"
 #include "client/roles/callstatistics.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/roles/graphevents.h"
+#include "client/seam/features.h"
+#include "client/seam/mainwindowparts.h"
+#include "client/store/appstate.h"
 #include "client/video/callmedia.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videomenu.h"

@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "client/app/role.h"
 #include "client/roles/fullscreenvideo.h"
+#include "client/seam/role.h"
 
 QWidget* VideoPanels::panel(QPointer<QWidget>& p, const char* name, QRect geometry) {
   if (p) return p;

@@ -2,10 +2,10 @@
 
 #include <QtEndian>
 
-#include "client/app/role.h"
 #include "client/calls/peerchannel.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "client/seam/role.h"
 #include "platform/media/videodecompressor.h"
 #include "platform/media/videoformat.h"
 

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "client/app/installcheck.h"
-#include "client/app/versiontext.h"
+#include "client/store/installcheck.h"
 #include "client/store/productkey.h"
+#include "client/store/versiontext.h"
 #include "platform/win/autostart.h"
 #include "platform/win/codepage.h"
 #include "platform/win/messagebox.h"

@@ -5,11 +5,11 @@
 
 #include <QDir>
 
-#include "client/app/role.h"
 #include "client/callwindow/callwindow.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/session/loginwindow.h"
 #include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
+#include "client/session/loginwindow.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"

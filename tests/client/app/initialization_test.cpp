@@ -10,20 +10,20 @@
 #include <QToolButton>
 #include <vector>
 
-#include "client/app/appstate.h"
-#include "client/store/databasemodule.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/store/programfolder.h"
-#include "client/store/productkey.h"
-#include "client/store/settings.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/mainwindow/mainwindow.h"
 #include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
+#include "client/store/databasemodule.h"
+#include "client/store/productkey.h"
+#include "client/store/programfolder.h"
+#include "client/store/settings.h"
 #include "client/ui/debuglogwindow.h"
-#include "platform/win/inifile.h"
 #include "platform/win/fakeregistry.h"
+#include "platform/win/inifile.h"
 #include "support/tempdir.h"
 
 #include "appfixture.h"

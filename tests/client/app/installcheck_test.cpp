@@ -1,4 +1,4 @@
-#include "client/app/installcheck.h"
+#include "client/store/installcheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "appfixture.h"
-#include "client/app/appstate.h"
 #include "client/app/initialization.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/store/appstate.h"
 #include "client/store/productkey.h"
 #include "client/store/settings.h"
 #include "platform/vcl/fakedesktop.h"

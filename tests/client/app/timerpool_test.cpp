@@ -1,4 +1,4 @@
-#include "client/app/timerpool.h"
+#include "client/seam/timerpool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/app/versioninfo.h"
+#include "client/store/versioninfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/app/versiontext.h"
+#include "client/store/versiontext.h"
 
 #include <gtest/gtest.h>
 

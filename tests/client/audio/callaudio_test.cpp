@@ -4,11 +4,11 @@
 
 #include <QSlider>
 
-#include "client/app/features.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/callaudio.h"
 #include "client/callwindow/callwindow.h"
 #include "client/l10n/language.h"
+#include "client/seam/features.h"
 #include "client/session/accountoptions.h"
 #include "client/ui/notices.h"
 #include "client/video/videostate.h"

@@ -5,12 +5,12 @@
 #include <QDir>
 #include <cstdlib>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
 #include "client/audio/devicecheck.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/features.h"
+#include "client/seam/serverframe.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/video/videostate.h"
 #include "platform/media/fakewavedevices.h"
 

@@ -6,11 +6,12 @@ add_dependencies(${TOLBRIN_TEST_TARGET} stage_data)
 
 # The two clients of the two-process speech test: one program that either hosts the call and
 # plays what it hears or dials and speaks what its microphone hears, built from the client's
-# own library. The test starts them with the test support's piped child.
+# own libraries. The test starts them with the test support's piped child.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/audiopeer.cpp)
 # It plays through the PulseAudio code linked in, as the test programs do.
-target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY} ${TOLBRIN_LINKED_PULSE})
+tolbrin_link_included(${_helper} PRIVATE)
+target_link_libraries(${_helper} PRIVATE ${TOLBRIN_LINKED_PULSE})
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE

@@ -7,13 +7,13 @@
 
 #include <QTest>
 
-#include "client/app/features.h"
 #include "client/audio/audioreceiver.h"
 #include "client/audio/audiosender.h"
 #include "client/audio/audiotransport.h"
 #include "client/audio/speechpacket.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
+#include "client/seam/features.h"
 #include "outside/audio/audio.h"
 #include "platform/media/pulsesound.h"
 #include "tests/client/audio/looptransport.h"

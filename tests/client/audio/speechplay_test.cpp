@@ -5,9 +5,9 @@
 #include <QtEndian>
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/audio/audioreceiver.h"
 #include "client/calls/peerhandover.h"
+#include "client/seam/features.h"
 #include "outside/audio/audio.h"
 #include "platform/media/fakewavedevices.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/audio/audiosender.h"
 #include "client/audio/audiotransport.h"
 #include "client/audio/speechdetector.h"
+#include "client/seam/features.h"
 #include "outside/audio/audio.h"
 #include "tests/outside/audio/speechsignal.h"
 

@@ -10,16 +10,16 @@
 #include <mutex>
 
 #include "callstestutil.h"
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/findport.h"
 #include "client/calls/peersession.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "client/session/sessionfixture.h"
+#include "client/store/appstate.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"
 #include "platform/win/osinfo.h"

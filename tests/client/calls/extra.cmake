@@ -1,7 +1,7 @@
 # A second client process for the two-process call test: it hosts with the client's own code.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/callpeer.cpp)
-target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
+tolbrin_link_included(${_helper} PRIVATE)
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE

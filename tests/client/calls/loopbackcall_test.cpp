@@ -10,7 +10,6 @@
 #include <QtEndian>
 
 #include "callstestutil.h"
-#include "client/app/role.h"
 #include "client/calls/callsetup.h"
 #include "client/calls/callsignal.h"
 #include "client/calls/peersession.h"
@@ -18,6 +17,7 @@
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/session/sessionfixture.h"

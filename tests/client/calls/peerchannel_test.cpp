@@ -7,11 +7,11 @@
 #include <map>
 
 #include "callstestutil.h"
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/features.h"
 
 namespace peerchannel_test {
 

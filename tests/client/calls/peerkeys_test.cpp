@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "callstestutil.h"
-#include "client/app/features.h"
 #include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "platform/db/session.h"
 #include "support/tempdir.h"
 

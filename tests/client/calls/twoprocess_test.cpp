@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "callstestutil.h"
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "support/pipedchild.h"
 
 namespace twoprocess_test {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenswitch.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/seam/features.h"
 
 class CallWindowFixture : public ::testing::Test {
  protected:

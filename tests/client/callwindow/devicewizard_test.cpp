@@ -12,13 +12,13 @@
 #include <cstdlib>
 
 #include "callwindowfixture.h"
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/l10n/language.h"
-#include "client/roles/menuwindows.h"
 #include "client/roles/mediadevices.h"
+#include "client/roles/menuwindows.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"

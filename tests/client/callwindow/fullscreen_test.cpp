@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "callwindowfixture.h"
-#include "client/app/role.h"
 #include "client/callwindow/localvideomenu.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/role.h"
 #include "client/store/programfolder.h"
 #include "client/video/callmedia.h"
 #include "client/video/callvideowindow.h"

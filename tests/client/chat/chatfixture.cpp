@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
+#include "client/chat/chatwindows.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/frames/systemmessages.h"
 #include "client/l10n/language.h"
-#include "client/chat/chatwindows.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 

@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/contacts/messagequeue.h"
 #include "client/frames/systemmessages.h"
-#include "client/roles/messagewindows.h"
 #include "client/messages/packedmessage.h"
+#include "client/roles/messagewindows.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 
 namespace hotkeys_test {
 

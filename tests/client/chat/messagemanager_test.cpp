@@ -12,14 +12,14 @@
 #include <QTreeWidget>
 
 #include "chatfixture.h"
-#include "client/app/appstate.h"
-#include "client/contacts/contactstore.h"
 #include "client/chat/chathistory.h"
+#include "client/contacts/contactstore.h"
 #include "client/messages/conversationlist.h"
 #include "client/messages/historylines.h"
 #include "client/messages/messagestore.h"
 #include "client/messages/packedmessage.h"
 #include "client/messages/storedmessages.h"
+#include "client/store/appstate.h"
 #include "client/ui/questionbox.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"

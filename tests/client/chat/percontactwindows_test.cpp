@@ -7,9 +7,9 @@
 
 #include <QCoreApplication>
 
-#include "client/app/features.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/features.h"
 #include "client/store/programfolder.h"
 
 namespace percontactwindows_test {

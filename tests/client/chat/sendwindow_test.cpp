@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "chatfixture.h"
-#include "client/frames/serverframe.h"
-#include "client/l10n/language.h"
 #include "client/chat/chatwindows.h"
 #include "client/chat/emoticonpalette.h"
+#include "client/l10n/language.h"
 #include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/ui/storefailure.h"
 #include "client/ui/urlopener.h"

@@ -6,14 +6,14 @@
 #include <QTest>
 
 #include "chatfixture.h"
-#include "client/app/role.h"
+#include "client/chat/chatwindows.h"
+#include "client/chat/contactportrait.h"
 #include "client/contacts/contactcommands.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/messagequeue.h"
-#include "client/chat/chatwindows.h"
-#include "client/chat/contactportrait.h"
 #include "client/messages/packedmessage.h"
+#include "client/seam/role.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
 #include "platform/vcl/imagelist.h"

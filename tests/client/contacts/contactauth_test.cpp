@@ -2,10 +2,10 @@
 // acceptances, each with its row in table `sysMsg` and the system-message sound.
 #include <gtest/gtest.h>
 
-#include "client/app/appstate.h"
 #include "client/frames/framesounds.h"
 #include "client/frames/systemmessages.h"
 #include "client/session/accountoptions.h"
+#include "client/store/appstate.h"
 #include "contactfixture.h"
 #include "platform/util/bytes.h"
 

@@ -8,7 +8,7 @@
 
 #include "client/contacts/contactmoves.h"
 #include "client/contacts/contactstore.h"
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "contactuifixture.h"
 #include "platform/outlookbar/barcursor.h"
 #include "platform/outlookbar/outlookbar.h"

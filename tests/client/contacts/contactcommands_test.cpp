@@ -5,8 +5,8 @@
 
 #include <QTimer>
 
-#include "client/frames/serverframe.h"
 #include "client/l10n/language.h"
+#include "client/seam/serverframe.h"
 #include "client/ui/questionbox.h"
 #include "contactuifixture.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/frames/systemmessages.h"
 #include "client/l10n/language.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "platform/util/bytes.h"
 

@@ -6,9 +6,9 @@
 
 #include <QRandomGenerator>
 
-#include "client/app/appstate.h"
 #include "client/frames/framesounds.h"
 #include "client/session/accountoptions.h"
+#include "client/store/appstate.h"
 #include "contactfixture.h"
 #include "platform/util/bytes.h"
 

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "contactfixture.h"
 
 namespace contactorder_test {

@@ -3,8 +3,6 @@
 // the server.
 #include <gtest/gtest.h>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
@@ -12,8 +10,10 @@
 #include "client/frames/systemmessages.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/contactwindows.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "platform/media/fakeeventsound.h"
 #include "platform/net/serversocket.h"

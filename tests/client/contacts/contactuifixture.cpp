@@ -1,10 +1,10 @@
 #include "contactuifixture.h"
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/l10n/language.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/outlookbar/outlookbarheader.h"
 #include "platform/outlookbar/outlookbutton.h"

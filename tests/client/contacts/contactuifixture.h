@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "client/app/timerpool.h"
 #include "client/contacts/addrequestsender.h"
 #include "client/contacts/contactbarsetup.h"
 #include "client/contacts/contactbarview.h"
@@ -21,6 +20,7 @@
 #include "client/contacts/userrecordrequests.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/timerpool.h"
 #include "contactfixture.h"
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/vcl/imagelist.h"

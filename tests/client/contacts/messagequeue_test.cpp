@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/frames/systemmessages.h"
 #include "client/roles/messagewindows.h"
 #include "client/roles/pendingmessages.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 
 namespace messagequeue_test {
 

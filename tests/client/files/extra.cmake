@@ -4,7 +4,7 @@ set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/filepeer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filepair.cpp)
 target_include_directories(${_helper} PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
+tolbrin_link_included(${_helper} PRIVATE)
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE

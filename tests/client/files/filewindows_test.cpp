@@ -13,14 +13,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/callwindow/calltools.h"
 #include "client/files/filedialogs.h"
 #include "client/files/fileexistsform.h"
 #include "client/files/fileprogresswindow.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/housekeeping.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "callstestutil.h"
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
 #include "client/files/filelink.h"
+#include "client/seam/features.h"
 #include "client/video/videostate.h"
 #include "filepair.h"
 #include "support/pipedchild.h"

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/calls/peeraddress.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
@@ -15,8 +12,11 @@
 #include "client/frames/framesounds.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 #include "fakecalls.h"

@@ -4,8 +4,8 @@
 // the server as the call side sends them.
 #include <QStringList>
 
-#include "client/frames/serverframe.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "platform/util/bytes.h"
 

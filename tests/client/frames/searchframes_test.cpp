@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/roles/searchresults.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/store/userrecord.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"

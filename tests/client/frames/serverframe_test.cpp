@@ -1,4 +1,4 @@
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 #include <gtest/gtest.h>
 

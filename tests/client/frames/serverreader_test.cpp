@@ -10,14 +10,14 @@
 #include <QTcpSocket>
 #include <limits>
 
-#include "client/session/accountrequests.h"
-#include "client/app/appstate.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/ui/notices.h"
-#include "client/store/programfolder.h"
-#include "client/ui/questionbox.h"
-#include "client/session/session.h"
 #include "client/frames/systemmessages.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/accountrequests.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
+#include "client/store/programfolder.h"
+#include "client/ui/notices.h"
+#include "client/ui/questionbox.h"
 #include "platform/net/serversocket.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"

@@ -1,14 +1,14 @@
 #include "sessionfixture.h"
 
-#include "client/app/features.h"
+#include "client/seam/features.h"
 
-#include "client/session/accountrequests.h"
-#include "client/app/appstate.h"
-#include "client/l10n/language.h"
-#include "client/store/programfolder.h"
-#include "client/session/session.h"
-#include "client/frames/systemmessages.h"
 #include "client/calls/udpidentity.h"
+#include "client/frames/systemmessages.h"
+#include "client/l10n/language.h"
+#include "client/session/accountrequests.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
+#include "client/store/programfolder.h"
 #include "client/store/userrecord.h"
 #include "platform/db/tdatetime.h"
 

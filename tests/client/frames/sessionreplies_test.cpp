@@ -6,11 +6,11 @@
 #include <limits>
 #include <random>
 
-#include "client/session/accountrequests.h"
-#include "client/app/appstate.h"
-#include "client/session/session.h"
-#include "client/frames/systemmessages.h"
 #include "client/calls/udpidentity.h"
+#include "client/frames/systemmessages.h"
+#include "client/session/accountrequests.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "platform/db/tdatetime.h"
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"

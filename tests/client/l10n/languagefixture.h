@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
+#include "client/store/appstate.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"

@@ -8,16 +8,16 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/roles/registrationwizard.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
 #include "client/ui/questionbox.h"

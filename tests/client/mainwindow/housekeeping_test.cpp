@@ -9,11 +9,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
-#include "client/roles/callstatistics.h"
-#include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/roles/callstatistics.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/session/session.h"
 #include "client/store/programfolder.h"
 #include "platform/util/bytes.h"

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "client/app/appstate.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "client/ui/uihelpers.h"
 #include "platform/vcl/desktop.h"

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "client/app/appstate.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/ui/menupainter.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
+#include "client/ui/menupainter.h"
 #include "client/ui/notices.h"
 #include "client/ui/urlopener.h"
 #include "platform/theme/ownerdrawmenus.h"

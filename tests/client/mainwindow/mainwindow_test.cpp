@@ -8,14 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "client/app/appstate.h"
-#include "client/app/mainwindowparts.h"
-#include "client/l10n/language.h"
-#include "client/store/programfolder.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/l10n/language.h"
+#include "client/seam/mainwindowparts.h"
 #include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
+#include "client/store/appstate.h"
+#include "client/store/programfolder.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/vcl/trayicon.h"
 #include "platform/win/syscolor.h"

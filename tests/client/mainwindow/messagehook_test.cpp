@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "client/app/role.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/fullscreenvideo.h"
 #include "client/roles/graphevents.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"

@@ -7,7 +7,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "client/app/appstate.h"
+#include "client/chat/chatwindows.h"
+#include "client/chat/emoticonpalette.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
@@ -15,10 +16,9 @@
 #include "client/frames/systemmessages.h"
 #include "client/mainwindow/housekeeping.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/chat/chatwindows.h"
-#include "client/chat/emoticonpalette.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
 #include "platform/outlookbar/outlookbarheader.h"

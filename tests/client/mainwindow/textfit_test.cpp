@@ -12,12 +12,12 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "client/app/features.h"
 #include "client/callwindow/callwindow.h"
+#include "client/chat/chatwindows.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/skins.h"
-#include "client/chat/chatwindows.h"
+#include "client/seam/features.h"
 #include "client/session/loginwindow.h"
 #include "client/store/programfolder.h"
 #include "drawntexts.h"

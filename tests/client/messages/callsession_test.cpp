@@ -5,10 +5,10 @@
 
 #include <QTimer>
 
-#include "client/app/role.h"
 #include "client/calls/udpregistration.h"
 #include "client/frames/framesounds.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/role.h"
 #include "client/ui/questionbox.h"
 #include "fakecalls.h"
 #include "platform/util/bytes.h"

@@ -3,13 +3,13 @@
 // history holds it once; a window whose connection is gone shows the notice and its text.
 #include <gtest/gtest.h>
 
-#include "client/app/role.h"
-#include "client/frames/serverframe.h"
+#include "client/chat/chatwindows.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/messages/chatsendport.h"
-#include "client/chat/chatwindows.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/styledtext.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"

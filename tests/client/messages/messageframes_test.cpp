@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/contacts/messagequeue.h"
@@ -18,7 +16,9 @@
 #include "client/frames/heldbytes.h"
 #include "client/frames/sessionfixture.h"
 #include "client/messages/messagebody.h"
+#include "client/seam/features.h"
 #include "client/session/accountoptions.h"
+#include "client/store/appstate.h"
 #include "client/ui/notices.h"
 #include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"

@@ -2,7 +2,6 @@
 // send reaches the client's queue, history and contact bar, or is dropped unseen.
 #include <gtest/gtest.h>
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarview.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
@@ -12,6 +11,7 @@
 #include "client/mainwindow/mainwindow.h"
 #include "client/messages/messagebody.h"
 #include "client/roles/searchresults.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "platform/outlookbar/outlookbarheader.h"

@@ -3,9 +3,9 @@
 // filter by sex, and the custom search by e-mail address in any case.
 #include <gtest/gtest.h>
 
-#include "client/app/role.h"
 #include "client/frames/searchframes.h"
 #include "client/roles/searchresults.h"
+#include "client/seam/role.h"
 #include "client/search/usersearch.h"
 #include "usersession.h"
 

@@ -1,9 +1,9 @@
 #include "usersession.h"
 
-#include "client/app/role.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contacts.h"
 #include "client/frames/framebatch.h"
+#include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/store/databasemodule.h"

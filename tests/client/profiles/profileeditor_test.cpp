@@ -11,20 +11,20 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
-#include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/profiles/socialoutlets.h"
 #include "client/roles/menuwindows.h"
-#include "client/ui/portraits.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
+#include "client/seam/serverframe.h"
 #include "client/session/accountrequests.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
-#include "client/profiles/socialoutlets.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/userrecord.h"
 #include "client/ui/notices.h"
+#include "client/ui/portraits.h"
 #include "platform/richedit/richedit.h"
 #include "sessionfixture.h"
 

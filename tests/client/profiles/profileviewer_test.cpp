@@ -12,13 +12,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "client/app/role.h"
 #include "client/contacts/contactcommands.h"
-#include "client/session/connection.h"
-#include "client/session/session.h"
 #include "client/profiles/portraitpicker.h"
 #include "client/profiles/profileeditor.h"
 #include "client/profiles/registrationwindow.h"
+#include "client/seam/role.h"
+#include "client/session/connection.h"
+#include "client/session/session.h"
 #include "client/ui/notices.h"
 #include "platform/richedit/richedit.h"
 #include "sessionfixture.h"

@@ -9,17 +9,17 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
-#include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
+#include "client/profiles/registrationwindow.h"
+#include "client/profiles/socialoutlets.h"
+#include "client/roles/registrationwizard.h"
+#include "client/seam/role.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
-#include "client/profiles/registrationwindow.h"
-#include "client/roles/registrationwizard.h"
-#include "client/profiles/socialoutlets.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/userrecord.h"
+#include "client/store/versioninfo.h"
 #include "client/ui/notices.h"
 #include "platform/richedit/richedit.h"
 #include "platform/util/bytes.h"

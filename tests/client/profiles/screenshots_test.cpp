@@ -9,16 +9,16 @@
 #include <QPixmap>
 #include <QTabWidget>
 
-#include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
-#include "client/ui/portraits.h"
 #include "client/profiles/portraitpicker.h"
 #include "client/profiles/profileeditor.h"
 #include "client/profiles/profileviewer.h"
 #include "client/profiles/registrationwindow.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "client/store/userrecord.h"
+#include "client/ui/portraits.h"
 #include "sessionfixture.h"
 
 namespace screenshots_test {

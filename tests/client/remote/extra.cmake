@@ -2,7 +2,7 @@
 # peer session and shares a synthetic screen, started with the test support's piped child.
 set(_helper ${TOLBRIN_TEST_TARGET}_peer)
 add_executable(${_helper} ${CMAKE_CURRENT_LIST_DIR}/helper/screenpeer.cpp)
-target_link_libraries(${_helper} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
+tolbrin_link_included(${_helper} PRIVATE)
 target_include_directories(${_helper} PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(${_helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(${TOLBRIN_TEST_TARGET} ${_helper})

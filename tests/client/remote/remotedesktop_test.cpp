@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "client/app/features.h"
 #include "client/calls/peerchannel.h"
+#include "client/seam/features.h"
 #include "client/video/videostate.h"
 #include "fakeremoteport.h"
 #include "platform/media/virtualkeys.h"

@@ -3,11 +3,11 @@
 // session's own thread (under the thread checker in the tsan build).
 #include <gtest/gtest.h>
 
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
 #include "client/remote/remotedesktop.h"
+#include "client/seam/features.h"
 #include "support/pipedchild.h"
 #include "tests/client/calls/callstestutil.h"
 #include "tests/client/remote/helper/peerremoteport.h"

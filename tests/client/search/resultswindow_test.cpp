@@ -16,16 +16,16 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "client/app/role.h"
 #include "client/frames/searchframes.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
-#include "client/session/session.h"
-#include "client/search/resultgrid.h"
 #include "client/roles/searchresults.h"
+#include "client/seam/role.h"
+#include "client/search/resultgrid.h"
 #include "client/search/searchwindow.h"
+#include "client/session/session.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
 #include "searchfixture.h"

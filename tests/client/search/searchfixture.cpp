@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/frames/searchframes.h"
 #include "client/l10n/language.h"
-#include "client/session/session.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/search/resultswindow.h"
 #include "client/search/searchwindow.h"
 #include "client/search/usersearch.h"
+#include "client/session/session.h"
 #include "client/store/userrecord.h"
 #include "client/ui/notices.h"
 #include "platform/util/bytes.h"

@@ -15,13 +15,11 @@
 #include <QTabWidget>
 #include <QUdpSocket>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
-#include "client/app/versioninfo.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/sessionreset.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/role.h"
 #include "client/service/aboutwindow.h"
 #include "client/service/networksettings.h"
 #include "client/service/servicewindow.h"
@@ -30,8 +28,10 @@
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "client/store/loginrecord.h"
+#include "client/store/versioninfo.h"
 #include "client/ui/notices.h"
 #include "platform/net/udpsocket.h"
 #include "platform/win/codepage.h"

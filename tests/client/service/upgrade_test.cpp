@@ -11,18 +11,18 @@
 #include <QTest>
 #include <QTimer>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/versioninfo.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/features.h"
 #include "client/service/servicewindow.h"
 #include "client/service/setuplauncher.h"
 #include "client/service/upgradeinfo.h"
 #include "client/service/upgradewindow.h"
+#include "client/store/appstate.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
+#include "client/store/versioninfo.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 #include "platform/win/fakeregistry.h"

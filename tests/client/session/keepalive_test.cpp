@@ -9,14 +9,14 @@
 #include <condition_variable>
 #include <thread>
 
-#include "client/session/accountoptions.h"
-#include "client/app/appstate.h"
-#include "client/session/connection.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/session/pingwatchdog.h"
-#include "client/session/session.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
+#include "client/session/connection.h"
+#include "client/session/pingwatchdog.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/ui/notices.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/udpsocket.h"

@@ -10,15 +10,15 @@
 #include <QTest>
 #include <limits>
 
-#include "client/app/appstate.h"
-#include "client/app/role.h"
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/mediadevices.h"
+#include "client/seam/role.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
+#include "client/store/appstate.h"
 #include "client/store/databasemodule.h"
 #include "sessionfixture.h"
 #include "support/screenshots.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/frames/serverframe.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/serverframe.h"
 #include "client/session/connection.h"
 #include "client/session/pingwatchdog.h"
 #include "client/session/session.h"

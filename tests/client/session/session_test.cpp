@@ -9,14 +9,14 @@
 #include <QTcpSocket>
 #include <QToolButton>
 
-#include "client/app/appstate.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/debuglog.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/pingwatchdog.h"
-#include "client/ui/debuglog.h"
+#include "client/store/appstate.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/net/fakepinger.h"
 #include "platform/net/namelookup.h"

@@ -1,6 +1,6 @@
 #include "sessionfixture.h"
 
-#include "client/app/features.h"
+#include "client/seam/features.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,18 +12,18 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "client/session/accountoptions.h"
-#include "client/app/appstate.h"
-#include "client/session/connection.h"
-#include "client/store/databasemodule.h"
-#include "client/l10n/language.h"
-#include "client/session/loginwindow.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/ui/notices.h"
-#include "client/store/programfolder.h"
-#include "client/session/session.h"
 #include "client/calls/udpidentity.h"
 #include "client/calls/udpregistration.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
+#include "client/session/accountoptions.h"
+#include "client/session/connection.h"
+#include "client/session/loginwindow.h"
+#include "client/session/session.h"
+#include "client/store/appstate.h"
+#include "client/store/databasemodule.h"
+#include "client/store/programfolder.h"
+#include "client/ui/notices.h"
 #include "platform/net/serversocket.h"
 
 QByteArray DigestOf(const QString& password) {

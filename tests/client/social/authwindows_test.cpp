@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 #include "client/social/authframebodies.h"
 #include "client/social/systemmessagewindowset.h"
 #include "platform/richedit/richedit.h"

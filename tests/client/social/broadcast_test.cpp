@@ -6,10 +6,10 @@
 #include <QTextBlock>
 
 #include "client/messages/colourcode.h"
+#include "client/seam/debuglog.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/systemmessagedata.h"
 #include "client/social/systemmessagewindowset.h"
-#include "client/ui/debuglog.h"
 #include "client/ui/debuglogwindow.h"
 #include "platform/richedit/richedit.h"
 #include "platform/util/zlib.h"

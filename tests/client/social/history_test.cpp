@@ -2,9 +2,9 @@
 // open and delete commands.
 #include <QTreeWidget>
 
-#include "client/app/role.h"
 #include "client/l10n/language.h"
 #include "client/messages/historylines.h"
+#include "client/seam/role.h"
 #include "client/social/elsewherewindow.h"
 #include "client/social/historywindow.h"
 #include "client/social/systemmessagehistory.h"

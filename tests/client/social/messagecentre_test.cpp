@@ -2,10 +2,10 @@
 // then the history; nothing without a loaded account.
 #include "client/chat/messagecentre.h"
 
-#include "client/app/role.h"
 #include "client/contacts/contactbarui.h"
 #include "client/frames/systemmessages.h"
 #include "client/roles/messagewindows.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "client/social/broadcastwindow.h"
 #include "client/social/historywindow.h"

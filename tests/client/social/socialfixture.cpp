@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "client/app/appstate.h"
-#include "client/app/features.h"
-#include "client/app/role.h"
 #include "client/frames/systemmessages.h"
 #include "client/l10n/language.h"
+#include "client/seam/features.h"
+#include "client/seam/role.h"
 #include "client/session/session.h"
 #include "client/social/systemmessagehistory.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "client/ui/notices.h"
 #include "platform/db/tdatetime.h"

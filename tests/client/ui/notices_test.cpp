@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "client/app/appstate.h"
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
-#include "client/app/features.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/features.h"
+#include "client/store/appstate.h"
 #include "client/store/programfolder.h"
 #include "platform/win/fakeregistry.h"
 

@@ -7,17 +7,16 @@
 #include <QScreen>
 #include <QTest>
 
-#include "client/app/appstate.h"
-#include "client/ui/debuglogwindow.h"
-#include "client/l10n/language.h"
-#include "client/mainwindow/mainwindow.h"
-#include "client/ui/notices.h"
-#include "client/store/programfolder.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/fullscreenwindow.h"
+#include "client/l10n/language.h"
+#include "client/mainwindow/mainwindow.h"
 #include "client/search/searchwindow.h"
 #include "client/session/loginwindow.h"
+#include "client/store/appstate.h"
+#include "client/store/programfolder.h"
 #include "client/ui/debuglogwindow.h"
+#include "client/ui/notices.h"
 #include "platform/win/fakeregistry.h"
 
 TEST(Screenshots, MainWindowAndNoticeInChineseAndEnglish) {

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "client/video/videopanels.h"
 #include "client/video/videoreceiver.h"
 #include "client/video/videosender.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "client/app/features.h"
 #include "client/calls/peerchannel.h"
 #include "client/calls/peerpacket.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "platform/media/membufreader.h"
 
 namespace videoreceiver_test {

@@ -1,4 +1,3 @@
 # The namespace rig makes network namespaces, links and nftables rules (root only; it skips
 # with its reason elsewhere) and runs call set-ups in real time through them.
-target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE ${TOLBRIN_CLIENT_LIBRARY})
 set(TOLBRIN_TEST_PROPERTIES LABELS nat TIMEOUT 300)

@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/app/features.h"
 #include "client/audio/callaudio.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "client/session/accountoptions.h"
 #include "client/video/videostate.h"
 #include "platform/media/wavedevices.h"

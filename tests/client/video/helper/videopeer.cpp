@@ -22,9 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/app/features.h"
 #include "client/calls/peerhandover.h"
 #include "client/calls/peersession.h"
+#include "client/seam/features.h"
 #include "client/video/mediadevicelist.h"
 #include "client/video/videopanels.h"
 #include "client/video/videoreceiver.h"

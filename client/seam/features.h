@@ -17,11 +17,11 @@
 #include <functional>
 #include <vector>
 
-#include "client/app/lifecycle.h"
-#include "client/app/messagework.h"
-#include "client/app/role.h"
-#include "client/app/timerwork.h"
-#include "client/frames/frametable.h"
+#include "client/seam/frametable.h"
+#include "client/seam/lifecycle.h"
+#include "client/seam/messagework.h"
+#include "client/seam/role.h"
+#include "client/seam/timerwork.h"
 
 class FeatureHost {
  public:

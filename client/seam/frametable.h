@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "client/frames/serverframe.h"
+#include "client/seam/serverframe.h"
 
 class FrameTable {
  public:

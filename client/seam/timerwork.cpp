@@ -1,4 +1,4 @@
-#include "client/app/timerwork.h"
+#include "client/seam/timerwork.h"
 
 #include <vector>
 

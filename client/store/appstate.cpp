@@ -1,4 +1,4 @@
-#include "client/app/appstate.h"
+#include "client/store/appstate.h"
 
 bool Win9xClassic = false;
 bool XpOrLater = true;

@@ -6,7 +6,7 @@
 // added.
 #include <array>
 
-#include "client/app/stepwork.h"
+#include "client/seam/stepwork.h"
 
 enum class LifeStep : int {
   // The main window's creation.

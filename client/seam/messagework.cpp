@@ -1,4 +1,4 @@
-#include "client/app/messagework.h"
+#include "client/seam/messagework.h"
 
 #include "platform/win/messages.h"
 

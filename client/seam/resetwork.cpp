@@ -1,4 +1,4 @@
-#include "client/app/resetwork.h"
+#include "client/seam/resetwork.h"
 
 SessionResetWork& ResetWork() {
   static SessionResetWork work;

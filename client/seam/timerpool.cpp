@@ -1,4 +1,4 @@
-#include "client/app/timerpool.h"
+#include "client/seam/timerpool.h"
 
 void TQVTimerItem::SetEnabled(bool on) {
   if (on) counter_ = 0;

@@ -1,8 +1,8 @@
-#include "client/app/lifecycle.h"
+#include "client/seam/lifecycle.h"
 
 #include <exception>
 
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 
 const std::array<const char*, static_cast<int>(LifeStep::Count)>& LifeStepNames() {
   static const std::array<const char*, static_cast<int>(LifeStep::Count)> names = {

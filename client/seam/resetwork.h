@@ -6,7 +6,7 @@
 // requests freed. A feature whose state takes part adds its work at its place
 // (ResetWork().Add) when it is installed; the reset itself runs them (ResetSession, the main
 // window's). Main thread only.
-#include "client/app/stepwork.h"
+#include "client/seam/stepwork.h"
 
 enum class ResetStep : int {
   CloseWindows,

@@ -1,4 +1,4 @@
-#include "client/app/role.h"
+#include "client/seam/role.h"
 
 #include <vector>
 

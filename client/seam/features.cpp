@@ -1,9 +1,9 @@
-#include "client/app/features.h"
+#include "client/seam/features.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "client/app/role.h"
+#include "client/seam/role.h"
 
 namespace {
 

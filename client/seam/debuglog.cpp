@@ -1,4 +1,4 @@
-#include "client/ui/debuglog.h"
+#include "client/seam/debuglog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

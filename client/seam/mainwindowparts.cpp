@@ -1,8 +1,8 @@
-#include "client/app/mainwindowparts.h"
+#include "client/seam/mainwindowparts.h"
 
 #include <QPointer>
 
-#include "client/app/timerpool.h"
+#include "client/seam/timerpool.h"
 
 namespace mainwindowparts {
 

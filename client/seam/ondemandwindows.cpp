@@ -1,4 +1,4 @@
-#include "client/app/ondemandwindows.h"
+#include "client/seam/ondemandwindows.h"
 
 #include "platform/vcl/form.h"
 

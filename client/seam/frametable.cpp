@@ -1,4 +1,4 @@
-#include "client/frames/frametable.h"
+#include "client/seam/frametable.h"
 
 void FrameTable::Set(int code, Handler handler) {
   if (code < 0 || code > kHighestCode) return;
