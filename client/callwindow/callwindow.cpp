@@ -30,6 +30,7 @@
 #include "client/ui/menupainter.h"
 #include "client/video/videopanels.h"
 #include "client/video/videoplayer.h"
+#include "client/video/videosender.h"
 #include "client/video/videostate.h"
 
 QPointer<TTntForm25> TntForm25;
@@ -104,7 +105,7 @@ void TTntForm25::createControls() {
   ElCheckBox2->setGeometry(48, 161, 90, 16);
   ElCheckBox2->setChecked(true);
   // The capture thread reads the box's state without touching the widget.
-  connect(ElCheckBox2, &QCheckBox::toggled, this, [](bool on) { Video.sendVideoChecked = on; });
+  connect(ElCheckBox2, &QCheckBox::toggled, this, [](bool on) { TheVideoSender().SetSending(on); });
   Image3 = panelText(this, "Image3", "TImage", QRect(4, 148, 16, 16));
   Image3->hide();
   Image4 = panelText(this, "Image4", "TImage", QRect(401, 239, 16, 16));

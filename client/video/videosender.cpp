@@ -94,6 +94,16 @@ void VideoSender::Release() {
   state_.busy = false;
 }
 
+void VideoSender::SetSending(bool on) {
+  if (on) {
+    state_.sendVideoChecked = true;
+    return;
+  }
+  Hold();
+  state_.sendVideoChecked = false;
+  Release();
+}
+
 VideoEncoder& TheVideoEncoder() {
   static VideoEncoder encoder;
   return encoder;

@@ -40,6 +40,9 @@ class VideoSender {
   // none is handled until Release (the capture or the encoder closes meanwhile).
   void Hold();
   void Release();
+  // Main thread: the user's "send video" switch. Once it has been turned off no frame goes
+  // out: a frame that was already past the check when it was turned off is waited for.
+  void SetSending(bool on);
 
  private:
   VideoState& state_;

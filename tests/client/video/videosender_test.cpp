@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -139,6 +142,64 @@ TEST(VideoSenderTest, NoFrameIsEncodedWhileTheEncoderCloses) {
   stop = true;
   capture.join();
   EXPECT_EQ(r.encoder.encodesWhileClosed, 0);
+}
+
+// The user turns sending off while a frame is being encoded, already past the check: that
+// frame goes out before the switch is off, never after.
+TEST(VideoSenderTest, AFrameBeingEncodedGoesOutBeforeSendingIsOff) {
+  struct GatedEncoder : FakeEncoder {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, go = false;
+    std::int32_t EncodeVideoFrame(int skip, const std::uint8_t* f, const std::uint8_t** data,
+                                  bool* isKey) override {
+      std::unique_lock lock(m);
+      entered = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return go; });
+      return FakeEncoder::EncodeVideoFrame(skip, f, data, isKey);
+    }
+  };
+  struct WatchingPort : FakePort {
+    std::atomic<bool> offReturned{false};
+    std::atomic<int> sentAfterOff{0}, sentAtAll{0};
+    bool Send(bool, const std::uint8_t*, std::int32_t, int) override {
+      ++sentAtAll;
+      if (offReturned) ++sentAfterOff;
+      return true;
+    }
+  };
+  VideoState state;
+  state.compressorOpen = true;
+  GatedEncoder encoder;
+  WatchingPort port;
+  VideoSender sender(state, encoder, port);
+  std::uint8_t frame[16] = {};
+  std::thread capture([&] { sender.VideoFrameCallback(frame, sizeof frame); });
+  {
+    std::unique_lock lock(encoder.m);
+    encoder.cv.wait(lock, [&] { return encoder.entered; });
+  }
+  std::thread user([&] {
+    sender.SetSending(false);
+    port.offReturned = true;
+  });
+  // The switch must not be off while the frame is still on its way; give a wrong one the
+  // chance to return before the encoder goes on.
+  for (int i = 0; i < 40 && !port.offReturned; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  {
+    std::lock_guard lock(encoder.m);
+    encoder.go = true;
+  }
+  encoder.cv.notify_all();
+  capture.join();
+  user.join();
+  EXPECT_EQ(port.sentAtAll, 1);
+  EXPECT_EQ(port.sentAfterOff, 0);
+  // And the next frame is not sent.
+  sender.VideoFrameCallback(frame, sizeof frame);
+  EXPECT_EQ(port.sentAtAll, 1);
 }
 
 }  // namespace videosender_test
