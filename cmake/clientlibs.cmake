@@ -133,6 +133,12 @@ endfunction()
 # Every client library (filled by client/CMakeLists.txt).
 set_property(GLOBAL PROPERTY TOLBRIN_CLIENT_LIBRARIES "")
 
+# The library a link names, taken out of $<LINK_ONLY:x>, $<LINK_LIBRARY:feature,x> and the like.
+function(_tolbrin_linked_name out link)
+  string(REGEX REPLACE "^\\$<[A-Z_]+:([^,>]*,)?([^>]+)>$" "\\2" link "${link}")
+  set(${out} "${link}" PARENT_SCOPE)
+endfunction()
+
 # A client library links no library of a layer above its own.
 function(tolbrin_check_client_links)
   get_property(libs GLOBAL PROPERTY TOLBRIN_CLIENT_LIBRARIES)
@@ -141,8 +147,7 @@ function(tolbrin_check_client_links)
     get_target_property(links ${lib} LINK_LIBRARIES)
     get_target_property(interface ${lib} INTERFACE_LINK_LIBRARIES)
     foreach(link IN LISTS links interface)
-      # Take the library out of $<LINK_ONLY:x>, $<LINK_LIBRARY:feature,x> and the like.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:([^,>]*,)?([^>]+)>$" "\\2" link "${link}")
+      _tolbrin_linked_name(link "${link}")
       if(NOT link IN_LIST libs)
         continue()
       endif()
@@ -182,7 +187,7 @@ function(_tolbrin_visit t)
     get_target_property(links ${t} LINK_LIBRARIES)
   endif()
   foreach(link IN LISTS links)
-    string(REGEX REPLACE "^\\$<[A-Z_]+:([^,>]*,)?([^>]+)>$" "\\2" link "${link}")
+    _tolbrin_linked_name(link "${link}")
     if(NOT TARGET ${link})
       continue()
     endif()
