@@ -309,18 +309,34 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCou
   EXPECT_EQ(pair.hostEvents.messages[0].data, pattern);
 
   // One byte changed on the way: that message is lost, counted, and the call goes on.
-  tamper = true;
+  // Under load the transport may still be resending a piece of the pattern when the tap starts
+  // tampering; the receiving transport drops that duplicate before it is opened, and the big
+  // message then arrives whole. Then the tap gets another go, a bounded number of times.
   const std::vector<char> big(3000, 'b');
-  ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
-            kOk);
-  ASSERT_TRUE(peertest::Eventually([&] { return pair.host->Dropped().unopened == 1; }));
-  EXPECT_EQ(tampered.load(), 1);
+  const auto delivered = [&] {
+    return pair.hostEvents.Read<std::size_t>([&] { return pair.hostEvents.messages.size(); });
+  };
+  std::size_t before = delivered();
+  for (int attempt = 0; attempt < 5 && pair.host->Dropped().unopened == 0; ++attempt) {
+    tampered = 0;
+    tamper = true;
+    ASSERT_EQ(
+        pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
+        kOk);
+    ASSERT_TRUE(peertest::Eventually(
+        [&] { return pair.host->Dropped().unopened == 1 || delivered() > before; }));
+    tamper = false;
+    EXPECT_EQ(tampered.load(), 1);
+    before = delivered();
+  }
+  ASSERT_EQ(pair.host->Dropped().unopened, 1u);
   const auto after = peertest::Numbered(Priority::High, 5, 64);
   ASSERT_EQ(
       pair.dial->SendTo(pair.dial->RemotePlayer(), after.data(), after.size(), Priority::High),
       kOk);
-  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == 3; }));
-  EXPECT_EQ(pair.hostEvents.messages[2].data, after);
+  ASSERT_TRUE(
+      pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == before + 1; }));
+  EXPECT_EQ(pair.hostEvents.messages.back().data, after);
   EXPECT_EQ(pair.host->Dropped().replayed, 0u);
 
   // Neither the pattern nor a piece of it was ever on the path.
