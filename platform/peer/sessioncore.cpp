@@ -31,9 +31,11 @@ constexpr int kEventsPerTurn = 512;
 // In front of each sealed chunk given to ENet, and not sent: what its acknowledgement counts.
 constexpr std::size_t kChunkMeta = 8;
 
-void InitEnet() {
-  static std::once_flag once;
-  std::call_once(once, [] { enet_initialize(); });
+// Whether ENet is there and initialised. The program loads it (and libsodium) when a session
+// first starts; without it every session refuses to start.
+bool EnetReady() {
+  static const bool ok = enet_initialize() == 0;
+  return ok;
 }
 
 QByteArray Utf8Name(const QString& name) {
@@ -62,7 +64,6 @@ QString Endpoint::toString() const {
 
 SessionCore::SessionCore(Handler& handler, SessionOptions options)
     : handler_(handler), options_(std::move(options)) {
-  core_detail::InitEnet();
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -91,6 +92,8 @@ Result SessionCore::Host(std::uint16_t localPort) {
 Result SessionCore::FindHost(const QString& address, std::uint16_t port, std::uint16_t localPort,
                              int attempts, int retryIntervalMs, AsyncHandle* handle) {
   if (attempts < 1 || retryIntervalMs < 0 || port == 0) return kErrInvalidParam;
+  // The address is read by ENet itself: without it, the start fails as it would for a host.
+  if (!core_detail::EnetReady()) return kErrNotReady;
   Search s;
   if (enet_address_set_host_ip(&s.target, address.toLatin1().constData()) != 0)
     return kErrAddressing;
@@ -113,7 +116,7 @@ Result SessionCore::Start(Role role, std::uint16_t localPort, std::size_t peers,
                           std::optional<Search> search) {
   std::lock_guard lock(mu_);
   if (started_ || closed_) return kErrNotReady;
-  if (wakeFd_ < 0 || !handshake::Ready()) return kErrNotReady;
+  if (wakeFd_ < 0 || !core_detail::EnetReady() || !handshake::Ready()) return kErrNotReady;
   identity_.publicKey = options_.identityPublic;
   identity_.secretKey = options_.identitySecret;
   if (!identity_.valid()) identity_ = handshake::Identity::Make();

@@ -5,7 +5,9 @@
 // loader for.
 namespace util {
 
-const char* VpxLibraryFile();    // libvpx: the call's video codec
-const char* Bzip2LibraryFile();  // libbz2: the shared screen's compressor
+const char* VpxLibraryFile();     // libvpx: the call's video codec
+const char* Bzip2LibraryFile();   // libbz2: the shared screen's compressor
+const char* EnetLibraryFile();    // libenet: the peer session's transport
+const char* SodiumLibraryFile();  // libsodium: the peer session's keys and sealing
 
 }  // namespace util

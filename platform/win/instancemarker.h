@@ -10,11 +10,16 @@
 // Listening replaces a socket file left by a killed process, but never one that answers. Two
 // programs that could both start listening at the same moment must serialise that themselves
 // (tolbi holds its single-instance mutex while the window is created).
+//
+// The socket is a plain stream socket of the local family, only its user may connect to it,
+// and the listener is served by the event loop of the thread that made the marker (the main
+// thread in the program): a start that only asks whether another instance runs needs nothing
+// of Qt's network module.
 #include <QObject>
 #include <QString>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace win {
 
@@ -47,10 +52,15 @@ class InstanceMarker : public QObject {
   void messageReceived(unsigned msg, quintptr wParam, qintptr lParam);
 
  private:
+  struct Connection;
   void acceptConnections();
-  void readRecord(QLocalSocket* socket);
+  void readRecord(Connection* connection);
+  void drop(Connection* connection);
 
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QString path_;
+  QSocketNotifier* listenNotifier_ = nullptr;
+  std::vector<Connection*> connections_;  // children of the marker, each until it is dropped
 };
 
 }  // namespace win
