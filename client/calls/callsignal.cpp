@@ -84,7 +84,7 @@ QString Dotted(std::uint32_t networkOrder) {
 
 void ClearUpperMemo() {
   FlushDebugLog();
-  if (TntForm3 && TntForm3->TntMemo1) TntForm3->TntMemo1->clear();
+  if (TntForm3) TntForm3->Clear(DebugMemo::Upper);
 }
 
 }  // namespace callsignal_detail

@@ -371,6 +371,9 @@ void TTntForm1::ElGraphicButton2Click() {
 void TTntForm1::ShowMainWindow() {
   if (Role<RegistrationWizard>::Get().Visible() || (TntForm11 && TntForm11->isVisible())) return;
   ApplyTrayPresence();
+  // The hidden message text is there from the first showing on, for whatever reads the
+  // window's components by name (the test driver does).
+  Memo1();
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

@@ -67,7 +67,8 @@ void TTntForm1::BuildMainMenu() {
   DrawLanguageImages(ImageList8);
   InstallProgramMenuPainter();
   InstallTextFitter();
-  FirstLevelPainter = std::make_unique<MainMenuFirstLevel>(&MenuBackground);
+  FirstLevelPainter =
+      std::make_unique<MainMenuFirstLevel>([this]() -> const QImage* { return &MenuBackground(); });
   theme::SetMenuPainter(TntPopupMenu1, FirstLevelPainter.get());
   SetMenuImages(TntPopupMenu1, &ImageList4);
 

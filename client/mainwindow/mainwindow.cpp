@@ -93,8 +93,6 @@ void TTntForm1::BuildComponents() {
   BuildFrame();
 
   TntPopupMenu1 = vcl::named(new QMenu(this), "TntPopupMenu1", "TTntPopupMenu");
-  Memo1 = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
-  Memo1->hide();
   CoolTrayIcon1 = vcl::named(new vcl::TrayIcon(this), "CoolTrayIcon1", "TCoolTrayIcon");
   BuildMainMenu();
   // The session's components connect to the tray icon, so they come last.
@@ -153,7 +151,6 @@ void TTntForm1::FormCreate() {
 
   QDir::setCurrent(ProgramFolder());
 
-  MenuBackground = vcl::ReadPictureFile(ProgramFile(QStringLiteral(".\\bar.bmp")));
   BlobStream = std::make_unique<QBuffer>();
 
   Features().life.Run(LifeStep::SpeechCodec);
@@ -234,6 +231,27 @@ int TTntForm1::WMQueryEndSession() {
   return 1;
 }
 
+const QImage& TTntForm1::MenuBackground() {
+  if (!menuBackgroundRead_) {
+    menuBackgroundRead_ = true;
+    menuBackground_ = vcl::ReadPictureFile(ProgramFile(QStringLiteral(".\\bar.bmp")));
+  }
+  return menuBackground_;
+}
+
+QPlainTextEdit* TTntForm1::Memo1() {
+  if (!memo1_) {
+    memo1_ = vcl::named(new QPlainTextEdit(this), "Memo1", "TMemo");
+    memo1_->hide();
+    memo1_->setPlainText(MessageTable.lines().join('\n'));
+  }
+  return memo1_;
+}
+
+void TTntForm1::ShowMessageLines(const QStringList& lines) {
+  if (memo1_) memo1_->setPlainText(lines.join('\n'));
+}
+
 void TTntForm1::RegisterFreeableForm(QWidget* w) {
   if (w && !freeable_.contains(w)) freeable_.append(w);
 }
@@ -309,7 +327,8 @@ void TTntForm1::FormClose() {
   if (Placement.loaded) SavePlacement();
   ReleaseStartupResources();
   StopWatchdog();  // waits at most PingWatchdog::kStopWaitMs; a blocked ping is left behind
-  MenuBackground = QImage();
+  menuBackground_ = QImage();
+  menuBackgroundRead_ = true;  // not read again for a menu drawn after the close
   BlobStream.reset();
   life.RunGuarded(LifeStep::CloseMediaResources);
 }

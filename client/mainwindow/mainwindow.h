@@ -264,7 +264,11 @@ class TTntForm1 : public vcl::TTntForm {
   vcl::TImageList ImageList8{QSize(16, 16)};  // the languages' flags
   MainWindowSkins Skins;                      // the skin, its schemes and ElStringPool1
   std::unique_ptr<MainMenuFirstLevel> FirstLevelPainter;
-  QPlainTextEdit* Memo1 = nullptr;  // the message lines of the current language
+  // The message lines of the current language, as hidden text. It is made when first asked
+  // for, with the lines then in force: laying out the hundred lines is no part of a start.
+  QPlainTextEdit* Memo1();
+  // A language's message lines, for the hidden text once it exists.
+  void ShowMessageLines(const QStringList& lines);
   vcl::TrayIcon* CoolTrayIcon1 = nullptr;
   vcl::TImageList ImageList7{QSize(16, 16)};  // the tray icon's animation
   bool cycleByHand = false;                    // tests step the animation themselves
@@ -279,7 +283,8 @@ class TTntForm1 : public vcl::TTntForm {
   ServerSession* Server = nullptr;
 
   // Start-up resources; each is released at the close only when it was acquired.
-  QImage MenuBackground;                // bar.bmp
+  // bar.bmp, the main menu's strip: read when first asked for (the menu's first drawing).
+  const QImage& MenuBackground();
   std::unique_ptr<QBuffer> BlobStream;  // shared by readers of user-table blobs
   WindowPlacement Placement;            // as loaded; `loaded` false until then
   MainWindowDocking Docking{this};      // docking, sliding and auto-hide
@@ -324,6 +329,9 @@ class TTntForm1 : public vcl::TTntForm {
   QPoint trayMouseDown_;
   QList<QPointer<QWidget>> freeable_;
   int hookId_ = 0;
+  QImage menuBackground_;            // MenuBackground once read
+  bool menuBackgroundRead_ = false;  // read, or released at the close
+  QPlainTextEdit* memo1_ = nullptr;  // Memo1, once asked for
   std::unique_ptr<DebugWordRecognizer> debugWord_;  // made with the word setting on first use
   // A resize by the frame's edge that the window manager does not run for us.
   int resizeEdge_ = HTNOWHERE;

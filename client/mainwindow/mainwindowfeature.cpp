@@ -65,7 +65,7 @@ class Shell : public MainWindowShell {
     QCoreApplication::sendEvent(w, &changed);
   }
   void ShowMessageLines(const QStringList& lines) override {
-    if (TntForm1 && TntForm1->Memo1) TntForm1->Memo1->setPlainText(lines.join('\n'));
+    if (TntForm1) TntForm1->ShowMessageLines(lines);
   }
 };
 

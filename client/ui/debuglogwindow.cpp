@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <utility>
+
 QPointer<TTntForm3> TntForm3;
 
 namespace {
@@ -28,48 +30,86 @@ TTntForm3::TTntForm3(QWidget* parent)
                Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QString::fromUtf8("调试输出"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  TntMemo1 = makeMemo(this, "TntMemo1");
-  TntMemo1->setFixedHeight(201);
-  TntMemo2 = makeMemo(this, "TntMemo2");
-  layout->addWidget(TntMemo1);
-  layout->addWidget(TntMemo2, 1);
   // A single border: the window keeps its designed size.
   setFixedSize(520, 420);
-  TntMemo1->viewport()->installEventFilter(this);
-  TntMemo2->viewport()->installEventFilter(this);
   // The program's window (TntForm3) shows the log's lines; none are kept while it is missing.
   SetDebugLogSink([](DebugMemo memo, const QString& line) {
     if (TntForm3) TntForm3->AppendLine(memo, line);
   });
 }
 
-void TTntForm3::AppendLine(DebugMemo memo, const QString& line) {
-  QPlainTextEdit* m = memo == DebugMemo::Lower ? TntMemo2 : TntMemo1;
-  m->appendPlainText(line);
+void TTntForm3::MakeMemos() {
+  if (memo1_) return;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  memo1_ = makeMemo(this, "TntMemo1");
+  memo1_->setFixedHeight(201);
+  memo2_ = makeMemo(this, "TntMemo2");
+  layout->addWidget(memo1_);
+  layout->addWidget(memo2_, 1);
+  memo1_->viewport()->installEventFilter(this);
+  memo2_->viewport()->installEventFilter(this);
+  // The kept lines go in as they came, one paragraph each, as if the lists had been there.
+  for (const QString& line : std::exchange(kept1_, {})) memo1_->appendPlainText(line);
+  for (const QString& line : std::exchange(kept2_, {})) memo2_->appendPlainText(line);
 }
 
-QStringList TTntForm3::Lines(DebugMemo memo) const {
-  const QPlainTextEdit* m = memo == DebugMemo::Lower ? TntMemo2 : TntMemo1;
+QPlainTextEdit* TTntForm3::TntMemo1() {
+  MakeMemos();
+  return memo1_;
+}
+
+QPlainTextEdit* TTntForm3::TntMemo2() {
+  MakeMemos();
+  return memo2_;
+}
+
+void TTntForm3::setVisible(bool visible) {
+  if (visible) MakeMemos();
+  TTntForm::setVisible(visible);
+}
+
+void TTntForm3::AppendLine(DebugMemo memo, const QString& line) {
+  const bool lower = memo == DebugMemo::Lower;
+  if (QPlainTextEdit* m = lower ? memo2_ : memo1_) {
+    m->appendPlainText(line);
+    return;
+  }
+  // A line is at least one paragraph, so the newest kMaxLines lines hold all that a list
+  // would show.
+  QStringList& kept = lower ? kept2_ : kept1_;
+  kept.append(line);
+  if (kept.size() > kMaxLines) kept.removeFirst();
+}
+
+QStringList TTntForm3::Lines(DebugMemo memo) {
+  const QPlainTextEdit* m = memo == DebugMemo::Lower ? TntMemo2() : TntMemo1();
   QStringList out;
   if (m->document()->isEmpty()) return out;
   for (QTextBlock b = m->document()->begin(); b.isValid(); b = b.next()) out.append(b.text());
   return out;
 }
 
+void TTntForm3::Clear(DebugMemo memo) {
+  const bool lower = memo == DebugMemo::Lower;
+  if (QPlainTextEdit* m = lower ? memo2_ : memo1_)
+    m->clear();
+  else
+    (lower ? kept2_ : kept1_).clear();
+}
+
 void TTntForm3::TntMemo1DblClick() {
-  TntMemo1->clear();
+  Clear(DebugMemo::Upper);
 }
 void TTntForm3::TntMemo2DblClick() {
-  TntMemo2->clear();
+  Clear(DebugMemo::Lower);
 }
 
 bool TTntForm3::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
-    if (watched == TntMemo1->viewport()) TntMemo1DblClick();
-    if (watched == TntMemo2->viewport()) TntMemo2DblClick();
+    if (memo1_ && watched == memo1_->viewport()) TntMemo1DblClick();
+    if (memo2_ && watched == memo2_->viewport()) TntMemo2DblClick();
   }
   return TTntForm::eventFilter(watched, event);
 }

@@ -144,7 +144,8 @@ void MainMenuFirstLevel::DrawItem(const theme::MenuItemPaint& p) {
   if (!p.selected) {
     // The bitmap lies at the menu's corner, so the part under the item is the item's own
     // rectangle of it; a missing bitmap leaves the strip unpainted.
-    if (background_ && !background_->isNull()) c.drawImage(rect.topLeft(), *background_, rect);
+    const QImage* background = background_ ? background_() : nullptr;
+    if (background && !background->isNull()) c.drawImage(rect.topLeft(), *background, rect);
     rect.setLeft(rect.left() + kStripWidth);
     Fill(c, rect, win::COLOR_BTNFACE);
   } else {

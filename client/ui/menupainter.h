@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 #include "platform/theme/ownerdrawmenus.h"
 
 class QAction;
@@ -45,15 +47,17 @@ class SharedMenuPainter : public theme::MenuPainter {
 // The main menu's first level (Language1DrawItem, Language1MeasureItem): the strip of
 // `background` (placed at the menu's top-left corner) under each item that is not selected,
 // then the shared look 21 pixels to the right; items are their caption's width + 60 by 22.
+// The picture is asked for when an item is drawn, so that it is read when first shown.
 class MainMenuFirstLevel : public theme::MenuPainter {
  public:
   static constexpr int kStripWidth = 21;
-  explicit MainMenuFirstLevel(const QImage* background) : background_(background) {}
+  explicit MainMenuFirstLevel(std::function<const QImage*()> background)
+      : background_(std::move(background)) {}
   void DrawItem(const theme::MenuItemPaint& p) override;
   QSize MeasureItem(const QMenu* menu, const theme::MenuItemFacts& item) override;
 
  private:
-  const QImage* background_;
+  std::function<const QImage*()> background_;
 };
 
 // The shared painter, made the painter of every menu of the program (once).

@@ -124,13 +124,14 @@ TEST_F(StartupWindows, MenuSwitchesTheLanguageOfOpenWindowsAtRunTime) {
   EXPECT_EQ(CurrentLanguage, "Chinese");
   EXPECT_EQ(TntForm3->windowTitle(), QString::fromUtf8("调试输出"));
   EXPECT_EQ(TntForm11->windowTitle(), QString::fromUtf8("用户登录"));
-  EXPECT_EQ(main->Memo1->toPlainText().split('\n').size(), 100);
+  EXPECT_EQ(main->Memo1()->toPlainText().split('\n').size(), 100);
   EXPECT_EQ(storedLanguage(), "Chinese");
 
   main->English1Click();
   EXPECT_EQ(TntForm3->windowTitle(), "Debug Output");
   EXPECT_EQ(TntForm11->windowTitle(), "User Login");
   EXPECT_EQ(MessageTable[95], "You are not logged in.");
+  EXPECT_EQ(main->Memo1()->toPlainText().split('\n').value(95), "You are not logged in.");
   EXPECT_EQ(storedLanguage(), "English");
 
   main->ChineseTraditional1Click();

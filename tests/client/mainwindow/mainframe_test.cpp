@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
+#include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/session/loginwindow.h"
 #include "client/session/session.h"
@@ -123,6 +125,20 @@ TEST_F(MainFrame, WithATrayTheHideButtonHidesIntoIt) {
   EXPECT_EQ(w->windowType(), Qt::Tool);  // no task-bar entry
   w->ElGraphicButton1Click();
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainFrame, ShownItHoldsTheMessageLinesInItsHiddenTextByName) {
+  const QStringList before = MessageTable.lines();
+  MessageTable.assign({QStringLiteral("first"), QStringLiteral("second")});
+  w->ShowMainWindow();
+  // What reads the window's components by name (the test driver) finds the text.
+  auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(memo->isHidden());
+  EXPECT_EQ(memo->toPlainText(), "first\nsecond");
+  MessageTable.assign({QStringLiteral("third")});  // a later language load
+  EXPECT_EQ(memo->toPlainText(), "third");
+  MessageTable.assign(before);
 }
 
 TEST_F(MainFrame, WithoutATrayTheWindowMinimisesAndKeepsATaskBarEntry) {

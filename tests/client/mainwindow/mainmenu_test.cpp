@@ -210,10 +210,11 @@ TEST_F(DrawMenuItemTest, ADisabledItemsCaptionIsGreyed) {
 }
 
 TEST_F(MainMenuTest, TheFirstLevelShowsTheBarStripBesideEachItem) {
-  ASSERT_FALSE(w->MenuBackground.isNull());
+  // Drawn before anything else asked for the strip's picture: the drawing reads it.
   const QImage img = Render(w->TntPopupMenu1);
+  ASSERT_FALSE(w->MenuBackground().isNull());
   const QRect r = w->TntPopupMenu1->actionGeometry(w->N7);
-  const QImage bar = w->MenuBackground.convertToFormat(QImage::Format_RGB32);
+  const QImage bar = w->MenuBackground().convertToFormat(QImage::Format_RGB32);
   for (int y : {r.top(), r.top() + 10}) EXPECT_EQ(img.pixel(5, y), bar.pixel(5, y)) << y;
   EXPECT_EQ(img.pixelColor(r.left() + 21, r.top() + 1), win::sysColor(win::COLOR_BTNFACE));
 }

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, CreationAddsSeventeenItemsWithOnlyItemTenOn) {
   // The staged program folder has the drawn portraits.
   EXPECT_GT(w->ImageList1.Count(), 0);
   EXPECT_EQ(w->ImageList9.Count(), w->ImageList1.Count());
-  EXPECT_FALSE(w->MenuBackground.isNull());
+  EXPECT_FALSE(w->MenuBackground().isNull());
   EXPECT_EQ(w->ImageList7.Count(), 5);  // the tray's pictures
   EXPECT_EQ(w->CoolTrayIcon1->IconIndex(), 3);
 }

@@ -110,7 +110,7 @@ TEST_F(MenuScreenshotTest, TheMainMenuAndWindowUnderBothSkins) {
     // The menu's items are on the scheme's button face, beside the picture strip.
     EXPECT_GT(Count(menu, s.face), 500) << s.name;
     EXPECT_GT(Count(window, s.face), 100) << s.name;
-    const QImage bar = w->MenuBackground.convertToFormat(QImage::Format_RGB32);
+    const QImage bar = w->MenuBackground().convertToFormat(QImage::Format_RGB32);
     const QImage m = menu.convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(bar.isNull());
     EXPECT_EQ(m.pixel(4, m.height() - 4), bar.pixel(4, m.height() - 4)) << s.name;

@@ -246,7 +246,7 @@ TEST_F(SessionTest, FiveMissedKeepAlivesGoOfflineWithoutLoggingInAgain) {
   ASSERT_TRUE(driveUntil([&] { return !online(10001); }));
   FlushDebugLog();
   EXPECT_TRUE(
-      TntForm3->TntMemo2->toPlainText().contains("Error, local counter reached, hangup server."));
+      TntForm3->TntMemo2()->toPlainText().contains("Error, local counter reached, hangup server."));
   delete TntForm3;
 }
 

@@ -23,11 +23,24 @@ TEST_F(DebugLogTest, DoubleClickEmptiesOnlyThatList) {
   DebugLog("upper");
   DebugLog("lower", DebugMemo::Lower);
   EXPECT_EQ(TntForm3->Lines(DebugMemo::Upper), QStringList{"upper"});
-  QTest::mouseDClick(TntForm3->TntMemo1->viewport(), Qt::LeftButton);
+  QTest::mouseDClick(TntForm3->TntMemo1()->viewport(), Qt::LeftButton);
   EXPECT_TRUE(TntForm3->Lines(DebugMemo::Upper).isEmpty());
   EXPECT_EQ(TntForm3->Lines(DebugMemo::Lower), QStringList{"lower"});
-  QTest::mouseDClick(TntForm3->TntMemo2->viewport(), Qt::LeftButton);
+  QTest::mouseDClick(TntForm3->TntMemo2()->viewport(), Qt::LeftButton);
   EXPECT_TRUE(TntForm3->Lines(DebugMemo::Lower).isEmpty());
+}
+
+TEST_F(DebugLogTest, LinesLoggedBeforeTheWindowFirstShowsAreInItsListsThen) {
+  DebugLog("first");
+  DebugLog("lower", DebugMemo::Lower);
+  TntForm3->Clear(DebugMemo::Upper);  // as a call's signalling does, before any list is made
+  DebugLog("second\nthird");
+  TntForm3->show();
+  DebugLog("fourth");
+  EXPECT_EQ(TntForm3->TntMemo1()->toPlainText(), "second\nthird\nfourth");
+  EXPECT_EQ(TntForm3->TntMemo2()->toPlainText(), "lower");
+  EXPECT_TRUE(TntForm3->TntMemo1()->isVisible());
+  EXPECT_EQ(TntForm3->Lines(DebugMemo::Upper), (QStringList{"second", "third", "fourth"}));
 }
 
 TEST_F(DebugLogTest, KeepsTheNewestLinesUpToTheLimit) {
@@ -61,9 +74,9 @@ TEST_F(DebugLogTest, LinesFromOtherThreadsArriveInOrderOnTheMainThread) {
 
 TEST_F(DebugLogTest, LinesAreShownAsTheyStand) {
   DebugLog("<b>not bold</b>");
-  EXPECT_EQ(TntForm3->TntMemo1->toPlainText(), "<b>not bold</b>");
-  EXPECT_TRUE(TntForm3->TntMemo1->isReadOnly());
-  EXPECT_EQ(TntForm3->TntMemo1->height(), 201);
+  EXPECT_EQ(TntForm3->TntMemo1()->toPlainText(), "<b>not bold</b>");
+  EXPECT_TRUE(TntForm3->TntMemo1()->isReadOnly());
+  EXPECT_EQ(TntForm3->TntMemo1()->height(), 201);
   EXPECT_EQ(TntForm3->windowTitle(), QString::fromUtf8("调试输出"));
 }
 
