@@ -31,9 +31,6 @@ util::OnDemandLibrary& Bzip2() {
 
 using namespace codecexports_cpp;
 
-// The function of `lib` named as this stub, resolved once.
-#define TOLBRIN_FORWARD(lib, name) static auto* const real = (lib).Get<decltype(name)>(#name)
-
 vpx_codec_iface_t* vpx_codec_vp8_cx(void) {
   TOLBRIN_FORWARD(Vpx(), vpx_codec_vp8_cx);
   return real ? real() : nullptr;

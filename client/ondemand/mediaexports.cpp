@@ -33,9 +33,6 @@ constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);  //
 
 using namespace mediaexports_cpp;
 
-// The function of `lib` named as this stub, resolved once.
-#define TOLBRIN_FORWARD(lib, name) static auto* const real = (lib).Get<decltype(name)>(#name)
-
 QVCAP_API std::int32_t qvDSOpen(std::int32_t deviceIndex, std::int32_t width, std::int32_t height,
                                 QWidget* preview, QvFrameCallback callback, std::uint32_t* fourcc,
                                 std::int32_t* sampleSize, std::int16_t* bitCount) {

@@ -30,9 +30,6 @@ util::OnDemandLibrary& Sodium() {
 
 using namespace peerexports_cpp;
 
-// The function of `lib` named as this stub, resolved once.
-#define TOLBRIN_FORWARD(lib, name) static auto* const real = (lib).Get<decltype(name)>(#name)
-
 // ENet: every session starts with enet_initialize and enet_host_create, which load it; the
 // other functions take a host, a peer or a packet that only the loaded library can have made.
 

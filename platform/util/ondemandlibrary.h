@@ -44,3 +44,7 @@ class OnDemandLibrary {
 };
 
 }  // namespace util
+
+// Inside a function that has the name and signature of an export of `lib` and stands in for
+// it: `real`, that export of the loaded library (null when it cannot be had), resolved once.
+#define TOLBRIN_FORWARD(lib, name) static auto* const real = (lib).Get<decltype(name)>(#name)
