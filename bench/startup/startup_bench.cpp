@@ -1,6 +1,8 @@
 // Start-up benchmark: how long tolbi takes from exec until its first window (on a fresh install
 // the registration wizard, else the login dialog) is mapped on the X server, and how much memory it holds then, next to a
-// minimal Qt Widgets program measured the same way in the same run.
+// minimal Qt Widgets program measured the same way in the same run, and next to a window with
+// only what tolbi's first window needs (bench/windowneeds): an encrypted table read and text in
+// the language font.
 //
 // Run it under an X server without a window manager, e.g.
 //   taskset -c 6,7 xvfb-run -a build/bench/startup_bench --runs 9
@@ -48,6 +50,9 @@ namespace {
 #ifndef MINIMAL_QT_WINDOW
 #define MINIMAL_QT_WINDOW ""
 #endif
+#ifndef WINDOW_NEEDS
+#define WINDOW_NEEDS ""
+#endif
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,6 +62,7 @@ using Clock = std::chrono::steady_clock;
 const char* const kLoginTitles[] = {"用户登录",   "使用者登入",   "User Login",
                                     "注册新用户", "註冊新使用者", "Register a New User"};
 constexpr char kMinimalTitle[] = "startup_bench minimal window";
+constexpr char kNeedsTitle[] = "startup_bench window needs";
 
 struct Options {
   int runs = 5;
@@ -65,9 +71,11 @@ struct Options {
   std::string stage = TOLBRIN_STAGE_DIR;  // the program folder copied for every run
   std::string tolbiName = "tolbi";        // the program's file name inside it
   std::string minimal = MINIMAL_QT_WINDOW;
+  std::string needs = WINDOW_NEEDS;
   std::vector<std::string> titles;
   std::string before;  // a second program folder measured in the same run (--before)
   bool skipMinimal = false;
+  bool skipNeeds = false;
   bool keep = false;
   bool verbose = false;
 };
@@ -97,24 +105,28 @@ void usage(const char* argv0) {
       "  --stage DIR       tolbi's program folder, copied for each run (default %s)\n"
       "  --tolbi PATH      the tolbi binary; its folder is the program folder\n"
       "  --minimal PATH    the minimal Qt program (default %s)\n"
+      "  --needs PATH      the window with only what tolbi's first window needs (default %s)\n"
       "  --before DIR      another tolbi program folder (an earlier build) measured in the same\n"
       "                    run, taking turns with the others\n"
       "  --title TEXT      the caption that ends a tolbi run (repeatable; default: the login\n"
       "                    dialog's caption in each language)\n"
-      "  --no-minimal      measure tolbi only\n"
+      "  --no-minimal      measure tolbi only (also without the --needs window)\n"
+      "  --no-needs        leave the --needs window out\n"
       "  --keep            keep the temporary folders (their paths are printed), with the\n"
       "                    program's smaps, smaps_rollup, maps and status at the window\n"
       "  --verbose         print every window mapped during a run\n",
       argv0, TOLBRIN_STAGE_DIR[0] ? TOLBRIN_STAGE_DIR : "(none)",
-      MINIMAL_QT_WINDOW[0] ? MINIMAL_QT_WINDOW : "(none)");
+      MINIMAL_QT_WINDOW[0] ? MINIMAL_QT_WINDOW : "(none)", WINDOW_NEEDS[0] ? WINDOW_NEEDS : "(none)");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
-  const std::set<std::string> flags = {"--no-minimal", "--keep", "--verbose", "--help", "-h"};
+  const std::set<std::string> flags = {"--no-minimal", "--no-needs", "--keep", "--verbose",
+                                       "--help", "-h"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (flags.count(a)) {
-      if (a == "--no-minimal") o.skipMinimal = true;
+      if (a == "--no-minimal") o.skipMinimal = o.skipNeeds = true;
+      if (a == "--no-needs") o.skipNeeds = true;
       if (a == "--keep") o.keep = true;
       if (a == "--verbose") o.verbose = true;
       if (a == "--help" || a == "-h") {
@@ -124,7 +136,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
       continue;
     }
     if (a != "--runs" && a != "--warmup" && a != "--timeout" && a != "--stage" && a != "--tolbi" &&
-        a != "--minimal" && a != "--title" && a != "--before") {
+        a != "--minimal" && a != "--needs" && a != "--title" && a != "--before") {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return false;
     }
@@ -151,6 +163,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.tolbiName = p.filename().string();
     } else if (a == "--minimal") {
       o.minimal = v;
+    } else if (a == "--needs") {
+      o.needs = v;
     } else if (a == "--before") {
       o.before = v;
     } else {
@@ -539,7 +553,12 @@ int main(int argc, char** argv) {
   if (!o.skipMinimal && (o.minimal.empty() || !fs::exists(o.minimal))) {
     std::printf("startup_bench: no minimal Qt program at \"%s\"; measuring tolbi only\n",
                 o.minimal.c_str());
-    o.skipMinimal = true;
+    o.skipMinimal = o.skipNeeds = true;
+  }
+  if (!o.skipNeeds && (o.needs.empty() || !fs::exists(o.needs))) {
+    std::printf("startup_bench: no window-needs program at \"%s\"; leaving it out\n",
+                o.needs.c_str());
+    o.skipNeeds = true;
   }
   XWatch x;
   if (!x.open()) {
@@ -555,12 +574,16 @@ int main(int argc, char** argv) {
   if (!o.skipMinimal)
     programs.push_back(
         {"minimal", "", fs::absolute(o.minimal).string(), {kMinimalTitle}, {kMinimalTitle}});
+  if (!o.skipNeeds)
+    programs.push_back(
+        {"needs", "", fs::absolute(o.needs).string(), {kNeedsTitle}, {kNeedsTitle}});
   if (!o.before.empty())
     programs.push_back({"before", fs::absolute(o.before).string(), o.tolbiName, {}, o.titles});
 
   std::printf("startup_bench: tolbi from %s, %d run(s) after %d warm-up run(s), timeout %g s\n",
               programs[0].stage.c_str(), o.runs, o.warmup, o.timeoutSeconds);
   if (!o.skipMinimal) std::printf("  minimal Qt program %s\n", programs[1].executable.c_str());
+  if (!o.skipNeeds) std::printf("  window-needs program %s\n", programs[2].executable.c_str());
 
   std::vector<Series> series(programs.size());
   // The programs take turns, so that a slow spell of the machine falls on both.
@@ -596,13 +619,18 @@ int main(int argc, char** argv) {
         programs[p].label.c_str(), median(s.ms), median(s.rssKb) / 1024.0, median(s.libraries),
         s.ms.size(), s.failures);
   }
-  // Each tolbi against the minimal window of the same run.
-  if (!o.skipMinimal && !series[1].ms.empty())
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-      if (p == 1 || series[p].ms.empty()) continue;
-      std::printf("  ratio %s/minimal: time %.2f x, RSS %.2f x\n", programs[p].label.c_str(),
-                  median(series[p].ms) / median(series[1].ms),
-                  median(series[p].rssKb) / median(series[1].rssKb));
-    }
+  // Each other program against the minimal window of the same run, and each tolbi against the
+  // window of its first window's needs.
+  const auto ratio = [&](std::size_t p, std::size_t base) {
+    if (p == base || series[p].ms.empty() || series[base].ms.empty()) return;
+    std::printf("  ratio %s/%s: time %.2f x, RSS %.2f x\n", programs[p].label.c_str(),
+                programs[base].label.c_str(), median(series[p].ms) / median(series[base].ms),
+                median(series[p].rssKb) / median(series[base].rssKb));
+  };
+  if (!o.skipMinimal)
+    for (std::size_t p = 0; p < programs.size(); ++p) ratio(p, 1);
+  if (!o.skipNeeds)
+    for (std::size_t p = 0; p < programs.size(); ++p)
+      if (programs[p].label != "needs" && programs[p].label != "minimal") ratio(p, 2);
   return 0;
 }
