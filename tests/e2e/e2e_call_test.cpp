@@ -276,10 +276,17 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
     EXPECT_TRUE(WaitShown(*c, "TntForm1"));
     EXPECT_TRUE(WaitShown(*c, "Form7", false));
     const QJsonArray windows = Value(*c, Cmd("windows")).toArray();
-    for (const QJsonValue& w : windows)
-      if (w["visible"].toBool())
-        EXPECT_EQ(w["name"].toString(), "TntForm1")
-            << "left over: " << w["name"].toString().toStdString();
+    for (const QJsonValue& w : windows) {
+      if (!w["visible"].toBool() || w["name"].toString() == "TntForm1") continue;
+      // What the window says tells which notice or dialog stayed.
+      QString says = w["title"].toString();
+      const QString name = w["name"].toString();
+      if (!name.isEmpty())
+        for (const QJsonValue& child :
+             Value(*c, Cmd("children", {{"path", name}, {"deep", true}})).toArray())
+          if (!child["caption"].toString().isEmpty()) says += " | " + child["caption"].toString();
+      ADD_FAILURE() << "left over: " << name.toStdString() << " (" << says.toStdString() << ")";
+    }
   }
   // What the call took is given back: its session's port, its shared memory, its threads.
   // Qt's pool may keep idle threads a while, but never more than its bound.
