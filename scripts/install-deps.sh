@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the linker (CMakeLists.txt uses it where the compiler can)
+  lld
   # GUI, event loop, sockets, timers
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   # embedded encrypted database
