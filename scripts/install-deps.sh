@@ -34,6 +34,8 @@ packages=(
   desktop-file-utils
   # the NAT tests' network namespaces, links and address translation (they run as root)
   iproute2 nftables
+  # the sanitizer builds and the fuzz targets (clang, its sanitizer runtimes and libFuzzer)
+  clang libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev
   # fonts for the Chinese interface
