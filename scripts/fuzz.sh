@@ -21,6 +21,12 @@ fi
 
 start=$(date +%s)
 if [ ! -f build-asan/CMakeCache.txt ]; then cmake --preset asan "${launcher[@]}"; fi
+# The configure step writes the list of targets; an asan tree configured without them (g++, or
+# only the tests) has none.
+if [ ! -f build-asan/fuzz/targets.txt ]; then
+  echo "fuzz: build-asan/ was configured without the fuzz targets; remove it and run again" >&2
+  exit 2
+fi
 cmake --build --preset asan --target fuzz_targets -- -j"$(nproc)"
 echo "fuzz build: $(( $(date +%s) - start )) s"
 
