@@ -1,25 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer, into build-fuzz/) and runs each for a bounded time, starting
-# from its seeds in fuzz/corpus/<target>/. What a run learns goes to build-fuzz/corpus/, an
-# input that breaks a target to build-fuzz/crashes/<target>/. Exits non-zero when a target
-# fails.
+# UndefinedBehaviorSanitizer) in the asan tree, build-asan/, whose libraries the asan tests use
+# too, and runs each for a bounded time, starting from its seeds in fuzz/corpus/<target>/. What
+# a run learns goes to build-asan/fuzz/corpus/, an input that breaks a target to
+# build-asan/fuzz/crashes/<target>/. Exits non-zero when a target fails. After
+# `scripts/sanitize.sh asan` (as in CI) the targets are built already.
 #
 #   FUZZ_SECONDS   time per target (default 20)
-#   arguments      the targets to run (default: all, see build-fuzz/fuzz/targets.txt)
+#   arguments      the targets to run (default: all, see build-asan/fuzz/targets.txt)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 seconds="${FUZZ_SECONDS:-20}"
-
-# clang and its libFuzzer runtime are not part of the ordinary build.
-if ! command -v clang++ >/dev/null ||
-  ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    clang libclang-rt-14-dev
-fi
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -28,23 +20,29 @@ if command -v ccache >/dev/null; then
 fi
 
 start=$(date +%s)
-if [ ! -f build-fuzz/CMakeCache.txt ]; then cmake --preset fuzz "${launcher[@]}"; fi
-cmake --build --preset fuzz -- -j"$(nproc)"
+if [ ! -f build-asan/CMakeCache.txt ]; then cmake --preset asan "${launcher[@]}"; fi
+# The configure step writes the list of targets; an asan tree configured without them (g++, or
+# only the tests) has none.
+if [ ! -f build-asan/fuzz/targets.txt ]; then
+  echo "fuzz: build-asan/ was configured without the fuzz targets; remove it and run again" >&2
+  exit 2
+fi
+cmake --build --preset asan --target fuzz_targets -- -j"$(nproc)"
 echo "fuzz build: $(( $(date +%s) - start )) s"
 
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then mapfile -t targets < build-fuzz/fuzz/targets.txt; fi
+if [ ${#targets[@]} -eq 0 ]; then mapfile -t targets < build-asan/fuzz/targets.txt; fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 # One target a core: each run is single-threaded, and its output is printed whole once it ends.
 run_target() {
-  local t=$1 learnt="build-fuzz/corpus/$1" crashes="build-fuzz/crashes/$1"
-  local log="build-fuzz/fuzz/$1.log" t0 runs
+  local t=$1 learnt="build-asan/fuzz/corpus/$1" crashes="build-asan/fuzz/crashes/$1"
+  local log="build-asan/fuzz/$1.log" t0 runs
   mkdir -p "$learnt" "$crashes"
   t0=$(date +%s)
-  if build-fuzz/fuzz/"fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
+  if build-asan/fuzz/"fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$learnt" "fuzz/corpus/$t" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz $t: ok, ${runs:-?} runs in $(( $(date +%s) - t0 )) s"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the linker (CMakeLists.txt uses it where the compiler can)
+  lld
   # GUI, event loop, sockets, timers
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   # embedded encrypted database
@@ -32,6 +34,8 @@ packages=(
   desktop-file-utils
   # the NAT tests' network namespaces, links and address translation (they run as root)
   iproute2 nftables
+  # the sanitizer builds and the fuzz targets (clang, its sanitizer runtimes and libFuzzer)
+  clang libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev
   # fonts for the Chinese interface

@@ -2,7 +2,9 @@
 # Builds and runs the tests of one sanitizer build: `asan` (AddressSanitizer and
 # UndefinedBehaviorSanitizer over the readers of outside input) or `tsan` (ThreadSanitizer over
 # the code with worker threads). Each builds only its own test folders (CMakePresets.json) into
-# build-asan/ or build-tsan/. Further arguments go to ctest. Exits non-zero when a test fails.
+# build-asan/ (with clang) or build-tsan/ (with g++); the asan tree also builds the fuzz
+# targets, on the same libraries, for scripts/fuzz.sh. Further arguments go to ctest. Exits
+# non-zero when a test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -106,7 +106,9 @@ TEST_F(TableReaderTest, ReadsRowsWithBoundValues) {
   // A value is only ever a value.
   rows = {};
   ASSERT_TRUE(Read("SELECT COUNT(*) FROM message WHERE ID = ?1", {"10002 OR 1=1"}, &rows, &why));
-  EXPECT_EQ(rows, (QJsonArray{QJsonArray{0}}));
+  // One row of one column. Written as QJsonArray{QJsonArray{0}}, clang takes the outer braces
+  // for a copy of the inner array, g++ for an array holding it.
+  EXPECT_EQ(rows, (QJsonArray{QJsonValue(QJsonArray{0})}));
 }
 
 TEST_F(TableReaderTest, RefusesWritesAndWrongParameters) {
@@ -138,7 +140,7 @@ TEST_F(TableReaderTest, RefusesWritesAndWrongParameters) {
   QString why;
   EXPECT_FALSE(testdriver::TableReader(session).Read("SELECT 1", {"missing"}, {}, &rows, &why));
   ASSERT_TRUE(Read("SELECT COUNT(*) FROM message", {}, &rows, &why));
-  EXPECT_EQ(rows, (QJsonArray{QJsonArray{3}}));
+  EXPECT_EQ(rows, (QJsonArray{QJsonValue(QJsonArray{3})}));
 }
 
 }  // namespace
