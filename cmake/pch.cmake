@@ -2,7 +2,8 @@
 # splitting the code into small libraries does not multiply the cost of parsing Qt.
 #   core     QtCore
 #   network  QtCore, QtNetwork
-#   widgets  QtCore, QtGui, QtWidgets, QtNetwork
+#   widgets  QtCore, QtGui, QtWidgets (the program is built without Qt's network module:
+#            platform/net/netmodule.h)
 #   tests    widgets + QtTest + GoogleTest / GoogleMock + the Qt printers of the tests
 # Sanitizer and fuzz builds share the same kinds; TOLBRIN_PCH=OFF switches them off.
 option(TOLBRIN_PCH "Use precompiled headers" ON)
@@ -18,8 +19,8 @@ if(TOLBRIN_PCH)
   target_precompile_headers(pch_core PRIVATE <QtCore>)
   _tolbrin_pch_holder(network Qt6::Core Qt6::Network)
   target_precompile_headers(pch_network PRIVATE <QtCore> <QtNetwork>)
-  _tolbrin_pch_holder(widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-  target_precompile_headers(pch_widgets PRIVATE <QtCore> <QtGui> <QtWidgets> <QtNetwork>)
+  _tolbrin_pch_holder(widgets Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_precompile_headers(pch_widgets PRIVATE <QtCore> <QtGui> <QtWidgets>)
 endif()
 
 # target: the target to give the headers of `kind`.

@@ -47,7 +47,7 @@ void ListenToSocket() {
   if (!s || listened == s) return;
   listened = s;
   QObject::connect(s, &net::UdpSocket::datagramReceived, s,
-                   [](const QByteArray& data, const QHostAddress& from, quint16 port) {
+                   [](const QByteArray& data, const net::Ipv4Address& from, quint16 port) {
                      NMUDP1DataReceived(data, qToBigEndian(from.toIPv4Address()), port);
                    });
 }

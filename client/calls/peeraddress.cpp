@@ -38,6 +38,6 @@ QByteArray PeerAddressBlock::toBytes() const {
   return w.take();
 }
 
-QHostAddress PeerAddressBlock::address(std::uint32_t networkOrder) {
-  return QHostAddress(qFromBigEndian(networkOrder));
+net::Ipv4Address PeerAddressBlock::address(std::uint32_t networkOrder) {
+  return net::Ipv4Address(qFromBigEndian(networkOrder));
 }

@@ -3,10 +3,11 @@
 // 4-byte token that marks a party's datagrams and the 26-byte address block.
 // Integers little-endian; IPv4 addresses in network byte order, as on the wire.
 #include <QByteArray>
-#include <QHostAddress>
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include "platform/net/ipv4.h"
 
 // 4 opaque bytes chosen by the server; only copied and compared byte for byte.
 struct PunchToken {
@@ -47,6 +48,6 @@ struct PeerAddressBlock {
   // outside without help.
   bool reachableFromOutside() const { return socksPort != 0 || publicIP == privateIP; }
   // Network-order address to the socket layer's form.
-  static QHostAddress address(std::uint32_t networkOrder);
+  static net::Ipv4Address address(std::uint32_t networkOrder);
   bool operator==(const PeerAddressBlock&) const = default;
 };

@@ -1,6 +1,5 @@
 #include "client/frames/sessionreplies.h"
 
-#include <QHostAddress>
 #include <QtEndian>
 #include <cstring>
 
@@ -19,6 +18,7 @@
 #include "client/store/timestamps.h"
 #include "client/ui/storefailure.h"
 #include "platform/db/tdatetime.h"
+#include "platform/net/ipv4.h"
 #include "platform/util/bytes.h"
 
 namespace {
@@ -259,7 +259,7 @@ void SessionReplies::LoggedInElsewhere(const FrameView& f) {
   auto rec = std::make_unique<SYS_MSG_RECORD>();
   rec->userID = kServerAccount;
   rec->type = SysMsgLoggedInElsewhere;
-  rec->SetDataText(QHostAddress(qFromBigEndian(networkOrder)).toString());
+  rec->SetDataText(net::Ipv4Address(qFromBigEndian(networkOrder)).toString());
   AddSystemMessage(std::move(rec));
 }
 

@@ -217,7 +217,7 @@ void SendLoginFrame() {
   ServerSession* s = TheServerSession();
   if (!s) return;
   Session.currentPresence = Session.login.status;
-  const QHostAddress local = s->Socket()->localAddress();
+  const net::Ipv4Address local = s->Socket()->localAddress();
   const std::uint32_t address = qToBigEndian(local.toIPv4Address());
   const QStringList version = CurrentProgramVersion().shortVersion.split('.');
   if (!VideoDevicePresenceCounted) {

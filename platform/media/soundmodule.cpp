@@ -1,7 +1,5 @@
 #include "platform/media/soundmodule.h"
 
-#include <cstdio>
-
 namespace media {
 
 namespace soundmodule_cpp {
@@ -68,17 +66,6 @@ EventSound*& CurrentEvents() {
 
 }  // namespace soundmodule_cpp
 
-const SoundServer* SoundModule::Server() {
-  std::call_once(once_, [this] {
-    auto* entry = library_.Get<SoundServerExport>(kSoundServerExport);
-    if (library_.Loaded() && !entry)
-      std::fprintf(stderr, "the sound module has no %s\n", kSoundServerExport);
-    const SoundServer* server = entry ? entry() : nullptr;
-    if (server && server->system && server->events) server_ = server;
-  });
-  return server_;
-}
-
 SoundSystem* ModuleSoundSystem::Server() {
   const SoundServer* server = module_.Server();
   return server ? server->system : &soundmodule_cpp::Silent();
@@ -105,7 +92,7 @@ void ModuleEventSound::Play(const QString& wavPath) {
 }
 
 void UseLinkedSoundServer(const SoundServer* server) {
-  soundmodule_cpp::Linked() = server && server->system && server->events ? server : nullptr;
+  soundmodule_cpp::Linked() = server && server->Complete() ? server : nullptr;
 }
 
 SoundSystem& soundSystem() {

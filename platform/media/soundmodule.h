@@ -8,7 +8,6 @@
 // Without the module (a damaged install) the program goes on as on a machine without a sound
 // server: both device lists are empty, every open fails with WaveError::NoServer, no device
 // has a volume and event sounds are silent; the reason is printed once.
-#include <mutex>
 #include <string>
 
 #include "platform/media/eventsound.h"
@@ -19,33 +18,18 @@ namespace media {
 
 // What the module hands over; both live as long as the process.
 struct SoundServer {
+  // The module's one export, with C linkage: const SoundServer* tolbrinSoundServer();
+  static constexpr char kExport[] = "tolbrinSoundServer";
   SoundSystem* system = nullptr;
   EventSound* events = nullptr;
+  bool Complete() const { return system && events; }
 };
 
-// The module's one export, with C linkage: const SoundServer* tolbrinSoundServer();
-using SoundServerExport = const SoundServer*();
-inline constexpr char kSoundServerExport[] = "tolbrinSoundServer";
 inline constexpr char kSoundModuleFile[] = "libtolbrinpulse.so";
 
-class SoundModule {
- public:
-  // `fileName` as util::OnDemandLibrary takes it: a bare name goes through the program's run
-  // path, which names its own folder first.
-  explicit SoundModule(std::string fileName) : library_(std::move(fileName)) {}
-  SoundModule(const SoundModule&) = delete;
-  SoundModule& operator=(const SoundModule&) = delete;
-
-  // The module's server, loading the module first; null when it or its export is missing.
-  const SoundServer* Server();
-  // Whether an earlier Server() loaded it (nothing is loaded by asking).
-  bool Loaded() const { return library_.Loaded(); }
-
- private:
-  util::OnDemandLibrary library_;
-  std::once_flag once_;
-  const SoundServer* server_ = nullptr;
-};
+// The module (a bare file name goes through the program's run path, which names its own folder
+// first): Server() loads it and answers null when it or its export is missing.
+using SoundModule = util::OnDemandModule<SoundServer>;
 
 // The devices of a module's server, or none while the module cannot be loaded. Every call
 // loads the module first.

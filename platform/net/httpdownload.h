@@ -35,10 +35,16 @@ class HttpDownload : public QObject {
   void error(const QString& reason);
 };
 
-// The download over QNetworkAccessManager (no cache, every media type accepted).
+// The download over QNetworkAccessManager (no cache, every media type accepted), in the
+// network module (platform/net/netmodule.h), which its first start() loads; without the
+// module start() returns false.
 std::unique_ptr<HttpDownload> createHttpDownload(QObject* parent = nullptr);
 
 // Whether `url` is an address a download may fetch: http or https with a host.
-bool isWebAddress(const QUrl& url);
+inline bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
 
 }  // namespace net

@@ -31,7 +31,7 @@ quint64 NameLookup::start(const QString& host) {
   const quint64 id = ++current_;
   running_ = true;
   std::thread([shared = shared_, resolver = resolver_, host, id] {
-    std::optional<QHostAddress> result;
+    std::optional<Ipv4Address> result;
     try {
       result = resolver(host);
     } catch (...) {
@@ -51,13 +51,11 @@ void NameLookup::cancel() {
   running_ = false;
 }
 
-void NameLookup::deliver(quint64 id, const std::optional<QHostAddress>& result) {
+void NameLookup::deliver(quint64 id, const std::optional<Ipv4Address>& result) {
   if (id != current_ || !running_) return;  // stale: a newer lookup started, or cancelled
   running_ = false;
-  bool isV4 = false;
-  const quint32 v4 = result ? result->toIPv4Address(&isV4) : 0;
-  if (result && isV4) {
-    emit finished(true, QHostAddress(v4).toString(), id);
+  if (result && !result->isNull()) {
+    emit finished(true, result->toString(), id);
   } else {
     emit finished(false, QString(), id);
   }

@@ -5,12 +5,13 @@
 // thread with the first IPv4 address as dotted text, or ok = false when the name has none.
 // Only the latest lookup counts: start() again or cancel() makes a running one stale, and a
 // stale result is dropped, as is every result after the object is destroyed.
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "platform/net/ipv4.h"
 
 namespace net {
 
@@ -19,7 +20,7 @@ class NameLookup : public QObject {
  public:
   // Blocking name-to-address function, run on the worker thread; it must not touch any
   // QObject. The default is resolveIPv4 (getaddrinfo).
-  using Resolver = std::function<std::optional<QHostAddress>(const QString& host)>;
+  using Resolver = std::function<std::optional<Ipv4Address>(const QString& host)>;
 
   explicit NameLookup(QObject* parent = nullptr);
   explicit NameLookup(Resolver resolver, QObject* parent = nullptr);
@@ -36,7 +37,7 @@ class NameLookup : public QObject {
 
  private:
   struct Shared;
-  void deliver(quint64 id, const std::optional<QHostAddress>& result);
+  void deliver(quint64 id, const std::optional<Ipv4Address>& result);
 
   Resolver resolver_;
   std::shared_ptr<Shared> shared_;

@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "platform/net/httpdownload.h"
+
 namespace net {
 
 namespace {
@@ -12,13 +14,13 @@ constexpr int kStallLimitMs = 60000;  // a server that sends nothing for this lo
 
 }  // namespace
 
-QtHttpDownload::QtHttpDownload(QObject* parent) : HttpDownload(parent) {}
+QtHttpDownload::QtHttpDownload(HttpTransferEvents& events) : events_(events) {}
 
 QtHttpDownload::~QtHttpDownload() {
   if (reply_) stop(false);
 }
 
-bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
+bool QtHttpDownload::Start(const QUrl& url, const QString& targetFile) {
   if (reply_) stop(false);
   if (!isWebAddress(url)) return false;
   file_.setFileName(targetFile);
@@ -30,7 +32,7 @@ bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
   written_ = 0;
   writeFailed_ = false;
   QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(HttpDownload::kUserAgent));
   request.setRawHeader("Accept", "*/*");
   request.setRawHeader("Cache-Control", "no-cache");
   request.setRawHeader("Pragma", "no-cache");
@@ -39,8 +41,8 @@ bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
   // Redirects stay on http or https, never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
-  // Made at the first download, not with the object: the service window owns two from
-  // start-up, and most runs never download anything.
+  // Made at the first download, not with the object: most downloads' objects never download
+  // anything.
   if (!manager_) {
     manager_ = new QNetworkAccessManager(this);
     manager_->setTransferTimeout(kStallLimitMs);
@@ -51,7 +53,7 @@ bool QtHttpDownload::start(const QUrl& url, const QString& targetFile) {
   return true;
 }
 
-void QtHttpDownload::abort() {
+void QtHttpDownload::Abort() {
   if (reply_) stop(false);
 }
 
@@ -64,7 +66,7 @@ void QtHttpDownload::readSome() {
   if (bytes.isEmpty()) return;
   if (!writeFailed_ && file_.write(bytes) != bytes.size()) writeFailed_ = true;
   written_ += bytes.size();
-  emit progress(written_);
+  events_.TransferProgress(written_);
 }
 
 void QtHttpDownload::finished() {
@@ -82,9 +84,9 @@ void QtHttpDownload::finished() {
   const qint64 bytes = written_;
   stop(reason.isEmpty());
   if (reason.isEmpty())
-    emit done(bytes);
+    events_.TransferDone(bytes);
   else
-    emit error(reason);
+    events_.TransferError(reason);
 }
 
 void QtHttpDownload::stop(bool keep) {
@@ -97,6 +99,10 @@ void QtHttpDownload::stop(bool keep) {
   }
   file_.close();
   if (!keep) file_.remove();
+}
+
+HttpTransfer* QtHttpTransfers::NewTransfer(HttpTransferEvents& events) {
+  return new QtHttpDownload(events);
 }
 
 }  // namespace net

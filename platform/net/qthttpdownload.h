@@ -1,25 +1,25 @@
 #pragma once
-// HttpDownload over QNetworkAccessManager.
+// The download over QNetworkAccessManager (no cache, every media type accepted): the network
+// module's half of HttpDownload.
 #include <QFile>
 #include <QNetworkReply>
+#include <QObject>
 #include <QPointer>
-#include <memory>
 
-#include "platform/net/httpdownload.h"
+#include "platform/net/netmodule.h"
 
 class QNetworkAccessManager;
 
 namespace net {
 
-class QtHttpDownload : public HttpDownload {
-  Q_OBJECT
+class QtHttpDownload : public QObject, public HttpTransfer {
  public:
-  explicit QtHttpDownload(QObject* parent = nullptr);
+  explicit QtHttpDownload(HttpTransferEvents& events);
   ~QtHttpDownload() override;
 
-  bool start(const QUrl& url, const QString& targetFile) override;
-  void abort() override;
-  bool running() const override { return reply_ != nullptr; }
+  bool Start(const QUrl& url, const QString& targetFile) override;
+  void Abort() override;
+  bool Running() const override { return reply_ != nullptr; }
 
  private:
   void readSome();
@@ -27,11 +27,17 @@ class QtHttpDownload : public HttpDownload {
   // Ends the transfer: the reply goes, the file is closed (and removed unless `keep`).
   void stop(bool keep);
 
+  HttpTransferEvents& events_;
   QNetworkAccessManager* manager_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QFile file_;
   qint64 written_ = 0;
   bool writeFailed_ = false;
+};
+
+class QtHttpTransfers final : public HttpTransfers {
+ public:
+  HttpTransfer* NewTransfer(HttpTransferEvents& events) override;
 };
 
 }  // namespace net

@@ -1,12 +1,6 @@
 #include "platform/net/serversocket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <QNetworkProxy>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include "platform/net/ipv4.h"
@@ -14,9 +8,6 @@
 namespace net {
 
 namespace {
-// How long a closed session may take to hand its last bytes to the peer.
-constexpr int kLingerMs = 5000;
-
 // Counts the calls during which closed() must not be emitted directly.
 class DepthGuard {
  public:
@@ -35,12 +26,8 @@ ServerSocket::ServerSocket(QObject* parent) : QObject(parent), connectTimer_(new
 
 ServerSocket::~ServerSocket() {
   // Destruction ends a session silently: nothing of the socket may reach this object again.
-  if (socket_) {
-    disconnect(socket_, nullptr, this, nullptr);
-    socket_->abort();
-    delete socket_;
-    socket_ = nullptr;
-  }
+  delete socket_;
+  socket_ = nullptr;
 }
 
 void ServerSocket::setDirect() {
@@ -67,28 +54,33 @@ bool ServerSocket::connectTo(const QString& host, quint16 port) {
   if (closePending_) deliverPendingClose();
   if (state_ != State::Closed) return false;
 
-  socket_ = new QTcpSocket(this);
-  if (socks_) {
-    socket_->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, proxyHost_, proxyPort_, proxyUser_,
-                                    proxyPassword_));
-  } else {
-    socket_->setProxy(QNetworkProxy::NoProxy);
+  QString missing;
+  if (const NetworkServer* network = networkServer(&missing)) {
+    TcpRoute route;
+    route.socks5 = socks_;
+    if (socks_) {
+      route.proxyHost = proxyHost_;
+      route.proxyPort = proxyPort_;
+      route.proxyUser = proxyUser_;
+      route.proxyPassword = proxyPassword_;
+    }
+    socket_ = network->tcp->NewStream(*this, route, this);
   }
-  connect(socket_, &QTcpSocket::connected, this, &ServerSocket::onConnected);
-  connect(socket_, &QTcpSocket::readyRead, this, &ServerSocket::onReadyRead);
-  connect(socket_, &QTcpSocket::disconnected, this, &ServerSocket::onDisconnected);
-  connect(socket_, &QTcpSocket::errorOccurred, this, &ServerSocket::onError);
 
   state_ = State::Connecting;
-  peer_ = target ? *target : QHostAddress();
+  peer_ = target ? *target : Ipv4Address();
   peerPort_ = port;
   errorString_.clear();
   connectTimer_->start(connectTimeoutMs_);
   DepthGuard guard(callDepth_);
-  if (target) {
-    socket_->connectToHost(*target, port);
+  if (!socket_) {
+    // No network code to connect with: the attempt fails as one that cannot get through.
+    errorString_ = QStringLiteral("no network module: %1").arg(missing);
+    end(kNetworkError, false);
+  } else if (target) {
+    socket_->ConnectTo(*target, port);
   } else {
-    socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    socket_->ConnectTo(host, port);
   }
   return true;
 }
@@ -119,13 +111,13 @@ bool ServerSocket::send(const char* data, qsizetype size) {
   if (size <= 0) return true;
   DepthGuard guard(callDepth_);
   sending_ = true;
-  const qint64 written = socket_->write(data, size);
+  const qint64 written = socket_->Write(data, size);
   // Hand the bytes to the kernel now, so that a broken connection shows up in this call.
-  if (written == size && socket_) socket_->flush();
+  if (written == size && socket_) socket_->Flush();
   sending_ = false;
   if (state_ != State::Connected) return false;  // the send ended the session
   if (written != size) {
-    errorString_ = socket_->errorString();
+    errorString_ = socket_->ErrorString();
     end(kSendFailed, false);
     return false;
   }
@@ -133,64 +125,44 @@ bool ServerSocket::send(const char* data, qsizetype size) {
 }
 
 qint64 ServerSocket::bytesAvailable() const {
-  return state_ == State::Connected && socket_ ? socket_->bytesAvailable() : 0;
+  return state_ == State::Connected && socket_ ? socket_->BytesAvailable() : 0;
 }
 
 qint64 ServerSocket::read(char* data, qint64 maxSize) {
   if (state_ != State::Connected || !socket_ || maxSize <= 0) return 0;
-  const qint64 n = socket_->read(data, maxSize);
+  const qint64 n = socket_->Read(data, maxSize);
   if (n > 0) consumedInHandler_ += n;
   return n < 0 ? 0 : n;
 }
 
 QByteArray ServerSocket::read(qint64 maxSize) {
   if (state_ != State::Connected || !socket_ || maxSize <= 0) return QByteArray();
-  QByteArray bytes = socket_->read(maxSize);
+  QByteArray bytes = socket_->Read(maxSize);
   consumedInHandler_ += bytes.size();
   return bytes;
 }
 
 QByteArray ServerSocket::readAll() {
   if (state_ != State::Connected || !socket_) return QByteArray();
-  QByteArray bytes = socket_->readAll();
+  QByteArray bytes = socket_->ReadAll();
   consumedInHandler_ += bytes.size();
   return bytes;
 }
 
-QHostAddress ServerSocket::localAddress() const {
-  if (state_ != State::Connected || !socket_) return QHostAddress();
-  // Through a SOCKS5 proxy Qt reports the address the proxy bound on its side, and the
-  // socket has no descriptor of its own; the login needs this machine's own address, which
-  // is that of the connection to the proxy (Qt's SOCKS client keeps it in a child socket).
-  QList<const QTcpSocket*> candidates{socket_};
-  if (socks_) {
-    for (const QTcpSocket* inner : socket_->findChildren<QTcpSocket*>()) candidates.append(inner);
-  }
-  for (const QTcpSocket* candidate : candidates) {
-    const qintptr fd = candidate->socketDescriptor();
-    if (fd < 0 || candidate->state() != QAbstractSocket::ConnectedState) continue;
-    sockaddr_in sin{};
-    socklen_t len = sizeof sin;
-    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&sin), &len) == 0 &&
-        sin.sin_family == AF_INET) {
-      return QHostAddress(ntohl(sin.sin_addr.s_addr));
-    }
-  }
-  const QHostAddress qtView = socket_->localAddress();
-  bool ok = false;
-  const quint32 v4 = qtView.toIPv4Address(&ok);
-  return ok ? QHostAddress(v4) : QHostAddress();
+Ipv4Address ServerSocket::localAddress() const {
+  if (state_ != State::Connected || !socket_) return Ipv4Address();
+  return socket_->OwnAddress();
 }
 
-void ServerSocket::onConnected() {
+void ServerSocket::StreamConnected() {
   if (state_ != State::Connecting) return;
   connectTimer_->stop();
-  if (peer_.isNull() && !socks_) peer_ = socket_->peerAddress();
+  if (peer_.isNull() && !socks_) peer_ = socket_->PeerAddress();
   state_ = State::Connected;
   emit connected();
 }
 
-void ServerSocket::onReadyRead() {
+void ServerSocket::StreamReadable() {
   if (state_ == State::Connected) announceData();
 }
 
@@ -221,7 +193,7 @@ void ServerSocket::scheduleReannounce() {
       Qt::QueuedConnection);
 }
 
-void ServerSocket::onDisconnected() {
+void ServerSocket::StreamDisconnected() {
   if (state_ == State::Closed) return;
   if (state_ == State::Connecting) {
     end(socks_ ? kProxyFailed : kNetworkError, false);
@@ -230,10 +202,10 @@ void ServerSocket::onDisconnected() {
   }
 }
 
-void ServerSocket::onError() {
+void ServerSocket::StreamFailed() {
   if (state_ == State::Closed || !socket_) return;
-  const auto error = socket_->error();
-  errorString_ = socket_->errorString();
+  const TcpError error = socket_->Error();
+  errorString_ = socket_->ErrorString();
   const int reason = reasonFor(error);
   end(reason, reason == kClosedNormally || reason == kNetworkError);
 }
@@ -244,27 +216,23 @@ void ServerSocket::onConnectTimeout() {
   end(kConnectTimedOut, false);
 }
 
-int ServerSocket::reasonFor(int socketError) const {
-  switch (static_cast<QAbstractSocket::SocketError>(socketError)) {
-    case QAbstractSocket::ConnectionRefusedError:
+int ServerSocket::reasonFor(TcpError socketError) const {
+  switch (socketError) {
+    case TcpError::Refused:
       return kConnectRefused;
-    case QAbstractSocket::HostNotFoundError:
+    case TcpError::HostNotFound:
       return kHostNotFound;
-    case QAbstractSocket::RemoteHostClosedError:
+    case TcpError::RemoteClosed:
       if (state_ == State::Connected) return sending_ ? kSendFailed : kClosedNormally;
       return socks_ ? kProxyFailed : kNetworkError;
-    case QAbstractSocket::SocketTimeoutError:
+    case TcpError::TimedOut:
       return state_ == State::Connecting ? kConnectTimedOut : kNetworkError;
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionClosedError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-    case QAbstractSocket::ProxyNotFoundError:
-    case QAbstractSocket::ProxyProtocolError:
+    case TcpError::Proxy:
       return kProxyFailed;
-    default:
-      return sending_ ? kSendFailed : kNetworkError;
+    case TcpError::Other:
+      break;
   }
+  return sending_ ? kSendFailed : kNetworkError;
 }
 
 void ServerSocket::end(int reason, bool announceRest) {
@@ -305,23 +273,9 @@ void ServerSocket::deliverPendingClose() {
 }
 
 void ServerSocket::releaseSocket(bool graceful) {
-  QTcpSocket* s = socket_;
+  TcpStream* s = socket_;
   socket_ = nullptr;
-  if (!s) return;
-  disconnect(s, nullptr, this, nullptr);
-  if (graceful && s->state() == QAbstractSocket::ConnectedState) {
-    // Let what was sent reach the peer; the socket frees itself once it is done.
-    connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMs, s, [s] {
-      s->abort();
-      s->deleteLater();
-    });
-    s->disconnectFromHost();
-    if (s->state() == QAbstractSocket::UnconnectedState) s->deleteLater();
-    return;
-  }
-  s->abort();
-  s->deleteLater();
+  if (s) s->Release(graceful);
 }
 
 }  // namespace net

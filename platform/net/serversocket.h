@@ -27,6 +27,10 @@
 // * A bounded connect: a connect (including the SOCKS5 negotiation) that has not finished
 //   after connectTimeout() milliseconds ends with closed(kConnectTimedOut).
 //
+// The connection itself is Qt's socket, which tolbi loads with the network module at its first
+// connectTo() (platform/net/netmodule.h); without the module that attempt ends with
+// closed(kNetworkError) from the event loop, and errorString() says why.
+//
 // SOCKS5 uses Qt's own client (RFC 1928). With a proxy user set it offers only user name and
 // password authentication (RFC 1929), without one only "no authentication". An HTTP proxy is
 // not handled here: the caller connects to the proxy directly and speaks CONNECT itself.
@@ -41,11 +45,12 @@
 //
 // Main thread only (the thread that owns the object).
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
+#include "platform/net/ipv4.h"
+#include "platform/net/netmodule.h"
+
 class QTimer;
 
 namespace net {
@@ -61,7 +66,7 @@ enum CloseReason : int {
   kHostNotFound = 6,     // a host name given to connectTo() has no address
 };
 
-class ServerSocket : public QObject {
+class ServerSocket : public QObject, private TcpStreamEvents {
   Q_OBJECT
  public:
   enum class State { Closed, Connecting, Connected };
@@ -113,10 +118,10 @@ class ServerSocket : public QObject {
 
   // The own IPv4 address of the connection (getsockname of the connection this machine
   // holds; through a proxy that is the connection to the proxy). Null when not connected.
-  QHostAddress localAddress() const;
+  Ipv4Address localAddress() const;
   // The address and port connected to (the server, also through a proxy). For a host name
   // the address is known once connected.
-  QHostAddress peerAddress() const { return peer_; }
+  Ipv4Address peerAddress() const { return peer_; }
   quint16 peerPort() const { return peerPort_; }
   // A readable text of the last error, for trace lines.
   QString errorString() const { return errorString_; }
@@ -127,10 +132,11 @@ class ServerSocket : public QObject {
   void closed(int error);
 
  private:
-  void onConnected();
-  void onReadyRead();
-  void onDisconnected();
-  void onError();
+  // The stream's events.
+  void StreamConnected() override;
+  void StreamReadable() override;
+  void StreamDisconnected() override;
+  void StreamFailed() override;
   void onConnectTimeout();
   // Emits dataAvailable() when bytes wait (or, for the last announcement before the end,
   // `evenWhenEmpty`), unless a handler runs.
@@ -140,16 +146,16 @@ class ServerSocket : public QObject {
   void endByOwner(bool graceful);
   void deliverPendingClose();
   void releaseSocket(bool graceful);
-  int reasonFor(int socketError) const;
+  int reasonFor(TcpError socketError) const;
 
-  QTcpSocket* socket_ = nullptr;  // the current attempt's socket; a fresh one per attempt
+  TcpStream* socket_ = nullptr;  // the current attempt's stream; a fresh one per attempt
   QTimer* connectTimer_ = nullptr;
   State state_ = State::Closed;
   int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
   bool socks_ = false;
   QString proxyHost_, proxyUser_, proxyPassword_;
   quint16 proxyPort_ = 0;
-  QHostAddress peer_;
+  Ipv4Address peer_;
   quint16 peerPort_ = 0;
   QString errorString_;
 

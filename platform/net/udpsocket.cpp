@@ -115,18 +115,16 @@ bool UdpSocket::applyBufferSizes(int fd) const {
   return ok;
 }
 
-bool UdpSocket::sendTo(const QHostAddress& address, quint16 port, const QByteArray& bytes) {
+bool UdpSocket::sendTo(const Ipv4Address& address, quint16 port, const QByteArray& bytes) {
   return sendTo(address, port, bytes.constData(), bytes.size());
 }
 
-bool UdpSocket::sendTo(const QHostAddress& address, quint16 port, const char* data,
+bool UdpSocket::sendTo(const Ipv4Address& address, quint16 port, const char* data,
                        qsizetype size) {
-  bool isV4 = false;
-  const quint32 v4 = address.toIPv4Address(&isV4);
-  if (!isV4 || port == 0 || size < 0 || size > kMaxDatagram) return false;
+  if (address.isNull() || port == 0 || size < 0 || size > kMaxDatagram) return false;
   sockaddr_in to{};
   to.sin_family = AF_INET;
-  to.sin_addr.s_addr = htonl(v4);
+  to.sin_addr.s_addr = htonl(address.toIPv4Address());
   to.sin_port = htons(port);
 
   std::lock_guard<std::mutex> lock(mutex_);
@@ -161,7 +159,7 @@ void UdpSocket::readPending() {
       break;  // nothing more (EAGAIN), or an error a datagram socket has no use for
     }
     emit datagramReceived(QByteArray(buffer.data(), static_cast<qsizetype>(n)),
-                          QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
+                          Ipv4Address(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
   }
 }
 

@@ -14,10 +14,11 @@
 //
 // Everything but sendTo() belongs to the owner's thread.
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <mutex>
+
+#include "platform/net/ipv4.h"
 
 class QSocketNotifier;
 
@@ -48,10 +49,10 @@ class UdpSocket : public QObject {
   int sendBufferSize() const;
 
   // Sends one datagram to an IPv4 address; safe from any thread. False when not bound, the
-  // address is not IPv4 or the system refused the datagram (a full send buffer is waited for
+  // address is null or the system refused the datagram (a full send buffer is waited for
   // briefly, then the datagram is dropped).
-  bool sendTo(const QHostAddress& address, quint16 port, const QByteArray& bytes);
-  bool sendTo(const QHostAddress& address, quint16 port, const char* data, qsizetype size);
+  bool sendTo(const Ipv4Address& address, quint16 port, const QByteArray& bytes);
+  bool sendTo(const Ipv4Address& address, quint16 port, const char* data, qsizetype size);
 
   int lastError() const { return lastError_; }  // errno of the last failed bind
   QString errorString() const;
@@ -60,7 +61,7 @@ class UdpSocket : public QObject {
   static constexpr int kMaxDatagram = 65536;
 
  signals:
-  void datagramReceived(const QByteArray& data, const QHostAddress& sender, quint16 senderPort);
+  void datagramReceived(const QByteArray& data, const Ipv4Address& sender, quint16 senderPort);
 
  private:
   void readPending();

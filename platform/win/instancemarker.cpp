@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/localsocket.h"
 #include "platform/win/runtimedir.h"
 
 namespace win {
@@ -24,23 +25,12 @@ constexpr int kIdleConnectionMs = 5000;
 // Connections that may wait to be accepted while the event loop is busy elsewhere.
 constexpr int kBacklog = 50;
 
-// The address of `path`; false when the path does not fit in one.
-bool AddressOf(const QString& path, sockaddr_un* address) {
-  const QByteArray bytes = path.toLocal8Bit();
-  std::memset(address, 0, sizeof *address);
-  address->sun_family = AF_UNIX;
-  if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) >= sizeof address->sun_path)
-    return false;
-  std::memcpy(address->sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  return true;
-}
-
 // A connected socket to the listener at `path`, or -1 when none answers within `timeoutMs`.
 // A connect to a listener whose queue is full waits for room, and its sends wait for room in
 // the socket, at most that long.
 int ConnectTo(const QString& path, int timeoutMs) {
   sockaddr_un address;
-  if (path.isEmpty() || !AddressOf(path, &address)) return -1;
+  if (path.isEmpty() || !LocalSocketAddress(path, &address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   const int ms = std::max(timeoutMs, 1);
@@ -117,24 +107,11 @@ bool InstanceMarker::listen(const QString& title) {
   close();
   const QString path = socketPath(title);
   sockaddr_un address;
-  if (path.isEmpty() || !instancemarker_detail::AddressOf(path, &address)) return false;
+  if (path.isEmpty() || !LocalSocketAddress(path, &address)) return false;
   // Only a socket that no one answers on may be replaced.
   if (exists(title)) return false;
-  ::unlink(address.sun_path);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int fd = ListenLocal(path, instancemarker_detail::kBacklog);
   if (fd < 0) return false;
-  // Nothing can connect between the bind and the listen, so the file is the user's alone
-  // before anyone can reach it through it.
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return false;
-  }
-  if (::chmod(address.sun_path, S_IRWXU) != 0 ||
-      ::listen(fd, instancemarker_detail::kBacklog) != 0) {
-    ::close(fd);
-    ::unlink(address.sun_path);
-    return false;
-  }
   listenFd_ = fd;
   path_ = path;
   listenNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
@@ -159,12 +136,7 @@ bool InstanceMarker::isListening() const {
 }
 
 void InstanceMarker::acceptConnections() {
-  for (;;) {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // none waiting (or no descriptor to spare: the rest wait for the next turn)
-    }
+  for (int fd; (fd = AcceptLocal(listenFd_)) >= 0;) {
     auto* c = new Connection(fd, this);
     connections_.push_back(c);
     c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, c);

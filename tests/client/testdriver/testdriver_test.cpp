@@ -4,8 +4,12 @@
 
 #if TOLBRIN_WITH_TEST_DRIVER
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
@@ -66,6 +70,30 @@ TEST(TestDriverSocket, AnswersEachLineWithItsId) {
   EXPECT_EQ(answers[1]["ok"], false);
   EXPECT_EQ(answers[2]["id"], 8);
   EXPECT_EQ(answers[2]["ok"], false);
+}
+
+// Whoever can connect can act as the user: the socket is no one else's from the moment it
+// exists, replaces what a killed run left at its path, and goes with the driver.
+TEST(TestDriverSocket, TheSocketIsTheUsersAloneAndGoesWithTheDriver) {
+  TestDir dir;
+  const QString path = Folder(dir, "own", kOwnerOnly) + "/socket";
+  {
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  }
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                             QFile::WriteOther);
+  {
+    testdriver::TestDriver driver;
+    QString why;
+    ASSERT_TRUE(driver.Listen(path, &why)) << why.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << (st.st_mode & 0777);
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 class TableReaderTest : public ::testing::Test {
