@@ -146,14 +146,7 @@ TestDriver::~TestDriver() {
 }
 
 void TestDriver::Close() {
-  if (listenFd_ < 0) return;
-  listenNotifier_->setEnabled(false);
-  delete listenNotifier_;
-  listenNotifier_ = nullptr;
-  ::close(listenFd_);
-  listenFd_ = -1;
-  ::unlink(path_.toLocal8Bit().constData());
-  path_.clear();
+  win::CloseLocalListener(listenFd_, listenNotifier_, path_);
 }
 
 std::unique_ptr<TestDriver> TestDriver::FromEnvironment() {

@@ -121,14 +121,7 @@ bool InstanceMarker::listen(const QString& title) {
 
 void InstanceMarker::close() {
   for (Connection* c : std::vector<Connection*>(connections_)) drop(c);
-  if (listenFd_ < 0) return;
-  listenNotifier_->setEnabled(false);
-  delete listenNotifier_;
-  listenNotifier_ = nullptr;
-  ::close(listenFd_);
-  listenFd_ = -1;
-  ::unlink(path_.toLocal8Bit().constData());
-  path_.clear();
+  CloseLocalListener(listenFd_, listenNotifier_, path_);
 }
 
 bool InstanceMarker::isListening() const {

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cstring>
 
 namespace win {
@@ -52,6 +53,17 @@ int AcceptLocal(int listener) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0 || (errno != EINTR && errno != ECONNABORTED)) return fd;
   }
+}
+
+void CloseLocalListener(int& fd, QSocketNotifier*& notifier, QString& path) {
+  if (fd < 0) return;
+  if (notifier) notifier->setEnabled(false);
+  delete notifier;
+  notifier = nullptr;
+  ::close(fd);
+  fd = -1;
+  ::unlink(path.toLocal8Bit().constData());
+  path.clear();
 }
 
 }  // namespace win

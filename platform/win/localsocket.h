@@ -4,6 +4,7 @@
 // owner (QSocketNotifier), so that neither needs anything of Qt's network module.
 #include <QString>
 
+class QSocketNotifier;
 struct sockaddr_un;
 
 namespace win {
@@ -19,5 +20,10 @@ int ListenLocal(const QString& path, int backlog);
 // The next connection waiting on `listener`, non-blocking; -1 when none waits (or there is no
 // descriptor to spare: the rest wait for the next turn).
 int AcceptLocal(int listener);
+
+// Stops a listener that ListenLocal made: its notifier goes, the descriptor is closed (-1
+// afterwards) and the socket file at `path` is removed (`path` is cleared). Nothing happens
+// while `fd` is -1.
+void CloseLocalListener(int& fd, QSocketNotifier*& notifier, QString& path);
 
 }  // namespace win
