@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
+#include <vector>
+
+#include <openssl/crypto.h>
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -10,8 +14,65 @@ namespace db {
 namespace {
 
 constexpr int kSaltBytes = 16;  // SQLCipher's file salt
+// A process opens the files of one password, with a shared salt each for the folders it met:
+// a few entries are plenty, and the oldest goes first.
+constexpr std::size_t kProvenKeysKept = 4;
+
+struct ProvenKey {
+  SecretBytes password;
+  QByteArray salt;
+  SecretBytes key;
+};
+
+// Sessions may open tables on more than one thread, so the list is behind a lock.
+std::mutex& provenLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<ProvenKey>& provenKeys() {
+  static std::vector<ProvenKey> keys;
+  return keys;
+}
+
+bool samePassword(const SecretBytes& kept, const QByteArray& password) {
+  return kept.size() == std::size_t(password.size()) &&
+         CRYPTO_memcmp(kept.data(), password.constData(), kept.size()) == 0;
+}
+
+// The key proven for `password` and `salt` (any salt when it is empty: the newest), copied
+// into `key` and `saltOut`.
+bool findProven(const QByteArray& password, const QByteArray& salt, SecretBytes* key,
+                QByteArray* saltOut) {
+  std::lock_guard lock(provenLock());
+  const std::vector<ProvenKey>& keys = provenKeys();
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    if (!samePassword(it->password, password) || (!salt.isEmpty() && it->salt != salt)) continue;
+    *key = SecretBytes::Copy(it->key.view());
+    *saltOut = it->salt;
+    return true;
+  }
+  return false;
+}
+
+void rememberProven(const QByteArray& password, const QByteArray& salt, const SecretBytes& key) {
+  std::lock_guard lock(provenLock());
+  std::vector<ProvenKey>& keys = provenKeys();
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    if (samePassword(it->password, password) && it->salt == salt) {
+      keys.erase(it);
+      break;
+    }
+  }
+  if (keys.size() >= kProvenKeysKept) keys.erase(keys.begin());
+  keys.push_back(ProvenKey{SecretBytes::Copy(password), salt, SecretBytes::Copy(key.view())});
+}
 
 }  // namespace
+
+void ForgetProvenKeys() {
+  std::lock_guard lock(provenLock());
+  provenKeys().clear();  // each entry wipes its bytes as it goes
+}
 
 QByteArray FileSalt(const QString& path) {
   QFile f(path);
@@ -41,6 +102,11 @@ void SessionKey::forgetDerived() {
 
 bool SessionKey::derive(const QByteArray& salt) {
   forgetDerived();
+  QByteArray provenSalt;
+  if (findProven(password_, salt, &key_, &provenSalt)) {
+    salt_ = provenSalt;
+    return true;
+  }
   const bool ahead = ahead_.isFor(password_, salt);
   if (!(ahead ? ahead_.take(&key_) : DerivePassphraseKey(password_, salt, &key_))) {
     passwordOnly_ = true;  // a derivation this program does not know: the password does it all
@@ -49,6 +115,16 @@ bool SessionKey::derive(const QByteArray& salt) {
   ++derivations_;
   if (ahead) ++derivationsAhead_;
   salt_ = salt;
+  return true;
+}
+
+bool SessionKey::takeProven() {
+  if (passwordOnly_ || password_.isEmpty()) return false;
+  forgetDerived();
+  QByteArray salt;
+  if (!findProven(password_, QByteArray(), &key_, &salt)) return false;
+  salt_ = salt;
+  proven_ = true;
   return true;
 }
 
@@ -65,6 +141,9 @@ bool SessionKey::open(Connection& c, const QString& path, bool create, int busyT
   bool shared = false;
   if (sharedSalt) *sharedSalt = false;
   if (!QFileInfo(path).isFile()) {
+    // A session that has opened nothing yet makes its files under the salt of a key this
+    // process has seen open a file with the same password: no derivation at all.
+    if (create && !proven() && key_.empty()) takeProven();
     if (create && proven()) {
       const SecretBytes k = newFileKey();
       shared = c.open(path, k.view(), true, busyTimeoutMs);
@@ -77,6 +156,7 @@ bool SessionKey::open(Connection& c, const QString& path, bool create, int busyT
   if (!passwordOnly_ && !salt.isEmpty() && (!key_.empty() || derive(salt)) && salt == salt_) {
     const SecretBytes k = SecretBytes::RawKeyText(key_);
     if (c.open(path, k.view(), create, busyTimeoutMs)) {
+      if (!proven_) rememberProven(password_, salt_, key_);
       proven_ = true;
       if (sharedSalt) *sharedSalt = true;
       return true;

@@ -22,6 +22,15 @@ namespace db {
 
 class Connection;
 
+// The keys that have opened a file in this process, by password and salt. A later session with
+// the same password (every account's tables take the one password of the settings: a change of
+// user, a new account) takes such a key for a file with its salt instead of deriving it again,
+// and makes its new files under that salt, as one session does for its own files. Nothing of
+// them is ever written anywhere; they go, wiped, with the process or with ForgetProvenKeys().
+// ForgetProvenKeys makes the next session derive as the first of a new start would (tests
+// of the derivation itself call it).
+void ForgetProvenKeys();
+
 // The salt at the start of a table file; empty when the file is shorter or cannot be read.
 QByteArray FileSalt(const QString& path);
 
@@ -60,13 +69,16 @@ class SessionKey {
   SecretBytes fileKey() const;
 
   // How often the key was derived from the password (for tests and the benchmark), and how
-  // many of those derivations were made ahead.
+  // many of those derivations were made ahead. A key taken from an earlier session of the
+  // process is not derived.
   int derivations() const { return derivations_; }
   int derivationsAhead() const { return derivationsAhead_; }
 
  private:
   bool derive(const QByteArray& salt);
   void forgetDerived();
+  // Takes the key of an earlier session with this password as the shared one, for new files.
+  bool takeProven();
 
   QByteArray password_;
   QByteArray salt_;  // the shared salt, which the derived key belongs to

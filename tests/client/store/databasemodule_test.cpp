@@ -223,6 +223,7 @@ TEST_F(DatabaseModuleTest, AStartAfterACleanCloseDerivesTheKeyOnceAndChecksNoTab
   form->CloseTables();
   EXPECT_FALSE(QFile::exists(marker));
   {
+    db::ForgetProvenKeys();  // the next start is a process of its own
     TForm37 next;
     ASSERT_TRUE(next.OpenTables(&mainWindow));
     EXPECT_EQ(next.DBISAMSession1.KeyDerivations(), 1);
@@ -240,6 +241,7 @@ TEST_F(DatabaseModuleTest, AStartAfterACleanCloseDerivesTheKeyOnceAndChecksNoTab
 TEST_F(DatabaseModuleTest, OlderTablesWithASaltEachAreRewrittenOnceUnderOneSalt) {
   QStringList names;
   for (const db::TableDef& t : DatabaseTables()) {
+    db::ForgetProvenKeys();  // each made by a start of its own
     db::Session own;  // as older program folders were made: a salt per file
     own.AddPassword(QString::fromLatin1(kDefaultDatabasePassword));
     own.SetDatabaseFolder(form->DBISAMSession1.DatabaseFolder());
@@ -274,6 +276,7 @@ TEST_F(DatabaseModuleTest, OlderTablesWithASaltEachAreRewrittenOnceUnderOneSalt)
   EXPECT_EQ(salts.size(), 1);
 
   // The next start derives the key once, checks nothing and rewrites nothing.
+  db::ForgetProvenKeys();
   TForm37 next;
   ASSERT_TRUE(next.OpenTables(&mainWindow));
   EXPECT_EQ(next.DBISAMSession1.KeyDerivations(), 1);

@@ -16,7 +16,9 @@ class KeyInAdvanceTest : public DbTest {
  protected:
   QString path(const char* table) const { return session.TableFile(QLatin1String(table)); }
   // A session of the next start on the same folder.
+  // A new start is a new process: it has no key of an earlier session.
   void nextStart(db::Session& s, const char* password) const {
+    db::ForgetProvenKeys();
     s.AddPassword(QLatin1String(password));
     s.SetDatabaseFolder(session.DatabaseFolder());
   }

@@ -19,6 +19,7 @@ class SessionKeyTest : public DbTest {
   QString path(const char* table) const { return session.TableFile(QLatin1String(table)); }
   // A table made the way every file was made before the shared salt: with a salt of its own.
   void createOlderTable(db::TableDef def) {
+    db::ForgetProvenKeys();  // made by an earlier start, which knew no key of this one
     db::Session own;
     own.AddPassword(QStringLiteral("secret-1"));
     own.SetDatabaseFolder(session.DatabaseFolder());
@@ -62,6 +63,7 @@ TEST_F(SessionKeyTest, TheKeyIsDerivedOnceAndEveryFileStillOpensWithThePassword)
   EXPECT_EQ(db::FileSalt(path("note")), salt);  // the second new file took the first one's salt
   EXPECT_EQ(session.KeyDerivations(), 1);
 
+  db::ForgetProvenKeys();
   db::Session next;  // the next start
   next.AddPassword(QStringLiteral("secret-1"));
   next.SetDatabaseFolder(session.DatabaseFolder());
@@ -93,6 +95,43 @@ TEST_F(SessionKeyTest, TheKeyIsDerivedOnceAndEveryFileStillOpensWithThePassword)
                      .startsWith("SQLite format 3"));
   }
   EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join('\n'));
+}
+
+// A change of user or a new account in the same process: the key that opened the first
+// session's files serves the next session of the same password, in a folder of its own too;
+// another password has a key of its own.
+TEST_F(SessionKeyTest, ALaterSessionOfTheProcessTakesTheKeyAnEarlierOneProved) {
+  const QByteArray salt = db::FileSalt(path("contact"));
+  ASSERT_EQ(salt.size(), 16);
+  const auto start = [](db::Session& s, const char* password, const QString& folder) {
+    s.AddPassword(QLatin1String(password));
+    s.SetDatabaseFolder(folder);
+  };
+  // What a session makes opens the old way too, with the password alone.
+  const auto opensWithPassword = [](const db::Session& s) {
+    return testdb::RawExec(s.TableFile(QStringLiteral("contact")), s.Key(),
+                           QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  };
+  TestDir other, third;
+  db::Session later, again, stranger, made;
+  start(later, "secret-1", other.file(QStringLiteral("database")));
+  ASSERT_TRUE(db::CreateTable(later, contactDef()));
+  EXPECT_EQ(db::FileSalt(later.TableFile(QStringLiteral("contact"))), salt);
+  start(again, "secret-1", session.DatabaseFolder());  // the first folder once more
+  Table t(&again, QStringLiteral("note"));
+  ASSERT_TRUE(t.Open());
+  EXPECT_EQ(later.KeyDerivations() + again.KeyDerivations(), 0);
+  EXPECT_EQ(opensWithPassword(later), QString());
+
+  start(stranger, "secret-2", session.DatabaseFolder());
+  Table n(&stranger, QStringLiteral("note"));
+  EXPECT_FALSE(n.Open());
+  EXPECT_EQ(n.LastErrorKind(), db::ErrorKind::Damaged);
+  EXPECT_EQ(stranger.KeyDerivations(), 1);
+  start(made, "secret-2", third.file(QStringLiteral("database")));
+  ASSERT_TRUE(db::CreateTable(made, contactDef()));
+  EXPECT_NE(db::FileSalt(made.TableFile(QStringLiteral("contact"))), salt);
+  EXPECT_EQ(opensWithPassword(made), QString());
 }
 
 TEST_F(SessionKeyTest, AFileWithASaltOfItsOwnIsRewrittenOnceAndKeepsEverything) {
