@@ -4,7 +4,8 @@
 # the code with worker threads). Each builds only its own test folders (CMakePresets.json) into
 # build-asan/ (with clang) or build-tsan/ (with g++); the asan tree also builds the fuzz
 # targets, on the same libraries, for scripts/fuzz.sh. Further arguments go to ctest. Exits
-# non-zero when a test fails.
+# non-zero when a test fails. With SANITIZE_BUILD_ONLY=1 it only builds (.ci/run builds the asan
+# tree while the ordinary tests run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -27,6 +28,7 @@ start=$(date +%s)
 if [ ! -f "build-$preset/CMakeCache.txt" ]; then cmake --preset "$preset" "${launcher[@]}"; fi
 cmake --build --preset "$preset" -- -j"$(nproc)"
 echo "$preset build: $(( $(date +%s) - start )) s"
+if [ "${SANITIZE_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 start=$(date +%s)
 status=0
