@@ -8,7 +8,6 @@
 
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
-#include "platform/db/sessionkey.h"
 #include "platform/db/table.h"
 #include "platform/db/tablestructure.h"
 #include "support/tempdir.h"
@@ -16,7 +15,6 @@
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    db::ForgetProvenKeys();  // each case starts as a process of its own would
     session.AddPassword(QStringLiteral("secret-1"));
     session.SetDatabaseFolder(dir.file(QStringLiteral("database")));
     db::SetErrorSink([this](const QString& t) { errors.append(t); });

@@ -14,6 +14,11 @@ using Table = db::Table;
 
 class KeyInAdvanceTest : public DbTest {
  protected:
+  // Each case counts the derivations of a start: it begins as a process of its own would.
+  void SetUp() override {
+    db::ForgetProvenKeys();
+    DbTest::SetUp();
+  }
   QString path(const char* table) const { return session.TableFile(QLatin1String(table)); }
   // A session of the next start on the same folder.
   // A new start is a new process: it has no key of an earlier session.

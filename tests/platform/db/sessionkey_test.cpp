@@ -16,6 +16,11 @@ using Table = db::Table;
 
 class SessionKeyTest : public DbTest {
  protected:
+  // Each case counts the derivations of a start: it begins as a process of its own would.
+  void SetUp() override {
+    db::ForgetProvenKeys();
+    DbTest::SetUp();
+  }
   QString path(const char* table) const { return session.TableFile(QLatin1String(table)); }
   // A table made the way every file was made before the shared salt: with a salt of its own.
   void createOlderTable(db::TableDef def) {
