@@ -81,6 +81,7 @@ void Recorder::PlayerDestroyed(peer::PlayerId player) {
 
 bool Recorder::Received(const peer::ReceivedMessage& m) {
   Called();
+  if (hold.load()) ++held;
   for (int i = 0; i < 10 * kWaitMs && hold.load(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::lock_guard lock(mu);

@@ -53,8 +53,11 @@ class Recorder : public peer::Handler {
   std::atomic<int> callsOnTestThread{0};
   // Received() keeps the buffer when set (the test returns it).
   std::atomic<bool> keepBuffers{false};
-  // Received() waits while set (at most ten times kWaitMs).
+  // Received() waits while set (at most ten times kWaitMs); `held` counts the calls that did.
+  // While one waits, the session's service thread is in it: nothing more is received or
+  // acknowledged.
   std::atomic<bool> hold{false};
+  std::atomic<int> held{0};
 
   std::mutex mu;
   std::condition_variable changed;

@@ -64,9 +64,13 @@ TEST(PeerSession, TwoThousandMixedMessagesArriveWholeAndInOrderPerPriority) {
   const std::size_t kinds[][2] = {{16, 306}, {16, 8192}, {16, 1804}, {16, 30009}, {80000, 88013}};
   std::vector<std::vector<char>> sent[peer::kPriorities];
   std::size_t total = 0;
-  // The dialler holds its first message, so nothing is acknowledged while the host queues.
+  // The dialler holds its first message, so nothing is acknowledged while the host queues the
+  // others: they are queued only once it holds it. (Queued at once, as many as the dialler
+  // took in before its first call could be acknowledged; on a loaded machine that was over a
+  // hundred.)
   pair.dialEvents.hold = true;
   for (std::uint32_t i = 0; i < 2000; ++i) {
+    if (i == 1) ASSERT_TRUE(peertest::Eventually([&] { return pair.dialEvents.held.load() > 0; }));
     const int roll = static_cast<int>(rng() % 40);
     const int kind = roll == 0 ? 4 : roll % 4;
     const Priority p = (kind == 0 || kind == 2) ? Priority::High : Priority::Normal;
