@@ -16,7 +16,7 @@ namespace media {
 namespace pulseclient_cpp {
 
 std::mutex lock;
-std::unique_ptr<PulseClient> client;
+std::shared_ptr<PulseClient> client;
 std::chrono::steady_clock::time_point lastTry{};
 
 void stateChanged(pa_context*, void* loop) {
@@ -62,19 +62,19 @@ void subscribed(pa_context*, pa_subscription_event_type_t t, std::uint32_t index
 
 }  // namespace pulseclient_cpp
 
-PulseClient* PulseClient::Get() {
+std::shared_ptr<PulseClient> PulseClient::Get() {
   using namespace pulseclient_cpp;
   std::lock_guard l(lock);
-  if (client && client->Connected()) return client.get();
+  if (client && client->Connected()) return client;
   const auto now = std::chrono::steady_clock::now();
   if (lastTry != std::chrono::steady_clock::time_point{} && now - lastTry < std::chrono::seconds(1))
     return nullptr;
   lastTry = now;
-  client.reset();
-  std::unique_ptr<PulseClient> fresh(new PulseClient);
+  client.reset();  // gone now unless a stream still holds it
+  std::shared_ptr<PulseClient> fresh(new PulseClient);
   if (!fresh->Start()) return nullptr;
-  client = std::move(fresh);
-  return client.get();
+  client = fresh;
+  return client;
 }
 
 bool PulseClient::Start() {

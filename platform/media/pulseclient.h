@@ -19,8 +19,10 @@ namespace media {
 class PulseClient {
  public:
   // The connected client, or null when no server answers (tried again at each call, at most
-  // once a second, so that a server that comes later is found).
-  static PulseClient* Get();
+  // once a second, so that a server that comes later is found). A client whose server went
+  // away is replaced by the next call that reaches one; whoever holds the old one (an open
+  // stream) keeps it until it lets go, so the stream can still be closed.
+  static std::shared_ptr<PulseClient> Get();
   ~PulseClient();
 
   pa_context* context() const { return context_; }

@@ -60,7 +60,7 @@ void PulseEventSound::Play(const QString& wavPath) {
   if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxWavFileBytes) return;
   const auto wav = ReadWav(f.readAll());
   if (!wav || wav->pcm.isEmpty()) return;
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client) return;
   const pa_sample_spec format{wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
                               static_cast<std::uint32_t>(wav->sampleRate),

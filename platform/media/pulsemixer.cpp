@@ -59,14 +59,14 @@ PulseMixer::PulseMixer() : core_(std::make_shared<Core>()) {
 
 PulseMixer::~PulseMixer() {
   if (listener_)
-    if (PulseClient* c = PulseClient::Get()) c->RemoveVolumeListener(listener_);
+    if (const auto c = listened_.lock()) c->RemoveVolumeListener(listener_);
   core_->owner = nullptr;
 }
 
 bool PulseMixer::Select(Kind kind, int index) {
   name_.clear();
   core_->index = PA_INVALID_INDEX;
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client) return false;
   input_ = kind == Kind::Input;
   const auto devices = client->Devices(input_);
@@ -74,6 +74,11 @@ bool PulseMixer::Select(Kind kind, int index) {
   name_ = devices[index].name;
   core_->input = input_;
   core_->index = devices[index].index;
+  if (listener_ && listened_.lock() != client) {
+    // The server was restarted: the old connection's listener goes with it.
+    if (const auto old = listened_.lock()) old->RemoveVolumeListener(listener_);
+    listener_ = 0;
+  }
   if (!listener_) {
     std::weak_ptr<Core> weak = core_;
     listener_ = client->AddVolumeListener([weak](bool input, std::uint32_t idx) {
@@ -83,23 +88,24 @@ bool PulseMixer::Select(Kind kind, int index) {
         if (auto c = weak.lock(); c && c->owner) c->owner->Changed();
       });
     });
+    listened_ = client;
   }
   return true;
 }
 
 int PulseMixer::Volume() const {
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client || name_.empty()) return 0;
-  const auto q = pulsemixer_cpp::read(client, input_, name_);
+  const auto q = pulsemixer_cpp::read(client.get(), input_, name_);
   if (q.channels == 0) return 0;
   const pa_volume_t v = pa_cvolume_avg(&q.volume);
   return static_cast<int>(std::min<std::uint64_t>(65535, std::uint64_t(v) * 65535 / PA_VOLUME_NORM));
 }
 
 void PulseMixer::SetVolume(int volume) {
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client || name_.empty()) return;
-  const auto q = pulsemixer_cpp::read(client, input_, name_);
+  const auto q = pulsemixer_cpp::read(client.get(), input_, name_);
   pa_cvolume cv;
   const pa_volume_t v = static_cast<pa_volume_t>(std::uint64_t(std::clamp(volume, 0, 65535)) *
                                                  PA_VOLUME_NORM / 65535);

@@ -8,6 +8,8 @@
 
 namespace media {
 
+class PulseClient;
+
 class PulseMixer final : public Mixer {
  public:
   PulseMixer();
@@ -23,7 +25,10 @@ class PulseMixer final : public Mixer {
   bool input_ = false;
   std::string name_;
   std::shared_ptr<Core> core_;
+  // The change listener and the connection it was added to: after a restart of the server a
+  // new connection numbers its listeners anew.
   int listener_ = 0;
+  std::weak_ptr<PulseClient> listened_;
 };
 
 }  // namespace media

@@ -12,7 +12,7 @@ namespace pulsesound_cpp {
 
 QStringList names(bool inputs) {
   QStringList out;
-  if (PulseClient* c = PulseClient::Get())
+  if (const auto c = PulseClient::Get())
     for (const auto& d : c->Devices(inputs)) out << QString::fromStdString(d.description);
   return out;
 }

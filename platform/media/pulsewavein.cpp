@@ -12,7 +12,7 @@ namespace media {
 // plain pointer: they are taken off the stream (under the loop's lock) before it can go.
 struct PulseWaveIn::Core : std::enable_shared_from_this<PulseWaveIn::Core> {
   PulseWaveIn* owner = nullptr;  // main thread only
-  PulseClient* client = nullptr;
+  std::shared_ptr<PulseClient> client;  // kept while a stream of its connection is open
   pa_stream* stream = nullptr;
   unsigned session = 0;  // blocks of an earlier open are not delivered
   std::vector<std::uint8_t> gathered;
@@ -71,7 +71,7 @@ bool PulseWaveIn::IsOpen() const {
 
 void PulseWaveIn::Open() {
   Close();
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client) throw WaveError(WaveError::NoServer, "no sound server");
   const auto devices = client->Devices(true);
   if (device_ < 0 || device_ >= static_cast<int>(devices.size()))

@@ -10,7 +10,7 @@ namespace media {
 
 struct PulseWaveOut::Core : std::enable_shared_from_this<PulseWaveOut::Core> {
   PulseWaveOut* owner = nullptr;  // main thread only
-  PulseClient* client = nullptr;
+  std::shared_ptr<PulseClient> client;  // kept while a stream of its connection is open
   pa_stream* stream = nullptr;
   unsigned session = 0;
   // Under the loop's lock: where each queued block ends in the stream, in bytes written.
@@ -99,7 +99,7 @@ bool PulseWaveOut::IsOpen() const {
 void PulseWaveOut::Open() {
   using namespace pulsewaveout_cpp;
   Close();
-  PulseClient* client = PulseClient::Get();
+  const std::shared_ptr<PulseClient> client = PulseClient::Get();
   if (!client) throw WaveError(WaveError::NoServer, "no sound server");
   const auto devices = client->Devices(false);
   if (device_ < 0 || device_ >= static_cast<int>(devices.size()))
