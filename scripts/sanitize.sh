@@ -32,7 +32,9 @@ if [ "${SANITIZE_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 start=$(date +%s)
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# A sound daemon of this run's own (scripts/with-sound.sh) lets the sound tests run here too, so
+# that the sound server's thread and the calls it makes are checked like the rest.
+bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --preset "$preset" -j"$(nproc)" "$@" || status=$?
 echo "$preset tests: $(( $(date +%s) - start )) s"
 exit $status

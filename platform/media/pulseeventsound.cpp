@@ -47,10 +47,9 @@ void writable(pa_stream* s, std::size_t room, void* user) {
 
 void stateChanged(pa_stream* s, void* user) {
   const pa_stream_state_t st = pa_stream_get_state(s);
-  if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED) {
-    auto* p = static_cast<Playing*>(user);
-    if (!p->draining) finish(p);
-  }
+  // Also while it drains: a stream that fails (the server went away, or the connection is
+  // closed as the program ends) cancels its drain, whose answer then never comes.
+  if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED) finish(static_cast<Playing*>(user));
 }
 
 }  // namespace pulseeventsound_cpp

@@ -1,0 +1,28 @@
+// Built into the test programs of the ThreadSanitizer tree only.
+//
+// QProcess starts a program with vfork's semantics: clone(CLONE_VM | CLONE_VFORK), a child that
+// runs in the parent's memory until it runs the program. The child's calls into the C library
+// go through the thread checker, which then writes its own record of the parent's thread from
+// the child. After the first QProcess start of a test program, the checker's record of which
+// thread's access came before which is no longer true: it reports races that are none (seen in
+// the tests that start the stand-in server and also use the sound server), and could miss real
+// ones. Here such a clone becomes a plain fork-like one, a child with a copy of the memory,
+// which the checker's own clone handling follows. Threads (CLONE_THREAD) are left as they are.
+#include <linux/sched.h>
+
+#include <cstdarg>
+#include <sys/types.h>
+
+extern "C" int __interceptor_clone(int (*fn)(void*), void* stack, int flags, void* arg, ...);
+
+extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...) noexcept {
+  va_list rest;
+  va_start(rest, arg);
+  pid_t* parentTid = va_arg(rest, pid_t*);
+  void* tls = va_arg(rest, void*);
+  pid_t* childTid = va_arg(rest, pid_t*);
+  va_end(rest);
+  if ((flags & CLONE_VM) && (flags & CLONE_VFORK) && !(flags & CLONE_THREAD))
+    flags &= ~(CLONE_VM | CLONE_VFORK);
+  return __interceptor_clone(fn, stack, flags, arg, parentTid, tls, childTid);
+}
