@@ -1,13 +1,14 @@
 // Built into the test programs of the ThreadSanitizer tree only.
 //
 // QProcess starts a program with vfork's semantics: clone(CLONE_VM | CLONE_VFORK), a child that
-// runs in the parent's memory until it runs the program. The child's calls into the C library
-// go through the thread checker, which then writes its own record of the parent's thread from
-// the child. After the first QProcess start of a test program, the checker's record of which
-// thread's access came before which is no longer true: it reports races that are none (seen in
+// runs in the parent's memory until it runs the program. The thread checker takes every clone
+// for a fork: it holds its own locks across it and starts its records afresh in the child. With
+// CLONE_VM the child's records are the parent's, and the child's calls into the C library write
+// them too. After the first QProcess start of a test program, the checker's record of which
+// thread's access came before which no longer holds: it reports races that are none (seen in
 // the tests that start the stand-in server and also use the sound server), and could miss real
-// ones. Here such a clone becomes a plain fork-like one, a child with a copy of the memory,
-// which the checker's own clone handling follows. Threads (CLONE_THREAD) are left as they are.
+// ones. Here such a clone becomes a fork-like one, a child with a copy of the memory, which is
+// what the checker's handling expects. Threads (CLONE_THREAD) are left as they are.
 #include <linux/sched.h>
 
 #include <cstdarg>
