@@ -74,9 +74,9 @@ bool PulseMixer::Select(Kind kind, int index) {
   name_ = devices[index].name;
   core_->input = input_;
   core_->index = devices[index].index;
-  if (listener_ && listened_.lock() != client) {
+  if (const auto old = listened_.lock(); listener_ && old != client) {
     // The server was restarted: the old connection's listener goes with it.
-    if (const auto old = listened_.lock()) old->RemoveVolumeListener(listener_);
+    if (old) old->RemoveVolumeListener(listener_);
     listener_ = 0;
   }
   if (!listener_) {

@@ -1,9 +1,8 @@
 #pragma once
 // A child process with a pipe to its standard input and one from its standard output, made
-// with a plain fork and exec. The thread checker follows those; it loses its own state in the
-// parent when a process is started the way QProcess starts it, and misses real races after
-// that. The child ends with the test program (it gets SIGKILL when the parent goes) and its
-// standard error is the test's own, where a failure shows it.
+// with a plain fork and exec, which the thread checker follows (QProcess's children it follows
+// only through tsanclone.cpp). The child ends with the test program (it gets SIGKILL when the
+// parent goes) and its standard error is the test's own, where a failure shows it.
 #include <string>
 #include <vector>
 

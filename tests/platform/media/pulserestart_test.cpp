@@ -1,8 +1,8 @@
 // A sound server that goes away and comes back while a call's streams are open (a restart of
 // the user's sound daemon): the process's connection is made anew, and the streams opened on
-// the old one still close, as do its volume controls. The test starts daemons of its own on a socket of its own, so it
-// needs a process in which no earlier test connected to another server (ctest runs each suite
-// in a process of its own).
+// the old one still close, as do its volume controls. The test starts daemons of its own on a
+// socket of its own, so it needs a process in which no earlier test connected to another
+// server (ctest runs each suite in a process of its own).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,15 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/media/pulsesound.h"
+#include "support/pipedchild.h"
 
 namespace pulserestart_test {
 
@@ -26,56 +23,31 @@ using media::PulseSoundSystem;
 
 constexpr auto kDeadline = std::chrono::seconds(15);
 
-// One daemon with one null sink, answering on dir/native. It is started with fork and exec
-// rather than QProcess: QProcess starts a child that shares the test's memory until it runs the
-// program, which the thread checker cannot follow, and it then reports races that are none.
+// One daemon with one null sink, answering on dir/native: a plain fork and exec (PipedChild),
+// through env(1) for the daemon's own folders, so that nothing of the test's environment
+// changes but PULSE_SERVER.
 class Daemon {
  public:
-  explicit Daemon(const QString& dir) : dir_(dir) {}
-  ~Daemon() { Stop(); }
-
-  bool Start() {
-    const QByteArray program = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")));
-    const QByteArray d = QFile::encodeName(dir_);
-    std::vector<QByteArray> args = {
-        program, "--daemonize=no", "--system=no", "-n", "--use-pid-file=no",
-        "--exit-idle-time=-1", "--disable-shm=yes", "--log-target=file:" + d + "/daemon.log",
-        "-L", "module-native-protocol-unix socket=" + d + "/native auth-anonymous=1",
-        "-L",
-        "module-null-sink sink_name=restart_sink rate=8000 channels=1 "
-        "sink_properties=device.description=restart_sink"};
-    std::vector<QByteArray> env;
-    for (char** e = environ; *e; ++e)
-      if (!QByteArray(*e).startsWith("PULSE_")) env.emplace_back(*e);
-    env.push_back("PULSE_RUNTIME_PATH=" + d + "/run");
-    env.push_back("PULSE_STATE_PATH=" + d + "/state");
-    env.push_back("PULSE_COOKIE=" + d + "/cookie");
-    std::vector<char*> argv, envp;
-    for (QByteArray& a : args) argv.push_back(a.data());
-    for (QByteArray& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a daemon outlives no test, even one that crashed
-      if (::getppid() != parent) ::_exit(127);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    return pid_ > 0;
+  explicit Daemon(const QString& dir) {
+    const std::string d = QFile::encodeName(dir).toStdString();
+    child_ = std::make_unique<PipedChild>(
+        QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("env"))).toStdString(),
+        std::vector<std::string>{
+            "-u", "PULSE_SERVER", "PULSE_RUNTIME_PATH=" + d + "/run",
+            "PULSE_STATE_PATH=" + d + "/state", "PULSE_COOKIE=" + d + "/cookie",
+            QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")))
+                .toStdString(),
+            "--daemonize=no", "--system=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
+            "--disable-shm=yes", "--log-target=file:" + d + "/daemon.log", "-L",
+            "module-native-protocol-unix socket=" + d + "/native auth-anonymous=1", "-L",
+            "module-null-sink sink_name=restart_sink rate=8000 channels=1 "
+            "sink_properties=device.description=restart_sink"});
   }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  ~Daemon() { child_->Kill(); }  // the child's own end then reaps it at once
+  bool started() const { return child_->started(); }
 
  private:
-  QString dir_;
-  pid_t pid_ = -1;
+  std::unique_ptr<PipedChild> child_;
 };
 
 // Asks until the process's connection reaches a server with the test's sink: a failed try is
@@ -102,7 +74,7 @@ TEST(PulseServerRestart, StreamsOfTheOldConnectionCloseAndNewOnesOpenOnTheServer
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.constData());
 
   auto first = std::make_unique<Daemon>(dir.path());
-  ASSERT_TRUE(first->Start());
+  ASSERT_TRUE(first->started());
   const int device = WaitForSink(sound);
   if (device < 0) {
     // A connection made earlier in this process to another server is kept while it lasts.
@@ -117,7 +89,7 @@ TEST(PulseServerRestart, StreamsOfTheOldConnectionCloseAndNewOnesOpenOnTheServer
 
   first.reset();  // the server goes away with the stream open
   Daemon second(dir.path());
-  ASSERT_TRUE(second.Start());
+  ASSERT_TRUE(second.started());
   const int again = WaitForSink(sound);
   ASSERT_GE(again, 0) << "the server that came back was not reached";
 
