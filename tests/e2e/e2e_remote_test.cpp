@@ -47,7 +47,6 @@ class E2eRemote : public E2eMessageTest {
     return name == "a" ? displayA_->Display() : displayB_->Display();
   }
   void SetUp() override {
-    if (!BuiltForm("TntForm35")) GTEST_SKIP() << "remote desktop viewer not built";
     displayA_ = std::make_unique<OwnDisplay>("800x600x24");
     displayB_ = std::make_unique<OwnDisplay>("1280x1024x24");
     ASSERT_FALSE(displayA_->Display().isEmpty() || displayB_->Display().isEmpty())
