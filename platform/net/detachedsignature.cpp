@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <QFile>
+#include <cctype>
 #include <memory>
 
 namespace net {
@@ -49,6 +50,39 @@ bool VerifyFileSignature(const QString& file, const QByteArray& signature,
   }
   const QByteArray bytes = f.readAll();
   return bytes.size() == size && VerifyEd25519(bytes, signature, publicKey);
+}
+
+std::optional<SignedText> SplitSignedText(const QByteArray& bytes) {
+  qsizetype end = bytes.size();
+  if (bytes.endsWith("\r\n"))
+    end -= 2;
+  else if (bytes.endsWith('\n'))
+    end -= 1;
+  const qsizetype lineStart = bytes.lastIndexOf('\n', end - 1) + 1;
+  if (lineStart == 0) return std::nullopt;  // no text before the signature
+  QByteArrayView line = QByteArrayView(bytes).sliced(lineStart, end - lineStart);
+  if (line.endsWith('\r')) line.chop(1);
+  const QByteArrayView key(kSignatureLine);
+  if (!line.startsWith(key)) return std::nullopt;
+  const QByteArrayView hex = line.sliced(key.size());
+  if (hex.size() != 2 * kEd25519SignatureSize) return std::nullopt;
+  for (const char c : hex)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return SignedText{bytes.left(lineStart), QByteArray::fromHex(hex.toByteArray())};
+}
+
+QByteArray SignedTextMessage(const QByteArray& context, const QByteArray& text) {
+  return context + text;
+}
+
+std::optional<QByteArray> VerifySignedText(const QByteArray& bytes, const QByteArray& context,
+                                           const QByteArray& publicKey) {
+  std::optional<SignedText> signedText = SplitSignedText(bytes);
+  if (!signedText ||
+      !VerifyEd25519(SignedTextMessage(context, signedText->text), signedText->signature,
+                     publicKey))
+    return std::nullopt;
+  return std::move(signedText->text);
 }
 
 }  // namespace net
