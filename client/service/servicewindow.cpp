@@ -59,6 +59,7 @@ QString TForm2::UpgradeIniFile() {
 QString TForm2::SetupFile() {
   return ProgramFolder() + QStringLiteral("/setup");
 }
+
 bool TForm2::StartUpgradeCheck() {
   if (HTTPGet1->running() || fetching_) return false;
   const QUrl url(QString::fromUtf8(ProductPage("/upgrade.ini")));

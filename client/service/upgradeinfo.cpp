@@ -1,7 +1,7 @@
 #include "client/service/upgradeinfo.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "client/store/versiontext.h"
@@ -51,6 +51,9 @@ std::optional<UpgradeInfo> ReadSignedUpgradeInfo(const QString& file, const QByt
   if (!f.open(QIODevice::ReadOnly) || f.size() > kUpgradeInfoLimit) return std::nullopt;
   const QByteArray bytes = f.readAll();
   f.close();
+  // Signed descriptions are 8-bit text: read as UTF-16, the signature line's bytes would run
+  // into the last signed line.
+  if (bytes.startsWith("\xFF\xFE")) return std::nullopt;
   if (!net::VerifySignedText(bytes, net::kUpgradeContext, publicKey)) return std::nullopt;
   // The signature line is the only unsigned part of the file, and it can only be read as its
   // own key: what the reader sees of [version] is what the publisher signed. The file is the
@@ -77,9 +80,6 @@ std::optional<QUrl> SetupAddress(const UpgradeInfo& offered) {
 }
 
 bool IsDescribedSetup(const QString& file, const UpgradeInfo& offered) {
-  QFile f(file);
-  if (offered.sha256.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() != offered.size)
-    return false;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  return hash.addData(&f) && hash.result() == offered.sha256;
+  if (offered.sha256.isEmpty() || QFileInfo(file).size() != offered.size) return false;
+  return net::FileSha256(file) == offered.sha256;
 }

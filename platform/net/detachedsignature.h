@@ -1,6 +1,7 @@
 #pragma once
-// Detached Ed25519 signatures: the publisher signs a file, and the 64-byte signature travels
-// beside it. The check reads the whole file, so that what is checked is what will be run.
+// Ed25519 signatures of the publisher: detached (the 64-byte signature travels beside a file;
+// the check reads the whole file, so that what is checked is what will be run) or as the last
+// line of a text that names other files by their SHA-256.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -17,6 +18,9 @@ bool VerifyEd25519(const QByteArray& message, const QByteArray& signature,
 // The same over the contents of `file`; false when it cannot be read.
 bool VerifyFileSignature(const QString& file, const QByteArray& signature,
                          const QByteArray& publicKey);
+
+// The SHA-256 of the contents of `file` (32 bytes); empty when it cannot be read.
+QByteArray FileSha256(const QString& file);
 
 // A text that carries its signature as its last line: kSignatureLine and 128 hexadecimal
 // digits, the signature of SignedTextMessage(context, text), where text is every byte before

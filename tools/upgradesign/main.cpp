@@ -70,8 +70,8 @@ int NewKey(const QByteArray& path) {
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     return Fail("cannot create the key file (it must not exist yet)");
   std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
-  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr,
-                                       nullptr) != 1)
+  if (!bio ||
+      PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
     return Fail("cannot encode the key");
   char* data = nullptr;
   const long size = BIO_get_mem_data(bio.get(), &data);

@@ -49,8 +49,9 @@ const QByteArray kOldSetup = "#!/bin/sh\necho old version > setup-ran\n" + QByte
 QByteArray DescriptionText(const QString& version, const QString& build, const QByteArray& url,
                            const QByteArray& size, const QByteArray& setup) {
   return "[version]\r\nversion=" + version.toUtf8() + "\r\nbuild=" + build.toUtf8() +
-         "\r\nsize=" + size + "\r\nurl=" + url + "\r\nsha256=" +
-         QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() + "\r\n";
+         "\r\nsize=" + size + "\r\nurl=" + url +
+         "\r\nsha256=" + QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() +
+         "\r\n";
 }
 // The text with `key`'s signature as its last line.
 QByteArray Signed(const TestSigningKey& key, const QByteArray& text) {
@@ -116,7 +117,8 @@ class UpgradeTest : public ::testing::Test {
   void Describe(const QString& version, const QString& build, const QByteArray& url,
                 const QByteArray& size = QByteArray::number(kSetup.size()),
                 const QByteArray& setup = kSetup) {
-    web.set("/upgrade.ini", 200, Signed(publisher, DescriptionText(version, build, url, size, setup)));
+    web.set("/upgrade.ini", 200,
+            Signed(publisher, DescriptionText(version, build, url, size, setup)));
   }
   // What the upgrade left in the program folder besides the description.
   QStringList Leftovers() const {
@@ -226,7 +228,8 @@ TEST(UpgradeDescription, OutsideValuesAreReadWithinTheirLimits) {
       {"sha256=", {}},
   };
   for (const auto& h : hashes) {
-    const QString f = dir.write(QStringLiteral("h.ini"), "[version]\nversion=1.0\n" + h.line + "\n");
+    const QString f =
+        dir.write(QStringLiteral("h.ini"), "[version]\nversion=1.0\n" + h.line + "\n");
     EXPECT_EQ(ReadUpgradeInfo(f).sha256, h.sha256) << h.line.constData();
   }
 }
@@ -282,14 +285,13 @@ TEST_F(UpgradeTest, ANewerVersionIsAskedForAndNoOrSilenceEndsIt) {
 TEST_F(UpgradeTest, OnlyThePublishersOwnDescriptionIsOffered) {
   const QByteArray url = web.base() + "/setup";
   const QByteArray size = QByteArray::number(kSetup.size());
-  const QByteArray text = DescriptionText(QStringLiteral("9.0"), QStringLiteral("0101"), url, size,
-                                          kSetup);
+  const QByteArray text =
+      DescriptionText(QStringLiteral("9.0"), QStringLiteral("0101"), url, size, kSetup);
   const QByteArray good = Signed(publisher, text);
   // The earlier release's genuine description, and the same with its version raised.
-  const QByteArray old = Signed(publisher, DescriptionText(QStringLiteral("0.1"),
-                                                           QStringLiteral("0101"), url,
-                                                           QByteArray::number(kOldSetup.size()),
-                                                           kOldSetup));
+  const QByteArray old =
+      Signed(publisher, DescriptionText(QStringLiteral("0.1"), QStringLiteral("0101"), url,
+                                        QByteArray::number(kOldSetup.size()), kOldSetup));
   QByteArray raisedOld = old;
   raisedOld.replace("version=0.1", "version=9.0");
   QByteArray flippedSignature = good;
@@ -304,7 +306,8 @@ TEST_F(UpgradeTest, OnlyThePublishersOwnDescriptionIsOffered) {
   badHash.replace("sha256=", "sha256=0");
   const TestSigningKey other;
   // The same text signed as a file is, without the description's context.
-  const QByteArray withoutContext = text + net::kSignatureLine + publisher.sign(text).toHex() + "\r\n";
+  const QByteArray withoutContext =
+      text + net::kSignatureLine + publisher.sign(text).toHex() + "\r\n";
   const struct {
     const char* name;
     QByteArray served;
@@ -318,8 +321,9 @@ TEST_F(UpgradeTest, OnlyThePublishersOwnDescriptionIsOffered) {
        publisher.publicKeyHex()},
       {"a line before it", "[version]\r\nurl=http://127.0.0.1:9/x\r\n" + good,
        publisher.publicKeyHex()},
-      {"a version line added", good.left(good.indexOf(net::kSignatureLine)) + "version=9.9\r\n" +
-                                   good.mid(good.indexOf(net::kSignatureLine)),
+      {"a version line added",
+       good.left(good.indexOf(net::kSignatureLine)) + "version=9.9\r\n" +
+           good.mid(good.indexOf(net::kSignatureLine)),
        publisher.publicKeyHex()},
       {"signed without the hash", Signed(publisher, noHash), publisher.publicKeyHex()},
       {"signed with a malformed hash", Signed(publisher, badHash), publisher.publicKeyHex()},
@@ -408,8 +412,9 @@ TEST_F(UpgradeTest, ASetupLongerThanAnnouncedIsStoppedAndRemoved) {
     // The full length in the head; the body stalls only after 8 MB more than the setup.
     web.set("/setup", HttpFixture::Answer{200, longSetup + "tail", longSetup.size()});
     qint64 most = 0;
-    const QMetaObject::Connection seen = QObject::connect(
-        service->HTTPGet2, &net::HttpDownload::progress, [&most](qint64 n) { most = qMax(most, n); });
+    const QMetaObject::Connection seen =
+        QObject::connect(service->HTTPGet2, &net::HttpDownload::progress,
+                         [&most](qint64 n) { most = qMax(most, n); });
     ASSERT_TRUE(RunCheck()) << c.name;
     QObject::disconnect(seen);
     EXPECT_LE(most, c.announced) << c.name;

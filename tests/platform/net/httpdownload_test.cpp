@@ -128,7 +128,10 @@ TEST_F(HttpDownloadTest, ASizeLimitEndsTheDownloadAtTheFirstByteTooMany) {
   const struct {
     qint64 limit;
     bool ends;  // by itself, as a success
-  } cases[] = {{1000, false}, {0, false}, {body.size() - 1, false}, {body.size(), true},
+  } cases[] = {{1000, false},
+               {0, false},
+               {body.size() - 1, false},
+               {body.size(), true},
                {net::HttpDownload::kNoLimit, true}};
   for (const auto& c : cases) {
     out = {};
@@ -141,7 +144,9 @@ TEST_F(HttpDownloadTest, ASizeLimitEndsTheDownloadAtTheFirstByteTooMany) {
     EXPECT_EQ(out.done.has_value(), c.ends) << c.limit;
     EXPECT_EQ(out.error.has_value(), !c.ends) << c.limit;
     EXPECT_EQ(QFile::exists(target), c.ends) << c.limit;
-    if (c.limit >= 0 && !out.progress.isEmpty()) EXPECT_LE(out.progress.last(), c.limit);
+    if (c.limit >= 0 && !out.progress.isEmpty()) {
+      EXPECT_LE(out.progress.last(), c.limit);
+    }
     EXPECT_FALSE(d->running());
   }
 }
@@ -172,11 +177,11 @@ TEST(SignedText, TheSignatureLineIsTheLastAndAllBeforeItIsSigned) {
       {"not hexadecimal", text + line.chopped(1) + "g", std::nullopt},
       {"the signature alone", line, std::nullopt},
       {"nothing", QByteArray(), std::nullopt},
-      {"another key's", text + net::kSignatureLine +
-                            other.sign(net::SignedTextMessage(context, text)).toHex(),
+      {"another key's",
+       text + net::kSignatureLine + other.sign(net::SignedTextMessage(context, text)).toHex(),
        std::nullopt},
-      {"another context", text + net::kSignatureLine +
-                              publisher.sign(net::SignedTextMessage("other\n", text)).toHex(),
+      {"another context",
+       text + net::kSignatureLine + publisher.sign(net::SignedTextMessage("other\n", text)).toHex(),
        std::nullopt},
   };
   for (const auto& c : cases)
