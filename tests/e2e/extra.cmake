@@ -18,9 +18,9 @@ set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK sound_daemon)
 # installed load and uninstall.
 add_dependencies(${TOLBRIN_TEST_TARGET} setup setuploader builddistributables load uninstall)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools")
-# The upgrade scenario signs its setup program and puts the publisher key into the client's
-# registry before the client starts.
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)
+# The upgrade scenario publishes its setup program with the publisher's tool and puts the
+# publisher key into the client's registry before the client starts.
+add_dependencies(${TOLBRIN_TEST_TARGET} tolbrin-sign-upgrade)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_media)
