@@ -158,8 +158,10 @@ TEST_F(RemoteDesktopTest, ARequestGetsNoWhenTheAskedSideCannotTakeIt) {
        }},
       {"already viewing",
        [](Side& s) {
+         s.desktop.RemoteControl();
          const QByteArray ry = RemoteAcceptCommand(640, 480);
          s.desktop.CommandReceived(ry.constData(), 6);
+         ASSERT_TRUE(s.desktop.Viewing());
          s.port.sent.clear();
        }},
   };
@@ -219,6 +221,60 @@ TEST_F(RemoteDesktopTest, AViewerOpensOnlyForAScreenItCanShow) {
   tiny.port.answer = [] { return true; };
   tiny.desktop.CommandReceived("Rr", 2);
   EXPECT_EQ(tiny.port.Commands(), std::vector<QByteArray>{"Rn"});
+}
+
+TEST_F(RemoteDesktopTest, AnAnswerNobodyAskedForOpensNothing) {
+  // "Ry" and "Rn" count only on the side whose own request waits for them; `arrive` hands
+  // both over at the case's moment.
+  using Arrive = std::function<void()>;
+  struct Case {
+    const char* what;
+    std::function<void(Side&, const Arrive&)> run;
+  } cases[] = {
+      {"idle", [](Side&, const Arrive& arrive) { arrive(); }},
+      {"asked, the question open",
+       [](Side& s, const Arrive& arrive) {
+         s.port.answer = [&] {
+           arrive();
+           return false;
+         };
+         s.desktop.CommandReceived("Rr", 2);
+       }},
+      {"sharing",
+       [](Side& s, const Arrive& arrive) {
+         s.port.answer = [] { return true; };
+         s.desktop.CommandReceived("Rr", 2);
+         arrive();
+       }},
+      {"the request answered already",
+       [](Side& s, const Arrive& arrive) {
+         s.desktop.RemoteControl();
+         s.desktop.CommandReceived("Rn", 2);
+         arrive();
+       }},
+  };
+  const QByteArray ry = RemoteAcceptCommand(640, 480);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Side s;
+    int arrived = 0;
+    c.run(s, [&] {
+      ++arrived;
+      const bool sharing = s.desktop.Sharing();
+      const bool button = s.port.buttonEnabled;
+      const std::size_t sent = s.port.sent.size();
+      const std::vector<int> notices = s.port.notices;
+      s.desktop.CommandReceived(ry.constData(), 6);
+      s.desktop.CommandReceived("Rn", 2);
+      EXPECT_FALSE(s.desktop.Viewing());
+      EXPECT_FALSE(s.port.viewerOpen);
+      EXPECT_EQ(s.desktop.Sharing(), sharing);
+      EXPECT_EQ(s.port.buttonEnabled, button);
+      EXPECT_EQ(s.port.sent.size(), sent);
+      EXPECT_EQ(s.port.notices, notices);
+    });
+    EXPECT_EQ(arrived, 1);
+  }
 }
 
 TEST_F(RemoteDesktopTest, CommandsOfAnyOtherLengthAreNoCommands) {
