@@ -25,7 +25,8 @@ class InputInjector {
 
   // Whether input can be played at all (a display with the test extension).
   virtual bool Available() const = 0;
-  // Whether the key of a virtual key code is down on the whole display now.
+  // Whether the key of a virtual key code is down now on one of the user's own keyboards:
+  // keys played through the test extension, the peer's among them, do not count.
   virtual bool KeyDown(std::uint8_t virtualKey) = 0;
 
   void Enable();
@@ -107,8 +108,9 @@ class FakeInputInjector : public InputInjector {
 // The X server's test extension on a connection of its own; null without a display.
 std::unique_ptr<InputInjector> MakeX11InputInjector();
 // The files the X11 screen and injector load their server extensions from the first time
-// either is made ("libXext.so.6" and "libXtst.so.6"): a test names missing ones to see what a
-// machine without them gets. Only before the first MakeX11ScreenSource or MakeX11InputInjector.
-void UseX11ExtensionFiles(std::string extension, std::string test);
+// either is made ("libXext.so.6", "libXtst.so.6" and "libXi.so.6"; an empty `input` keeps
+// its file): a test names missing ones to see what a machine without them gets. Only before
+// the first MakeX11ScreenSource or MakeX11InputInjector.
+void UseX11ExtensionFiles(std::string extension, std::string test, std::string input = {});
 
 }  // namespace media

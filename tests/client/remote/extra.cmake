@@ -10,3 +10,9 @@ target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE
   TOLBRIN_SCREEN_PEER="$<TARGET_FILE:${_helper}>")
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/client/calls/callstestutil.cpp)
+# The Alt+9 test presses keys on the X display's own keyboard, as the sharing side's user would,
+# while the peer's keys are played through the test extension.
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)
