@@ -110,7 +110,8 @@ void TTntForm25::createControls() {
   Image3->hide();
   // The mark of the own screen being shared: in front of the buttons it touches, whose clicks
   // it lets through (the remote-control button stops the sharing).
-  Image4 = panelText(this, "Image4", "TImage", QRect(QPoint(401, 239), callpictures::kSharingMarkSize));
+  Image4 =
+      panelText(this, "Image4", "TImage", QRect(QPoint(401, 239), callpictures::kSharingMarkSize));
   Image4->setPixmap(callpictures::SharingMark());
   Image4->setAttribute(Qt::WA_TransparentForMouseEvents);
   Image4->hide();

@@ -119,8 +119,7 @@ const InputFunctions* inputFunctions() {
     InputFunctions i;
     i.queryVersion = l.Get<std::remove_pointer_t<decltype(i.queryVersion)>>("XIQueryVersion");
     i.queryDevice = l.Get<std::remove_pointer_t<decltype(i.queryDevice)>>("XIQueryDevice");
-    i.freeDeviceInfo =
-        l.Get<std::remove_pointer_t<decltype(i.freeDeviceInfo)>>("XIFreeDeviceInfo");
+    i.freeDeviceInfo = l.Get<std::remove_pointer_t<decltype(i.freeDeviceInfo)>>("XIFreeDeviceInfo");
     i.getProperty = l.Get<std::remove_pointer_t<decltype(i.getProperty)>>("XIGetProperty");
     i.openDevice = l.Get<std::remove_pointer_t<decltype(i.openDevice)>>("XOpenDevice");
     i.closeDevice = l.Get<std::remove_pointer_t<decltype(i.closeDevice)>>("XCloseDevice");
@@ -366,8 +365,7 @@ class X11InputInjector : public InputInjector {
     if (!devices) return false;
     for (int i = 0; i < count; ++i) {
       const XIDeviceInfo& device = devices[i];
-      if (device.use != XISlaveKeyboard || !device.enabled || testDevice(device.deviceid))
-        continue;
+      if (device.use != XISlaveKeyboard || !device.enabled || testDevice(device.deviceid)) continue;
       XDevice* opened = xi_->openDevice(d_, static_cast<XID>(device.deviceid));
       if (!opened) continue;
       if (XDeviceState* state = xi_->queryState(d_, opened)) {

@@ -28,11 +28,11 @@ UserKeyboard::UserKeyboard(const std::string& display) : parts_(std::make_unique
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool test = testDevice &&
-                      XIGetProperty(parts_->display, devices[i].deviceid, testDevice, 0, 1, False,
-                                    AnyPropertyType, &type, &format, &items, &after,
-                                    &data) == Success &&
-                      data && items > 0 && data[0] != 0;
+    const bool test =
+        testDevice &&
+        XIGetProperty(parts_->display, devices[i].deviceid, testDevice, 0, 1, False,
+                      AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data && items > 0 && data[0] != 0;
     if (data) XFree(data);
     if (!test) parts_->keyboard = XOpenDevice(parts_->display, devices[i].deviceid);
   }
@@ -59,8 +59,8 @@ void UserKeyboard::Key(unsigned long keysym, bool down) {
   if (!Available()) return;
   const unsigned code = XKeysymToKeycode(parts_->display, keysym);
   if (!code) return;
-  XTestFakeDeviceKeyEvent(parts_->display, parts_->keyboard, code, down ? True : False, nullptr,
-                          0, CurrentTime);
+  XTestFakeDeviceKeyEvent(parts_->display, parts_->keyboard, code, down ? True : False, nullptr, 0,
+                          CurrentTime);
   XSync(parts_->display, False);
   if (down)
     parts_->down.insert(code);

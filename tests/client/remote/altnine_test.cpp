@@ -9,10 +9,10 @@
 
 #include "client/calls/peerchannel.h"
 #include "client/chat/hotkeys.h"
+#include "client/remote/remotedesktop.h"
 #include "client/roles/screensharing.h"
 #include "client/seam/role.h"
 #include "client/video/videostate.h"
-#include "client/remote/remotedesktop.h"
 #include "fakeremoteport.h"
 #include "platform/media/virtualkeys.h"
 #include "support/userkeyboard.h"
@@ -68,8 +68,8 @@ class AltNine : public ::testing::Test, public ScreenSharing {
   // One 100 ms period: twenty of the peer's 5 ms rounds, then the timer's tick.
   void Period(Peer peer) {
     for (int i = 0; i < 20 && peer != Peer::Quiet; ++i) {
-      const bool up = peer == Peer::JamsReleases ||
-                      (peer == Peer::JamsPressesAndReleases && i % 2 == 1);
+      const bool up =
+          peer == Peer::JamsReleases || (peer == Peer::JamsPressesAndReleases && i % 2 == 1);
       PeerKey(media::vk::Menu, 0x38, up);
       PeerKey('9', 0x0a, up);
       if (peer == Peer::JamsReleases) {

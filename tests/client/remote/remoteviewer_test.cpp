@@ -110,8 +110,9 @@ TEST(RemoteViewerScale, AtDisplayScaleTwo) {
   env.insert(QStringLiteral("TOLBRIN_VIEWER_SCALE"), QStringLiteral("2"));
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=RemoteViewerScale.AClickLandsOnTheSharersPixelUnderIt")});
+  run.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--gtest_filter=RemoteViewerScale.AClickLandsOnTheSharersPixelUnderIt")});
   ASSERT_TRUE(run.waitForFinished(60000));
   const QByteArray out = run.readAll();
   EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
