@@ -427,6 +427,15 @@ TEST_F(RemoteDesktopTest, TheButtonStopsEitherSideAndTellsThePeer) {
   EXPECT_EQ(b.port.Commands().back(), "Rd");
   Deliver(b, a);
   EXPECT_FALSE(a.desktop.Sharing());
+  // The sharing side's button stops its sharing, and its mark goes.
+  Share(a, b);
+  ASSERT_TRUE(a.desktop.Sharing() && a.port.sharingMark);
+  a.desktop.RemoteControl();
+  EXPECT_FALSE(a.desktop.Sharing());
+  EXPECT_FALSE(a.port.sharingMark);
+  EXPECT_EQ(a.port.Commands().back(), "Rd");
+  Deliver(a, b);
+  EXPECT_FALSE(b.desktop.Viewing());
   // With one player in the session the button does nothing.
   Side c;
   c.port.players = 1;
