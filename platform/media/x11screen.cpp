@@ -30,8 +30,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -77,13 +80,14 @@ struct InputFunctions {
   decltype(&XIQueryDevice) queryDevice = nullptr;
   decltype(&XIFreeDeviceInfo) freeDeviceInfo = nullptr;
   decltype(&XIGetProperty) getProperty = nullptr;
+  decltype(&XISelectEvents) selectEvents = nullptr;
   decltype(&XOpenDevice) openDevice = nullptr;
   decltype(&XCloseDevice) closeDevice = nullptr;
   decltype(&XQueryDeviceState) queryState = nullptr;
   decltype(&XFreeDeviceState) freeState = nullptr;
   bool complete() const {
-    return queryVersion && queryDevice && freeDeviceInfo && getProperty && openDevice &&
-           closeDevice && queryState && freeState;
+    return queryVersion && queryDevice && freeDeviceInfo && getProperty && selectEvents &&
+           openDevice && closeDevice && queryState && freeState;
   }
 };
 
@@ -121,6 +125,7 @@ const InputFunctions* inputFunctions() {
     i.queryDevice = l.Get<std::remove_pointer_t<decltype(i.queryDevice)>>("XIQueryDevice");
     i.freeDeviceInfo = l.Get<std::remove_pointer_t<decltype(i.freeDeviceInfo)>>("XIFreeDeviceInfo");
     i.getProperty = l.Get<std::remove_pointer_t<decltype(i.getProperty)>>("XIGetProperty");
+    i.selectEvents = l.Get<std::remove_pointer_t<decltype(i.selectEvents)>>("XISelectEvents");
     i.openDevice = l.Get<std::remove_pointer_t<decltype(i.openDevice)>>("XOpenDevice");
     i.closeDevice = l.Get<std::remove_pointer_t<decltype(i.closeDevice)>>("XCloseDevice");
     i.queryState = l.Get<std::remove_pointer_t<decltype(i.queryState)>>("XQueryDeviceState");
@@ -297,9 +302,10 @@ class X11InputInjector : public InputInjector {
     available_ = xtest_ && xtest_->queryExtension(d_, &event, &error, &major, &minor) == True;
     // The test extension marks its devices (the server's "XTEST Device" property).
     if (const InputFunctions* xi = inputFunctions()) {
-      int opcode = 0, firstEvent = 0, firstError = 0, xiMajor = 2, xiMinor = 0;
+      // 2.2: raw events come whatever grabs other clients hold.
+      int firstEvent = 0, firstError = 0, xiMajor = 2, xiMinor = 2;
       testDeviceAtom_ = XInternAtom(d_, "XTEST Device", True);
-      if (XQueryExtension(d_, "XInputExtension", &opcode, &firstEvent, &firstError) &&
+      if (XQueryExtension(d_, "XInputExtension", &xiOpcode_, &firstEvent, &firstError) &&
           xi->queryVersion(d_, &xiMajor, &xiMinor) == Success && testDeviceAtom_ != 0)
         xi_ = xi;
     }
@@ -312,6 +318,8 @@ class X11InputInjector : public InputInjector {
 
   bool KeyDown(std::uint8_t virtualKey) override {
     std::lock_guard lock(mu_);
+    // Asked on every tick while sharing: the pointer's events do not pile up unread.
+    readPointerEvents();
     char keys[32] = {};
     // The keys the peer plays come through the test extension's own keyboard and act on the
     // display as the user's would; only the user's keyboards count here. Without the input
@@ -341,6 +349,31 @@ class X11InputInjector : public InputInjector {
     if (!available_) return;
     xtest_->button(d_, static_cast<unsigned>(button), down, CurrentTime);
     XSync(d_, False);
+  }
+  bool UserPointerBusy() override {
+    std::lock_guard lock(mu_);
+    readPointerEvents();
+    return userPointerAt_ && std::chrono::steady_clock::now() - *userPointerAt_ <
+                                 std::chrono::milliseconds(kUserPointerHoldMs);
+  }
+  void Playing(bool on) override {
+    std::lock_guard lock(mu_);
+    if (!xi_) return;
+    // The raw events of every pointer, the test extension's too, and the changes of the
+    // device list (a device's number may then name another).
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) {
+      XISetMask(bits, XI_RawMotion);
+      XISetMask(bits, XI_RawButtonPress);
+      XISetMask(bits, XI_RawButtonRelease);
+      XISetMask(bits, XI_HierarchyChanged);
+    }
+    XIEventMask mask{XIAllDevices, static_cast<int>(sizeof(bits)), bits};
+    xi_->selectEvents(d_, DefaultRootWindow(d_), &mask, 1);
+    // Nothing of a sharing is left to read into the next.
+    XSync(d_, True);
+    userPointerAt_.reset();
+    testSources_.clear();
   }
   bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
     std::lock_guard lock(mu_);
@@ -387,6 +420,31 @@ class X11InputInjector : public InputInjector {
     return true;
   }
 
+  // Notes when a pointer of the user's own last moved or clicked.
+  void readPointerEvents() {
+    if (!xi_) return;
+    while (XPending(d_)) {
+      XEvent e;
+      XNextEvent(d_, &e);
+      XGenericEventCookie& c = e.xcookie;
+      if (c.type != GenericEvent || c.extension != xiOpcode_ || !XGetEventData(d_, &c)) continue;
+      if (c.evtype == XI_HierarchyChanged) {
+        testSources_.clear();
+      } else {
+        const auto* raw = static_cast<const XIRawEvent*>(c.data);
+        // Each move comes from its device and again from the master it is attached to.
+        if (raw->deviceid == raw->sourceid && !testSource(raw->sourceid))
+          userPointerAt_ = std::chrono::steady_clock::now();
+      }
+      XFreeEventData(d_, &c);
+    }
+  }
+  bool testSource(int id) {
+    const auto known = testSources_.find(id);
+    if (known != testSources_.end()) return known->second;
+    return testSources_[id] = testDevice(id);
+  }
+
   bool testDevice(int id) {
     Atom type = 0;
     int format = 0;
@@ -403,7 +461,10 @@ class X11InputInjector : public InputInjector {
   Display* d_;
   const TestFunctions* xtest_;
   const InputFunctions* xi_ = nullptr;
+  int xiOpcode_ = 0;
   Atom testDeviceAtom_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> userPointerAt_;
+  std::map<int, bool> testSources_;
   bool available_ = false;
 };
 

@@ -15,7 +15,7 @@
 
 #include "e2emessagefixture.h"
 #include "support/screenshots.h"
-#include "support/userkeyboard.h"
+#include "support/userinput.h"
 
 namespace e2e_remote_test {
 
@@ -142,7 +142,7 @@ TEST_F(E2eRemote, BControlsAsScreenAndAltNineOnAEndsIt) {
 
   // Alt+9 held on the keyboard of A's own display: B's viewer closes, A's mark goes.
   {
-    UserKeyboard keys(displayA_->Display().toStdString());
+    UserInput keys(displayA_->Display().toStdString());
     ASSERT_TRUE(keys.Available());
     keys.Key(XK_Alt_L, true);
     keys.Key(XK_9, true);

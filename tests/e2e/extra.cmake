@@ -36,7 +36,7 @@ target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${C
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
-target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp PROPERTIES
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES
   SKIP_UNITY_BUILD_INCLUSION ON)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)

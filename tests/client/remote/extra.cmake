@@ -12,7 +12,7 @@ target_sources(${TOLBRIN_TEST_TARGET} PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/client/calls/callstestutil.cpp)
 # The Alt+9 test presses keys on the X display's own keyboard, as the sharing side's user would,
 # while the peer's keys are played through the test extension.
-target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userkeyboard.cpp PROPERTIES
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES
   SKIP_UNITY_BUILD_INCLUSION ON)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)

@@ -332,6 +332,26 @@ TEST_F(RemoteDesktopTest, TheSharerPlaysEachMouseMessage) {
   EXPECT_EQ(right.injector->Events(), (Events{"move 1930 20", "move 1920 239"}));
 }
 
+TEST_F(RemoteDesktopTest, WhileTheUserMovesTheirOwnPointerThePeersWaits) {
+  Side a, b;
+  Share(a, b);
+  a.desktop.InjectMouseEvent(1, 1, RemoteLeftDown);
+  a.injector->ClearEvents();
+  a.injector->userPointer = true;
+  for (std::uint32_t m : {RemoteMouseMove, RemoteLeftDown, RemoteRightDown, RemoteRightUp,
+                          RemoteLeftDoubleClick, RemoteLeftUp}) {
+    const QByteArray c = Mouse(m, 10, 20);
+    a.desktop.CommandReceived(c.constData(), 14);
+  }
+  // Only the release of what the peer held before goes through.
+  EXPECT_EQ(a.injector->Events(), Events{"up 1"});
+  a.injector->userPointer = false;
+  a.injector->ClearEvents();
+  const QByteArray move = Mouse(RemoteMouseMove, 10, 20);
+  a.desktop.CommandReceived(move.constData(), 14);
+  EXPECT_EQ(a.injector->Events(), Events{"move 10 20"});
+}
+
 TEST_F(RemoteDesktopTest, InputIsPlayedOnlyWhileSharingAndWhatIsHeldGoesUpAtTheStop) {
   Side a, b;
   const QByteArray down = Mouse(RemoteLeftDown, 1, 1);

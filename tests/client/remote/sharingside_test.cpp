@@ -1,10 +1,13 @@
-// Alt+9 on the sharing side's own keyboard stops the sharing whatever the peer plays on the
-// same X display meanwhile: its key releases and presses and its pointer moves, played through
-// the test extension as every command of the peer is, neither keep the stop from working nor
-// make it. Needs the X server that the test run provides (xvfb-run).
+// The sharing side's user keeps the upper hand over what the peer plays on the same X display
+// (through the test extension, as every command of the peer is): Alt+9 on the user's own
+// keyboard stops the sharing whatever keys the peer releases or presses meanwhile, and the
+// user's own pointer is not taken back by the peer's moves and presses while the user moves
+// it. Needs the X server that the test run provides (xvfb-run).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <cstdlib>
 
 #include "client/calls/peerchannel.h"
@@ -15,9 +18,9 @@
 #include "client/video/videostate.h"
 #include "fakeremoteport.h"
 #include "platform/media/virtualkeys.h"
-#include "support/userkeyboard.h"
+#include "support/userinput.h"
 
-namespace altnine_test {
+namespace sharingside_test {
 
 // What the peer plays each 5 ms between two ticks of the 100 ms timer.
 enum class Peer { Quiet, JamsReleases, HoldsAltNine, JamsPressesAndReleases };
@@ -36,7 +39,7 @@ const char* NameOf(Peer p) {
   return "";
 }
 
-class AltNine : public ::testing::Test, public ScreenSharing {
+class SharingSide : public ::testing::Test, public ScreenSharing {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "no X server";
@@ -72,12 +75,14 @@ class AltNine : public ::testing::Test, public ScreenSharing {
           peer == Peer::JamsReleases || (peer == Peer::JamsPressesAndReleases && i % 2 == 1);
       PeerKey(media::vk::Menu, 0x38, up);
       PeerKey('9', 0x0a, up);
-      if (peer == Peer::JamsReleases) {
-        const QByteArray m = RemoteMouseCommandBody(RemoteMouseMove, 5, 5);
-        desktop->CommandReceived(m.constData(), static_cast<std::int32_t>(m.size()));
-      }
+      if (peer == Peer::JamsReleases) PeerMouse(RemoteMouseMove, 5, 5);
     }
     tracker.Tick();
+  }
+
+  void PeerMouse(std::uint32_t message, int x, int y) {
+    const QByteArray m = RemoteMouseCommandBody(message, x, y);
+    desktop->CommandReceived(m.constData(), static_cast<std::int32_t>(m.size()));
   }
 
   FakeRemotePort port;
@@ -86,7 +91,7 @@ class AltNine : public ::testing::Test, public ScreenSharing {
   HotKeyTracker tracker{{nullptr, [] { StopScreenSharingHotKey(); }}};
 };
 
-TEST_F(AltNine, TheUsersPressStopsTheSharingWhateverThePeerPlays) {
+TEST_F(SharingSide, AltNineOnTheUsersKeyboardStopsTheSharingWhateverThePeerPlays) {
   for (Peer peer :
        {Peer::Quiet, Peer::JamsReleases, Peer::HoldsAltNine, Peer::JamsPressesAndReleases}) {
     SCOPED_TRACE(NameOf(peer));
@@ -97,8 +102,8 @@ TEST_F(AltNine, TheUsersPressStopsTheSharingWhateverThePeerPlays) {
     EXPECT_TRUE(desktop->Sharing());
     // The user holds Alt+9 for 1.5 s: the sharing ends while it is held.
     {
-      UserKeyboard user;
-      ASSERT_TRUE(user.Available()) << "the display has no keyboard of its own";
+      UserInput user;
+      ASSERT_TRUE(user.Available()) << "the display has no keyboard and pointer of its own";
       user.Key(XK_Alt_L, true);
       user.Key(XK_9, true);
       for (int i = 0; i < 15 && desktop->Sharing(); ++i) Period(peer);
@@ -111,4 +116,38 @@ TEST_F(AltNine, TheUsersPressStopsTheSharingWhateverThePeerPlays) {
   }
 }
 
-}  // namespace altnine_test
+TEST_F(SharingSide, TheUsersOwnPointerIsNotTakenBackWhileTheUserMovesIt) {
+  Share();
+  UserInput user;
+  ASSERT_TRUE(user.Available()) << "the display has no keyboard and pointer of its own";
+  PeerMouse(RemoteMouseMove, 5, 5);
+  EXPECT_EQ(user.PointerAt(), std::make_pair(5, 5));
+  // A press of the peer's before the user takes the pointer.
+  PeerMouse(RemoteRightDown, 5, 5);
+  ASSERT_TRUE(user.ButtonDown(3));
+  // The user moves to a button; the peer keeps pinning the pointer and clicking.
+  for (int i = 0; i < 20; ++i) {
+    user.MoveTo(200 + i, 150);
+    for (int j = 0; j < 5; ++j) {
+      PeerMouse(RemoteMouseMove, 5, 5);
+      PeerMouse(RemoteLeftDown, 5, 5);
+    }
+    EXPECT_EQ(user.PointerAt(), std::make_pair(200 + i, 150)) << i;
+    EXPECT_FALSE(user.ButtonDown(1)) << i;
+  }
+  // What the peer held before goes up as ever.
+  PeerMouse(RemoteRightUp, 5, 5);
+  EXPECT_FALSE(user.ButtonDown(3));
+  // Once the user leaves the pointer alone the peer has it again.
+  QElapsedTimer waited;
+  waited.start();
+  while (user.PointerAt() != std::make_pair(5, 5) &&
+         waited.elapsed() < 5 * media::kUserPointerHoldMs) {
+    PeerMouse(RemoteMouseMove, 5, 5);
+    QThread::msleep(20);
+  }
+  EXPECT_EQ(user.PointerAt(), std::make_pair(5, 5));
+  EXPECT_GE(waited.elapsed(), media::kUserPointerHoldMs / 2);
+}
+
+}  // namespace sharingside_test
