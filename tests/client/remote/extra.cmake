@@ -16,3 +16,6 @@ target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES
   SKIP_UNITY_BUILD_INCLUSION ON)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)
+# They press keys and move the pointer of the run's X display, as tests/platform/media's X11
+# tests do: they take turns with that folder, under its lock (a suite holds one lock only).
+list(APPEND TOLBRIN_TEST_PROPERTIES RESOURCE_LOCK sound_daemon)
