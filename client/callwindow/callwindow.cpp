@@ -108,7 +108,12 @@ void TTntForm25::createControls() {
   connect(ElCheckBox2, &QCheckBox::toggled, this, [](bool on) { TheVideoSender().SetSending(on); });
   Image3 = panelText(this, "Image3", "TImage", QRect(4, 148, 16, 16));
   Image3->hide();
-  Image4 = panelText(this, "Image4", "TImage", QRect(401, 239, 16, 16));
+  // The mark of the own screen being shared: in front of the buttons it touches, whose clicks
+  // it lets through (the remote-control button stops the sharing).
+  Image4 =
+      panelText(this, "Image4", "TImage", QRect(QPoint(401, 239), callpictures::kSharingMarkSize));
+  Image4->setPixmap(callpictures::SharingMark());
+  Image4->setAttribute(Qt::WA_TransparentForMouseEvents);
   Image4->hide();
 
   auto bar = [this](const char* name, QRect place, Qt::Orientation o, int max, const char* cls) {
@@ -172,6 +177,7 @@ void TTntForm25::createButtons() {
   TntSpeedButton6->setIcon(callpictures::RemoteVideoMenu());
   TntSpeedButton7->setIcon(callpictures::HangUp());
   TntSpeedButton7->setIconSize(callpictures::kHangUpSize);
+  Image4->raise();
   ShowMessagePicture(true);
   connect(TntSpeedButton1, &QToolButton::clicked, this, &TTntForm25::TntSpedButton1Click);
   connect(TntSpeedButton2, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton2Click);

@@ -23,4 +23,7 @@ target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${C
 add_dependencies(${TOLBRIN_TEST_TARGET} tolbrin-sign-upgrade)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
-target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_media)
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)
