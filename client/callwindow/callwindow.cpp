@@ -156,6 +156,32 @@ void TTntForm25::createControls() {
   ElLabel1 = panelText(this, "ElLabel1", "TPanel", QRect(208, 255, 129, 16));
   ElLabel2 = panelText(this, "ElLabel2", "TPanel", QRect(208, 240, 129, 16), "320 x 240");
   Label1 = panelText(this, "Label1", "TTntLabel", QRect(410, 248, 40, 14), "ALT+9");
+
+  // Over the own preview, so that the window keeps its size and every control its place.
+  auto status = [this](QLabel* l) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
+    l->hide();
+    return l;
+  };
+  TntLabel6 = status(panelText(this, "TntLabel6", "TTntLabel", QRect(0, 128, 80, 16), "安全码"));
+  TntLabel6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TntLabel6->setToolTip(QString::fromUtf8("与对方互读安全码：两边相同，通话中间就没有他人。"));
+  ElLabel3 = status(panelText(this, "ElLabel3", "TPanel", QRect(80, 128, 96, 16)));
+  ElLabel3->setToolTip(TntLabel6->toolTip());
+  QFont code = ElLabel3->font();
+  code.setBold(true);
+  code.setStyleHint(QFont::Monospace);
+  ElLabel3->setFont(code);
+}
+
+void TTntForm25::ShowSecurityCode(const QString& code) {
+  ElLabel3->setText(QStringLiteral(" ") + code);
+  TntLabel6->setVisible(!code.isEmpty());
+  ElLabel3->setVisible(!code.isEmpty());
 }
 
 void TTntForm25::createButtons() {
@@ -278,8 +304,11 @@ void TTntForm25::closeEvent(QCloseEvent* event) {
 }
 
 void TTntForm25::showEvent(QShowEvent* event) {
-  if (CallPlayers() >= 2)
+  if (CallPlayers() >= 2) {
     ElLabel1->setText(QStringLiteral("%1 %2").arg(CallSetup.currentPeer).arg(CallSetup.nickname));
+    const auto channel = CurrentPeerChannel();
+    ShowSecurityCode(channel ? channel->AuthString() : QString());
+  }
   // The call's start sets the delay back; the bar shows it without setting it again.
   const QSignalBlocker quiet(janTracker1);
   janTracker1->setValue(TheAudioReceiver().Delay());

@@ -98,6 +98,7 @@ Result SessionCore::FindHost(const QString& address, std::uint16_t port, std::ui
   if (enet_address_set_host_ip(&s.target, address.toLatin1().constData()) != 0)
     return kErrAddressing;
   s.target.port = port;
+  if (!PeerMayBeAt(s.target.host)) return kErrAddressing;
   s.attemptsLeft = attempts;
   s.intervalMs = retryIntervalMs > 0 ? retryIntervalMs : Session::kDefaultRetryIntervalMs;
   s.nonce = admission::RandomPlayerId();
@@ -145,6 +146,7 @@ Result SessionCore::Connect(const HostAnswer& answer) {
   std::lock_guard lock(mu_);
   if (!started_ || closed_ || role_ != Role::Dialler) return kErrNotReady;
   if (remoteId_.load() != 0 || requests_.connect || connecting_) return kErrNotReady;
+  if (!admission::PeerMayBeAt(options_.peerHosts, answer.host.ipv4)) return kErrAddressing;
   requests_.connect = answer;
   connecting_ = true;
   Wake();
@@ -371,7 +373,7 @@ bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, 
   if (size < 2 || data[0] != 0xFF || data[1] != 0xFF) return false;
   if (role_ == Role::Host) {
     const auto q = wire::ParseQuery(data, size);
-    if (q && q->application == options_.application) {
+    if (q && q->application == options_.application && PeerMayBeAt(from.host)) {
       const QByteArray reply = wire::BuildReply(
           {options_.application, q->nonce, core_detail::Utf8Name(options_.sessionName)});
       ENetBuffer b;
@@ -431,6 +433,10 @@ void SessionCore::EndConnect(Result result) {
     connecting_ = false;
   }
   Notify([&] { handler_.ConnectComplete(result); });
+}
+
+bool SessionCore::PeerMayBeAt(std::uint32_t enetHost) const {
+  return admission::PeerMayBeAt(options_.peerHosts, qFromBigEndian(enetHost));
 }
 
 SessionCore::Link* SessionCore::LinkOf(ENetPeer* peer) const {

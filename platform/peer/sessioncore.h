@@ -41,6 +41,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void ReturnBuffer(BufferHandle buffer);
   void AnswerKeyQuestion(bool trust);
   SealDrops Dropped() const { return {unopened_.load(), replayed_.load()}; }
+  std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
   void Close();
@@ -71,7 +72,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     State state = State::Connecting;
     PlayerId player = 0;
     QByteArray name;
-    QByteArray key;  // the other side's identity key, once its seal opened
+    QByteArray key;               // the other side's identity key, once its seal opened
+    handshake::Key commitment{};  // host: the dialler's commitment to its ephemeral key
+    QString authString;
     Clock::time_point deadline;
     std::unique_ptr<handshake::Ephemeral> ephemeral;
     std::unique_ptr<handshake::Keys> keys;
@@ -112,7 +115,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnControl(Link& link, const std::uint8_t* data, std::size_t size);
   void OnHello(Link& link, const wire::Hello& hello);
   void OnChallenge(Link& link, const wire::Challenge& challenge);
-  void OnProof(Link& link, const handshake::SealedIdentity& sealed);
+  void OnProof(Link& link, const handshake::Key& key, const handshake::SealedIdentity& sealed);
   void OnAccept(Link& link, const handshake::SealedIdentity& sealed);
   void OnConfirm(Link& link, const handshake::ConfirmTag& tag);
   void OnHold(Link& link, std::uint32_t ms);
@@ -137,6 +140,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void DropLink(Link* link);
   Link* LinkOf(ENetPeer* peer) const;
   bool Busy() const;
+  // Whether the peer may be at `enetHost` (ENet's network order).
+  bool PeerMayBeAt(std::uint32_t enetHost) const;
 
   // Runs a handler call unless the session was given up from inside one.
   template <class F>
@@ -171,6 +176,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   handshake::Identity identity_;
   std::atomic<std::size_t> unopened_{0};
   std::atomic<std::size_t> replayed_{0};
+  std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
 
   // The service thread's own.
   ENetHost* host_ = nullptr;

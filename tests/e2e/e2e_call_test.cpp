@@ -224,6 +224,10 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   EXPECT_TRUE(Value(B(), Cmd("text", {{"path", "TntForm25/ElLabel1"}}))
                   .toString()
                   .startsWith(QStringLiteral("%1 ").arg(kA)));
+  // Both windows show the same security code, as no one stands between them.
+  const QString codeA = Value(A(), Cmd("text", {{"path", "TntForm25/ElLabel3"}})).toString();
+  EXPECT_EQ(codeA.trimmed().size(), 4) << codeA.toStdString();
+  EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/ElLabel3"}})).toString(), codeA);
 
   int first = -1, later = -1;
   ASSERT_TRUE(ShowsPattern(A(), "call-a-sees-b.png", &first));
