@@ -1,5 +1,6 @@
 // On an X server of the test's own with a real window manager (openbox): the program's
-// notices, question boxes and file dialogs open above its always-on-top main window, which
+// notices, question boxes, file dialogs, prompts and message boxes open above its
+// always-on-top main window, which
 // has the focus (a window manager puts a window that does not take the focus below the
 // focused one unless it is transient for a window), and a window placed below the bottom of
 // the screen opens inside the work area.
@@ -89,7 +90,7 @@ class Display : public ::testing::Test {
   QString display_;
 };
 
-TEST_F(Display, NoticesQuestionsAndFileDialogsAreAboveTheMainWindowAndInsideTheWorkArea) {
+TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkArea) {
   peer_.setProcessEnvironment(Environment());
   peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   peer_.start(QStringLiteral(TOLBRIN_STACKING_PEER), {});
@@ -101,7 +102,7 @@ TEST_F(Display, NoticesQuestionsAndFileDialogsAreAboveTheMainWindowAndInsideTheW
     if (line == "ready") break;
     windows[line.section(' ', 0, 0).toStdString()] = line.section(' ', 1, 1);
   }
-  for (const char* name : {"main", "notice", "question", "dialog", "low"})
+  for (const char* name : {"main", "notice", "question", "dialog", "exists", "message", "low"})
     ASSERT_EQ(windows.count(name), 1u) << name;
 
   // Once the window manager lists them all, each of the program's boxes is above the main
@@ -117,7 +118,7 @@ TEST_F(Display, NoticesQuestionsAndFileDialogsAreAboveTheMainWindowAndInsideTheW
   const auto at = [&](const char* name) {
     return stack.indexOf(QRegularExpression(windows[name], QRegularExpression::CaseInsensitiveOption));
   };
-  for (const char* name : {"notice", "question", "dialog"})
+  for (const char* name : {"notice", "question", "dialog", "exists", "message"})
     EXPECT_GT(at(name), at("main")) << name << " lies behind the main window; bottom to top: "
                                     << stack.join(' ').toStdString();
 

@@ -1,14 +1,16 @@
 // The program's windows on an X server with a window manager, for the stacking test: an
-// always-on-top main window that has the focus, then a notice, a question box and a transfer's
-// open dialog over it (each modal one opened from inside the loop of the one before), and a
-// window placed by the program below the bottom of the screen. Then the main window raises
-// itself. Each line it prints names a
+// always-on-top main window that has the focus, then a notice, a question box, a transfer's
+// open dialog, the "file exists" prompt and a message box over it (each modal one opened from
+// inside the loop of the one before), and a window placed by the program below the bottom of
+// the screen. Then the main window raises itself. Each line it prints names a
 // window and its X window number ("main 0x1a00003"); "ready" follows the last. It ends when
 // its standard input ends, and after a minute at the latest.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -16,10 +18,12 @@
 #include <functional>
 
 #include "client/files/filedialogs.h"
+#include "client/files/fileexistsform.h"
 #include "client/seam/mainwindowparts.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
 #include "client/ui/windowplacement.h"
+#include "platform/win/messagebox.h"
 
 namespace {
 
@@ -80,13 +84,30 @@ int main(int argc, char** argv) {
       Print("question", box);
       WhenShown<QFileDialog>([&](QFileDialog* dialog) {
         Print("dialog", dialog);
-        // The main window brings itself to the top (as its docking does when it slides in):
-        // what is for it stays above it.
-        main.raise();
-        low.show();
-        Print("low", &low);
-        std::printf("ready\n");
-        std::fflush(stdout);
+        WhenShown<TTntForm32>([&](TTntForm32* exists) {
+          Print("exists", exists);
+          WhenShown<QMessageBox>([&](QMessageBox* message) {
+            Print("message", message);
+            // The main window brings itself to the top (as its docking does when it slides
+            // in): what is for it stays above it.
+            main.raise();
+            low.show();
+            Print("low", &low);
+            // A picture of the screen with the window manager's frames, for a look, where the
+            // run keeps pictures; it is taken once the frames had time to be drawn.
+            const QString folder = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
+            QTimer::singleShot(folder.isEmpty() ? 0 : 500, [folder] {
+              if (!folder.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/stacking.png");
+              std::printf("ready\n");
+              std::fflush(stdout);
+            });
+          });
+          win::messageBoxes().show(nullptr, QStringLiteral("File not found."),
+                                   QStringLiteral("Open"), win::BoxIcon::Warning,
+                                   win::BoxButtons::Ok);
+        });
+        (new TTntForm32)->Ask(true);
       });
       AskTransferFile(TransferDialog::Open);
     });
