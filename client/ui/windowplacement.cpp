@@ -49,19 +49,36 @@ QWidget* ShownOwner(const QWidget* w) {
   return nullptr;
 }
 
+// Whether `w` is to be transient for the main window: a box of the program that is not for
+// another shown window.
+bool ForMainWindow(const QWidget* w, const QWidget* main) {
+  const QWindow* own = w->windowHandle();
+  if (!main || main == w || !own || !StacksAboveMainWindow(w)) return false;
+  const QWindow* parent = own->transientParent();
+  return !parent || parent == main->windowHandle() || !parent->isVisible();
+}
+
 void KeepAboveMainWindow(QWidget* w) {
   QWidget* main = MainWindow();
-  QWindow* own = w->windowHandle();
-  if (!main || main == w || !own || !StacksAboveMainWindow(w)) return;
-  const QWindow* parent = own->transientParent();
-  if (parent && parent->isVisible()) return;  // above the shown window it is for
-  if (QWindow* mainWindow = main->windowHandle()) own->setTransientParent(mainWindow);
+  if (ForMainWindow(w, main)) vcl::desktop().SetTransientFor(w, main);
+}
+
+// The main window has come on the screen (the wizard or the login dialog has gone, it came
+// back from the tray): a window manager takes a window as transient for it only while it is
+// on the screen, so the boxes shown while it was not are made transient for it again, and
+// brought above it.
+void MainWindowExposed() {
+  QWidget* main = MainWindow();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !ForMainWindow(w, main)) continue;
+    vcl::desktop().SetTransientFor(w, main);
+    vcl::desktop().Raise(w);
+  }
 }
 
 void PlaceInside(QWidget* w) {
   if (w == MainWindow()) return;  // it docks and slides partly off the screen by itself
-  if (w->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
-    return;
+  if (w->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized)) return;
   const QMargins frame = ExpectedFrame(w);
   const QRect work = vcl::desktop().WorkArea(w);
   // A window's position is that of its frame; the inner rectangle lies inside it.
@@ -85,9 +102,18 @@ class Placement : public QObject {
     if (e->type() == QEvent::Show && !e->spontaneous() && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (w->isWindow()) PlaceShownWindow(w);
+    } else if (e->type() == QEvent::Expose) {
+      const QWidget* main = MainWindow();
+      const bool exposed =
+          main && main->windowHandle() == watched && main->windowHandle()->isExposed();
+      if (exposed && !mainExposed_) MainWindowExposed();
+      if (main && main->windowHandle() == watched) mainExposed_ = exposed;
     }
     return false;
   }
+
+ private:
+  bool mainExposed_ = false;
 };
 
 }  // namespace windowplacement

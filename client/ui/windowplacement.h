@@ -6,7 +6,10 @@
 //   boxes, file dialogs and the boxes they open too) is made transient for the main window
 //   unless it already is for another window that is shown; a window manager keeps a
 //   transient window above the one it is for, in that window's layer, so it cannot open
-//   behind the main window or fall behind it when the main window is raised;
+//   behind the main window or fall behind it when the main window is raised. A window
+//   manager takes a window as transient only for one on the screen: when the main window
+//   comes on the screen (after the wizard or the login dialog, back from the tray), the boxes
+//   shown meanwhile are made transient for it again and brought above it;
 // - every window but the main window (which docks and slides partly off the screen) and a
 //   full-screen or maximised one opens inside the work area of its screen: one the program
 //   placed keeps its place, moved in as far as needed, and one it did not place is centred

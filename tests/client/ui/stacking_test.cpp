@@ -1,9 +1,9 @@
 // On an X server of the test's own with a real window manager (openbox): the program's
 // notices, question boxes, file dialogs, prompts and message boxes open above its
-// always-on-top main window, which
-// has the focus (a window manager puts a window that does not take the focus below the
-// focused one unless it is transient for a window), and a window placed below the bottom of
-// the screen opens inside the work area.
+// always-on-top main window, which has the focus (a window manager puts a window that does not
+// take the focus below the focused one unless it is transient for a window), and stay above
+// it when it raises itself; a notice shown before the main window came is above it too; and
+// a window placed below the bottom of the screen opens inside the work area.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -33,8 +33,9 @@ class Display : public ::testing::Test {
     wm_.setProcessEnvironment(Environment());
     wm_.start("openbox", {"--sm-disable"});
     ASSERT_TRUE(wm_.waitForStarted(kWaitMs));
-    ASSERT_TRUE(Until([&] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("0x"); }))
-        << "the window manager did not start";
+    ASSERT_TRUE(Until([&] {
+      return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("0x");
+    })) << "the window manager did not start";
   }
   void TearDown() override {
     for (QProcess* p : {&peer_, &wm_, &xvfb_}) {
@@ -75,7 +76,8 @@ class Display : public ::testing::Test {
     const QString list = Run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
     QStringList ids;
     static const QRegularExpression id("0x[0-9a-fA-F]+");
-    for (auto it = id.globalMatch(list.section('#', 1)); it.hasNext();) ids << it.next().captured(0);
+    for (auto it = id.globalMatch(list.section('#', 1)); it.hasNext();)
+      ids << it.next().captured(0);
     return ids;
   }
   // One figure of xwininfo's answer for a window ("Absolute upper-left Y", "Height").
@@ -102,7 +104,8 @@ TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkA
     if (line == "ready") break;
     windows[line.section(' ', 0, 0).toStdString()] = line.section(' ', 1, 1);
   }
-  for (const char* name : {"main", "notice", "question", "dialog", "exists", "message", "low"})
+  for (const char* name :
+       {"main", "early", "notice", "question", "dialog", "exists", "message", "low"})
     ASSERT_EQ(windows.count(name), 1u) << name;
 
   // Once the window manager lists them all, each of the program's boxes is above the main
@@ -116,11 +119,12 @@ TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkA
   });
   ASSERT_TRUE(listed) << "bottom to top: " << stack.join(' ').toStdString();
   const auto at = [&](const char* name) {
-    return stack.indexOf(QRegularExpression(windows[name], QRegularExpression::CaseInsensitiveOption));
+    return stack.indexOf(
+        QRegularExpression(windows[name], QRegularExpression::CaseInsensitiveOption));
   };
-  for (const char* name : {"notice", "question", "dialog", "exists", "message"})
-    EXPECT_GT(at(name), at("main")) << name << " lies behind the main window; bottom to top: "
-                                    << stack.join(' ').toStdString();
+  for (const char* name : {"early", "notice", "question", "dialog", "exists", "message"})
+    EXPECT_GT(at(name), at("main"))
+        << name << " lies behind the main window; bottom to top: " << stack.join(' ').toStdString();
 
   // The work area is the screen here (no panels); the low window's frame ends above its
   // bottom.
@@ -130,7 +134,8 @@ TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkA
     top = WindowFigure(low, "Absolute upper-left Y");
     height = WindowFigure(low, "Height");
     return top >= 0 && height == 460;
-  })) << top << " " << height;
+  })) << top
+      << " " << height;
   EXPECT_LE(top + height, 1024) << "the window reaches down to " << top + height;
   EXPECT_GE(top, 0);
   peer_.closeWriteChannel();

@@ -40,10 +40,11 @@ class ShownWindows : public ::testing::Test {
  protected:
   void SetUp() override { InstallWindowPlacement(); }
   void TearDown() override { mainwindowparts::Show(nullptr, nullptr); }
-  vcl::ScopedDesktop desktop{std::make_unique<vcl::FakeDesktop>(QRect(0, 0, 1024, 1024), kWork)};
+  vcl::FakeDesktop* fake = new vcl::FakeDesktop(QRect(0, 0, 1024, 1024), kWork);
+  vcl::ScopedDesktop desktop{std::unique_ptr<vcl::Desktop>(fake)};
 };
 
-TEST_F(ShownWindows, OpenInsideTheWorkAreaAndTheMainWindowStaysWhereItIs) {
+TEST_F(ShownWindows, OpenInsideTheWorkAreaAboveTheMainWindowWhichStaysWhereItIs) {
   QWidget main(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   main.setGeometry(1000, 300, 96, 350);  // docked at the right, mostly off the screen
   mainwindowparts::Show(&main, nullptr);
@@ -62,10 +63,15 @@ TEST_F(ShownWindows, OpenInsideTheWorkAreaAndTheMainWindowStaysWhereItIs) {
   QWidget unplaced(nullptr, Qt::Dialog);
   unplaced.resize(200, 100);
   unplaced.show();
-  const QRect inner(unplaced.pos() + QPoint(ExpectedFrame(&unplaced).left(),
-                                            ExpectedFrame(&unplaced).top()),
-                    unplaced.size());
+  const QRect inner(
+      unplaced.pos() + QPoint(ExpectedFrame(&unplaced).left(), ExpectedFrame(&unplaced).top()),
+      unplaced.size());
   EXPECT_LE((inner.center() - kWork.center()).manhattanLength(), 2);
+
+  // A dialog is kept above the main window; a window of its own is not.
+  EXPECT_EQ(fake->transients.value(&unplaced), &main);
+  EXPECT_FALSE(fake->transients.contains(&low));
+  EXPECT_FALSE(fake->transients.contains(&main));
 }
 
 }  // namespace windowplacement_test

@@ -1,10 +1,11 @@
-// The program's windows on an X server with a window manager, for the stacking test: an
-// always-on-top main window that has the focus, then a notice, a question box, a transfer's
-// open dialog, the "file exists" prompt and a message box over it (each modal one opened from
+// The program's windows on an X server with a window manager, for the stacking test: a notice
+// shown before the always-on-top main window is (as the registration wizard's success notice
+// is), then the main window with the focus, then a notice, a question box, a transfer's open
+// dialog, the "file exists" prompt and a message box over it (each modal one opened from
 // inside the loop of the one before), and a window placed by the program below the bottom of
-// the screen. Then the main window raises itself. Each line it prints names a
-// window and its X window number ("main 0x1a00003"); "ready" follows the last. It ends when
-// its standard input ends, and after a minute at the latest.
+// the screen. Then the main window raises itself. Each line it prints names a window and its
+// X window number ("main 0x1a00003"); "ready" follows the last. It ends when its standard
+// input ends, and after a minute at the latest.
 #include <unistd.h>
 
 #include <QApplication>
@@ -66,9 +67,15 @@ int main(int argc, char** argv) {
   main.setGeometry(420, 300, 96, 350);
   mainwindowparts::Show(&main, nullptr);
   InstallWindowPlacement();
-  main.show();
-  main.activateWindow();
   Print("main", &main);
+  TTntForm22* early =
+      ShowNotice(0, 0, QStringLiteral("Registration succeeded"), QStringLiteral("Notice"), 100000);
+  Print("early", early);
+  // The main window comes once the window manager has had the time to take the notice on.
+  QTimer::singleShot(200, [&] {
+    main.show();
+    main.activateWindow();
+  });
 
   // A window the program places too low: 460 pixels tall at 579 on a 1024-pixel screen.
   QWidget low;
@@ -76,8 +83,8 @@ int main(int argc, char** argv) {
   low.resize(400, 460);
   low.move(300, 579);
 
-  QTimer::singleShot(300, [&] {
-    TTntForm22* notice = ShowNotice(0, 0, QStringLiteral("Registration succeeded"),
+  QTimer::singleShot(400, [&] {
+    TTntForm22* notice = ShowNotice(0, 0, QStringLiteral("The e-mail address is not valid."),
                                     QStringLiteral("Notice"), 100000);
     Print("notice", notice);
     WhenShown<TTntForm26>([&](TTntForm26* box) {
