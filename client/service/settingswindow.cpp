@@ -118,7 +118,7 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
                                "TntRadioButton6", "TElRadioButton");
   TntRadioButton6->setGeometry(248, 40, 130, 18);
   TntRadioButton4->setChecked(true);
-  TntGroupBox7 = vcl::named(new QGroupBox(TntTabSheet1), "TntGroupBox7", "TTntGroupBox");
+  TntGroupBox7 = vcl::named(new QGroupBox(TntTabSheet1), "TntGroupBox7", "TElGroupBox");
   TntGroupBox7->setGeometry(8, 64, 368, 140);
   TntLabel2 = Label(TntGroupBox7, "TntLabel2", "代理地址", 8, 10);
   TntEdit13 = Edit(TntGroupBox7, "TntEdit13", "TTntEdit", 31, 112, 10, 240);
