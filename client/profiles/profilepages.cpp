@@ -155,6 +155,10 @@ QComboBox* TextList(QWidget* parent, const char* name, int maxLength, const QStr
   return c;
 }
 
+int ProgramPortraitCount() {
+  return MainWindowObject() ? ProgramPortraits().online.Count() : 0;
+}
+
 QComboBox* PortraitBox(QWidget* parent, int portraits) {
   auto* c = vcl::named(new QComboBox(parent), "ComboBox1", "TComboBox");
   c->setIconSize(QSize(32, 32));
