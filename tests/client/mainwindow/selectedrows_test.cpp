@@ -45,7 +45,7 @@ int TextPixels(const QImage& image, const QRect& rect) {
 // Row `row` of `view` selected and current, as a click leaves it, in a window that has the
 // focus; how many pixels of text the insides of its cells show (their edges hold the grid
 // lines and the focus box).
-int SelectedRowText(QAbstractItemView* view, int row) {
+int SelectedRowText(QAbstractItemView* view, int row, const QString& picture) {
   view->window()->show();
   QApplication::setActiveWindow(view->window());
   const QModelIndex first = view->model()->index(row, 0);
@@ -54,10 +54,8 @@ int SelectedRowText(QAbstractItemView* view, int row) {
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view->setFocus();
   const QImage shot = view->viewport()->grab().toImage();
-  if (!qEnvironmentVariableIsEmpty("TOLBRIN_SCREENSHOT_DIR")) {
-    static int n = 0;
-    shot.save(QDir(ScreenshotFolder()).filePath(QStringLiteral("selected-row-%1.png").arg(n++)));
-  }
+  if (!qEnvironmentVariableIsEmpty("TOLBRIN_SCREENSHOT_DIR"))
+    shot.save(QDir(ScreenshotFolder()).filePath(picture + QStringLiteral(".png")));
   int text = 0;
   for (int column = 0; column < view->model()->columnCount(); ++column) {
     const QRect cell =
@@ -100,7 +98,7 @@ class SelectedRows : public ::testing::Test {
     grid.SetRowCount(2);
     grid.resize(300, 80);
     return {{"system-message history", history.TntListView1, 0},
-            {"message manager's tree", manager.TreeView1, 0},
+            {"message manager tree", manager.TreeView1, 0},
             {"search results", &grid, 0}};
   }
 
@@ -116,7 +114,10 @@ TEST_F(SelectedRows, TheSelectedRowShowsItsTextInEverySkinAndScheme) {
   QStringList faults;
   const auto check = [&](const QString& look) {
     for (const auto& [name, view, row] : views) {
-      const int text = SelectedRowText(view, row);
+      QString picture = QStringLiteral("selected-row %1 %2").arg(name, look);
+      picture.remove(QStringLiteral(".msstyles")).remove(QStringLiteral("skins/"));
+      picture.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+      const int text = SelectedRowText(view, row, picture);
       if (text < 12) faults << QStringLiteral("%1, %2: %3 text pixels").arg(look, name).arg(text);
     }
   };
