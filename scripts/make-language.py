@@ -15,7 +15,7 @@ import sys
 
 LANGUAGES = ["Chinese", "ChineseT", "English"]
 LIST_EXTENSIONS = [".occ", ".gen", ".sx", ".bld", ".hor", ".mt"]
-MESSAGE_LINES = 100
+MESSAGE_LINES = 101
 MAX_TEXT = 479
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

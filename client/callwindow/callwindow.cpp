@@ -27,6 +27,7 @@
 #include "client/roles/pendingmessages.h"
 #include "client/seam/role.h"
 #include "client/store/appstate.h"
+#include "client/ui/fittedlabel.h"
 #include "client/ui/menupainter.h"
 #include "client/video/videopanels.h"
 #include "client/video/videoplayer.h"
@@ -40,6 +41,14 @@ namespace callwindow_cpp {
 QLabel* panelText(QWidget* parent, const char* name, const char* cls, QRect place,
                   const char* text = "") {
   auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, cls);
+  l->setGeometry(place);
+  return l;
+}
+
+// A one-line label of a fixed place that a translation may outgrow: drawn in a face that fits.
+QLabel* fittedText(QWidget* parent, const char* name, QRect place, const char* text) {
+  auto* l = vcl::named(new FittedLabel(parent), name, "TElLabel");
+  l->setText(QString::fromUtf8(text));
   l->setGeometry(place);
   return l;
 }
@@ -129,17 +138,17 @@ void TTntForm25::createControls() {
   janTracker1 = bar("janTracker1", QRect(78, 242, 92, 22), Qt::Horizontal, 2800, "TjanTracker");
   // The delay bar's label sits beside it, below the volume bars: above it the label would
   // cover the frame figures' row. A long translation takes two lines.
-  QLabel* delay = panelText(this, "TntLabel1", "TTntLabel", QRect(0, 236, 76, 30), "声音延迟");
+  QLabel* delay = panelText(this, "TntLabel1", "TElLabel", QRect(0, 236, 76, 30), "声音延迟");
   delay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   delay->setWordWrap(true);
   connect(janTracker1, &QSlider::valueChanged, this, &TTntForm25::janTracker1ChangedValue);
   connect(TrackBar1, &QSlider::valueChanged, this, &TTntForm25::TrackBar1ChangedValue);
   connect(TrackBar2, &QSlider::valueChanged, this, &TTntForm25::TrackBar2ChangedValue);
 
-  panelText(this, "TntLabel2", "TTntLabel", QRect(146, 200, 28, 16), "BPS");
-  panelText(this, "TntLabel3", "TTntLabel", QRect(146, 216, 28, 16), "FPS");
-  panelText(this, "TntLabel4", "TTntLabel", QRect(48, 184, 48, 14), "发送");
-  panelText(this, "TntLabel5", "TTntLabel", QRect(97, 184, 48, 14), "接收");
+  fittedText(this, "TntLabel2", QRect(146, 200, 28, 16), "BPS");
+  fittedText(this, "TntLabel3", QRect(146, 216, 28, 16), "FPS");
+  fittedText(this, "TntLabel4", QRect(48, 184, 48, 14), "发送");
+  fittedText(this, "TntLabel5", QRect(97, 184, 48, 14), "接收");
   auto figure = [this](const char* name, QRect place, const char* hint) {
     QLabel* l = panelText(this, name, "TTntStaticText", place, "0");
     l->setToolTip(QString::fromUtf8(hint));

@@ -14,7 +14,7 @@ QPointer<TTntForm36> TntForm36;
 namespace devicewizard_cpp {
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int top) {
-  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TTntLabel");
+  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TElLabel");
   l->setGeometry(8, top + 3, 130, 16);
   return l;
 }
@@ -42,7 +42,7 @@ TTntForm36::TTntForm36(QWidget* parent) : TTntForm(QStringLiteral("TntForm36"), 
   TntComboBox2 = list(this, "TntComboBox2", 32);
   TntComboBox3 = list(this, "TntComboBox3", 56);
   TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton1", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton1", "TElPopupButton");
   TntButton1->setGeometry(328, 88, 75, 23);
   for (QComboBox* c : {TntComboBox1, TntComboBox2, TntComboBox3}) c->installEventFilter(this);
   // A change of the chosen entry is the user's unless the wizard is filling its lists.

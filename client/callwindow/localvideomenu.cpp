@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "client/callwindow/callpictures.h"
+#include "client/l10n/translateform.h"
 #include "client/seam/mainwindowparts.h"
 #include "client/seam/role.h"
 #include "client/ui/menupainter.h"
@@ -12,7 +13,7 @@
 namespace localvideomenu_cpp {
 
 void item(QMenu* menu, const char* name, const char* caption, void (VideoMenu::*click)()) {
-  QAction* a = vcl::named(menu->addAction(QString::fromUtf8(caption)), name, "TMenuItem");
+  QAction* a = vcl::named(menu->addAction(QString::fromUtf8(caption)), name, "TTntMenuItem");
   QObject::connect(a, &QAction::triggered, [click] { (Role<VideoMenu>::Get().*click)(); });
 }
 
@@ -36,5 +37,8 @@ QMenu* LocalVideoMenu() {
                                                   {"N40", callpictures::kVideoOff}};
   for (const auto& [name, index] : pictures)
     if (QAction* a = menu->findChild<QAction*>(QLatin1String(name))) SetImageIndex(a, index);
+  // Made after the language load that translated its window: its items take their texts now,
+  // and every later load finds them among the window's components.
+  TranslateForm(menu, nullptr, QStringLiteral("TntForm1"));
   return menu;
 }

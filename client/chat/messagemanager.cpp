@@ -276,6 +276,8 @@ void TTntForm20::LoadConversation() {
         last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     TntListView1->scrollToBottom();
   }
+  // The keys go to the list: the arrows walk the messages, Delete deletes the chosen ones.
+  TntListView1->setFocus();
   loading_ = false;
   busy_ = false;
   if (count > 0)

@@ -12,7 +12,7 @@ TTntForm32::TTntForm32()
   setWindowTitle(QString::fromUtf8("文件已经存在"));
   setFixedSize(320, 50);
   const auto button = [this](const char* name, const char* text, int left) {
-    auto* b = vcl::named(new QPushButton(QString::fromUtf8(text), this), name, "TTntButton");
+    auto* b = vcl::named(new QPushButton(QString::fromUtf8(text), this), name, "TButton");
     b->setGeometry(left, 13, 75, 25);
     return b;
   };

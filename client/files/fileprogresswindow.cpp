@@ -16,14 +16,14 @@ FileProgressWindow::FileProgressWindow(Kind kind)
                     nullptr, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QString::fromUtf8(kind == Send ? "发送文件" : "接收文件"));
   setFixedSize(274, kind == Send ? 79 : 77);
-  TntLabel4 = vcl::named(new QLabel(QString::fromUtf8("文件名："), this), "TntLabel4", "TTntLabel");
+  TntLabel4 = vcl::named(new QLabel(QString::fromUtf8("文件名："), this), "TntLabel4", "TElLabel");
   TntLabel4->setGeometry(8, 8, 60, 16);
   // Another user's file name: plain text, never markup.
   TntLabel3 = PlainLabel(this, "TntLabel3", QString());
   TntLabel3->setGeometry(70, 8, 196, 16);
   TntLabel1 =
       vcl::named(new QLabel(QString::fromUtf8(kind == Send ? "发送进度" : "接收进度"), this),
-                 "TntLabel1", "TTntLabel");
+                 "TntLabel1", "TElLabel");
   TntLabel1->setGeometry(8, 30, 60, 16);
   TntLabel2 = PlainLabel(this, "TntLabel2", QString());
   TntLabel2->setGeometry(70, 30, 196, 16);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -45,23 +46,27 @@ TTntForm13::TTntForm13(int portraits) : TTntForm(QStringLiteral("TntForm13")) {
   BuildPages(this, true, portraits);
   root->addWidget(TntPageControl1);
 
-  auto* password = new QWidget(TntPageControl1);
+  auto* password = vcl::named(new QWidget(TntPageControl1), "TntTabSheet5", "TElTabSheet");
   auto* f5 = new QFormLayout(password);
   TntEdit13 = profilepages::LimitedEdit(password, "TntEdit13", 16);
   TntEdit3 = profilepages::LimitedEdit(password, "TntEdit3", 16);
   TntEdit4 = profilepages::LimitedEdit(password, "TntEdit4", 16);
   for (QLineEdit* e : {TntEdit13, TntEdit3, TntEdit4}) e->setEchoMode(QLineEdit::Password);
-  f5->addRow(QString::fromUtf8("旧密码"), TntEdit13);
-  f5->addRow(QString::fromUtf8("新密码*"), TntEdit3);
-  f5->addRow(QString::fromUtf8("校验新密码*"), TntEdit4);
+  const std::pair<const char*, const char*> labels[] = {
+      {"TntLabel24", "旧密码"}, {"TntLabel25", "新密码*"}, {"TntLabel26", "校验新密码*"}};
+  QLineEdit* const fields[] = {TntEdit13, TntEdit3, TntEdit4};
+  for (int i = 0; i < 3; ++i)
+    f5->addRow(vcl::named(new QLabel(QString::fromUtf8(labels[i].second), password),
+                          labels[i].first, "TElLabel"),
+               fields[i]);
   TntPageControl1->addTab(password, QString::fromUtf8("修改密码"));
 
   TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("修改"), this), "TntButton1", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("修改"), this), "TntButton1", "TElPopupButton");
   TntButton3 =
-      vcl::named(new QPushButton(QString::fromUtf8("修改"), this), "TntButton3", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("修改"), this), "TntButton3", "TElPopupButton");
   TntButton2 =
-      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton2", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton2", "TElPopupButton");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   // The password button takes the save button's place on the password page.

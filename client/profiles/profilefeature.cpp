@@ -6,6 +6,7 @@
 
 #include "client/profiles/portraitpicker.h"
 #include "client/profiles/profileeditor.h"
+#include "client/profiles/profilepages.h"
 #include "client/profiles/registrationwindow.h"
 #include "client/profiles/socialoutlets.h"
 #include "client/roles/menuwindows.h"
@@ -18,20 +19,15 @@
 #include "client/seam/timerpool.h"
 #include "client/session/accountrequests.h"
 #include "client/session/session.h"
-#include "client/ui/portraits.h"
-#include "platform/vcl/imagelist.h"
 
 namespace profilefeature_cpp {
 
-int PortraitCount() {
-  // The main window lists the portraits when it is made.
-  return MainWindowObject() ? ProgramPortraits().online.Count() : 0;
-}
+using profilepages::ProgramPortraitCount;
 
 class Wizard : public RegistrationWizard {
  public:
   bool Show() override {
-    if (!TntForm10) TntForm10 = new TTntForm10(PortraitCount());
+    if (!TntForm10) TntForm10 = new TTntForm10(ProgramPortraitCount());
     if (!TntForm10->isVisible()) TntForm10->ShowModal();
     return true;
   }
@@ -59,7 +55,7 @@ class Editor : public ProfileEdit, public ProfileEditorWindow {
     if (TntForm13) TntForm13->hide();
   }
   void ShowProfileEditor() override {
-    if (!TntForm13) TntForm13 = new TTntForm13(PortraitCount());
+    if (!TntForm13) TntForm13 = new TTntForm13(ProgramPortraitCount());
     // While a request waits for its reply its button stays off: the reply takes the copy
     // or the digest of the request that is under way.
     TntForm13->TntButton1->setEnabled(!AccountRequests.profileUpdate);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <memory>
 
 #include "client/l10n/language.h"
@@ -54,12 +56,12 @@ class PickOnlyFilter : public QObject {
   bool deleteClears_;
 };
 
-QLabel* Label(QWidget* page, const char* text) {
-  return new QLabel(QString::fromUtf8(text), page);
+QLabel* Label(QWidget* page, const char* name, const char* text) {
+  return vcl::named(new QLabel(QString::fromUtf8(text), page), name, "TElLabel");
 }
 
-void Row(QFormLayout* form, QWidget* page, const char* label, QWidget* field) {
-  form->addRow(Label(page, label), field);
+void Row(QFormLayout* form, QWidget* page, const char* name, const char* label, QWidget* field) {
+  form->addRow(Label(page, name, label), field);
 }
 
 // The icon of one portrait, read from the list when it is first drawn: the box shows one
@@ -88,6 +90,23 @@ class PortraitIcon final : public QIconEngine {
   int index_;
   QPixmap picture_;
 };
+
+struct Choice {
+  QRadioButton** button;
+  const char* name;
+  const char* label;
+};
+
+// A group box of three choices, one a row, in one button group.
+QGroupBox* Choices(QWidget* page, const char* name, const char* title, QButtonGroup*& group,
+                   const std::array<Choice, 3>& choices) {
+  auto* box = vcl::named(new QGroupBox(QString::fromUtf8(title), page), name, "TElGroupBox");
+  auto* form = new QFormLayout(box);
+  group = new QButtonGroup(box);
+  for (const Choice& c : choices)
+    *c.button = profilepages::Radio(box, form, group, c.name, c.label);
+  return box;
+}
 
 }  // namespace profilepages_cpp
 
@@ -136,6 +155,10 @@ QComboBox* TextList(QWidget* parent, const char* name, int maxLength, const QStr
   return c;
 }
 
+int ProgramPortraitCount() {
+  return MainWindowObject() ? ProgramPortraits().online.Count() : 0;
+}
+
 QComboBox* PortraitBox(QWidget* parent, int portraits) {
   auto* c = vcl::named(new QComboBox(parent), "ComboBox1", "TComboBox");
   c->setIconSize(QSize(32, 32));
@@ -170,7 +193,7 @@ richedit::RichEdit* DescriptionMemo(QWidget* parent, bool readOnly) {
 
 QRadioButton* Radio(QWidget* page, QFormLayout* form, QButtonGroup* group, const char* name,
                     const char* label) {
-  auto* r = vcl::named(new QRadioButton(QString::fromUtf8(label), page), name, "TTntRadioButton");
+  auto* r = vcl::named(new QRadioButton(QString::fromUtf8(label), page), name, "TElRadioButton");
   group->addButton(r);
   form->addRow(QString(), r);
   return r;
@@ -227,7 +250,7 @@ void ProfileControls::BuildPages(QWidget* owner, bool editable, int portraits) {
   using profilepages_cpp::Row;
   TntPageControl1 = vcl::named(new QTabWidget(owner), "TntPageControl1", "TTntPageControl");
 
-  auto* basic = new QWidget(TntPageControl1);
+  auto* basic = vcl::named(new QWidget(TntPageControl1), "TntTabSheet1", "TElTabSheet");
   BasicLayout = new QFormLayout(basic);
   QFormLayout* f1 = BasicLayout;
   auto* portraitRow = new QWidget(basic);
@@ -241,81 +264,79 @@ void ProfileControls::BuildPages(QWidget* owner, bool editable, int portraits) {
     ElGraphicButton1->setArrowType(Qt::DownArrow);
     portraitLine->addWidget(ElGraphicButton1);
   }
-  Row(f1, basic, "头像", portraitRow);
+  Row(f1, basic, "TntLabel28", "头像", portraitRow);
   TntEdit1 = LimitedEdit(basic, "TntEdit1", 9);
-  Row(f1, basic, "昵称*", TntEdit1);
+  Row(f1, basic, "TntLabel1", "昵称*", TntEdit1);
   TntEdit2 = LimitedEdit(basic, "TntEdit2", 2, Chars::Digits);
-  Row(f1, basic, "年龄*", TntEdit2);
+  Row(f1, basic, "TntLabel2", "年龄*", TntEdit2);
   TntComboBox1 = PickList(basic, "TntComboBox1", false);
-  Row(f1, basic, "性别*", TntComboBox1);
+  Row(f1, basic, "TntLabel3", "性别*", TntComboBox1);
   TntComboBox2 = TextList(basic, "TntComboBox2", 9, Countries());
-  Row(f1, basic, "国家、地区*", TntComboBox2);
+  Row(f1, basic, "TntLabel6", "国家、地区*", TntComboBox2);
   // The editor's list ends with the last real province.
   QStringList provinces = Provinces();
   provinces.removeLast();
   TntComboBox3 = TextList(basic, "TntComboBox3", 9, provinces);
-  Row(f1, basic, "省份*", TntComboBox3);
+  Row(f1, basic, "TntLabel7", "省份*", TntComboBox3);
   TntEdit5 = LimitedEdit(basic, "TntEdit5", 9);
-  Row(f1, basic, "城市*", TntEdit5);
+  Row(f1, basic, "TntLabel8", "城市*", TntEdit5);
   TntEdit6 = LimitedEdit(basic, "TntEdit6", 9);
-  Row(f1, basic, "真实姓名", TntEdit6);
+  Row(f1, basic, "TntLabel9", "真实姓名", TntEdit6);
   TntComboBox4 = PickList(basic, "TntComboBox4", true);
-  Row(f1, basic, "生肖", TntComboBox4);
+  Row(f1, basic, "TntLabel10", "生肖", TntComboBox4);
   TntComboBox5 = PickList(basic, "TntComboBox5", true);
-  Row(f1, basic, "血型", TntComboBox5);
+  Row(f1, basic, "TntLabel11", "血型", TntComboBox5);
   TntComboBox6 = PickList(basic, "TntComboBox6", true);
-  Row(f1, basic, "星座", TntComboBox6);
+  Row(f1, basic, "TntLabel12", "星座", TntComboBox6);
   TntEdit15 = LimitedEdit(basic, "TntEdit15", 18, Chars::Digits);
-  auto* idLabel = profilepages_cpp::Label(basic, "身份证号码(密码仲裁)");
+  auto* idLabel = profilepages_cpp::Label(basic, "TntLabel13", "身份证号码(密码仲裁)");
   f1->addRow(idLabel, TntEdit15);
   TntPageControl1->addTab(basic, QString::fromUtf8("基本资料"));
 
-  auto* contact = new QWidget(TntPageControl1);
+  auto* contact = vcl::named(new QWidget(TntPageControl1), "TntTabSheet2", "TElTabSheet");
   auto* f2 = new QFormLayout(contact);
   TntEdit7 = LimitedEdit(contact, "TntEdit7", 31);
-  Row(f2, contact, "电子邮件*(帐号激活)", TntEdit7);
+  Row(f2, contact, "TntLabel14", "电子邮件*(帐号激活)", TntEdit7);
   TntEdit21 = LimitedEdit(contact, "TntEdit21", 31);
   TntEdit21->hide();
+  profilepages_cpp::Label(contact, "TntLabel27", "电子邮件*(再次输入)")->hide();
   TntEdit8 = LimitedEdit(contact, "TntEdit8", 19);
-  Row(f2, contact, "联系地址", TntEdit8);
+  Row(f2, contact, "TntLabel15", "联系地址", TntEdit8);
   TntEdit9 = LimitedEdit(contact, "TntEdit9", 6, Chars::Digits);
-  Row(f2, contact, "邮政编码", TntEdit9);
+  Row(f2, contact, "TntLabel16", "邮政编码", TntEdit9);
   TntEdit10 = LimitedEdit(contact, "TntEdit10", 15, Chars::Phone);
-  Row(f2, contact, "电话号码", TntEdit10);
+  Row(f2, contact, "TntLabel17", "电话号码", TntEdit10);
   TntEdit11 = LimitedEdit(contact, "TntEdit11", 14, Chars::Digits);
-  Row(f2, contact, "手机号码", TntEdit11);
+  Row(f2, contact, "TntLabel18", "手机号码", TntEdit11);
   TntComboBox7 = PickList(contact, "TntComboBox7", true);
-  Row(f2, contact, "机型", TntComboBox7);
-  f2->addRow(profilepages_cpp::Label(contact, "以上资料"));
-  PrivacyGroup = new QButtonGroup(contact);
-  TntRadioButton1 = Radio(contact, f2, PrivacyGroup, "TntRadioButton1", "完全公开");
-  TntRadioButton2 = Radio(contact, f2, PrivacyGroup, "TntRadioButton2", "仅好友可见");
-  TntRadioButton3 = Radio(contact, f2, PrivacyGroup, "TntRadioButton3", "完全保密");
+  Row(f2, contact, "TntLabel19", "机型", TntComboBox7);
+  f2->addRow(profilepages_cpp::Choices(contact, "TntGroupBox1", "以上资料", PrivacyGroup,
+                                       {{{&TntRadioButton1, "TntRadioButton1", "完全公开"},
+                                         {&TntRadioButton2, "TntRadioButton2", "仅好友可见"},
+                                         {&TntRadioButton3, "TntRadioButton3", "完全保密"}}}));
   TntPageControl1->addTab(contact, QString::fromUtf8("联系方法"));
 
-  auto* more = new QWidget(TntPageControl1);
+  auto* more = vcl::named(new QWidget(TntPageControl1), "TntTabSheet3", "TElTabSheet");
   auto* f3 = new QFormLayout(more);
   TntEdit12 = LimitedEdit(more, "TntEdit12", 9);
-  Row(f3, more, "毕业院校", TntEdit12);
+  Row(f3, more, "TntLabel20", "毕业院校", TntEdit12);
   TntComboBox8 = PickList(more, "TntComboBox8", true);
-  Row(f3, more, "职业", TntComboBox8);
+  Row(f3, more, "TntLabel21", "职业", TntComboBox8);
   TntEdit14 = LimitedEdit(more, "TntEdit14", 31);
-  Row(f3, more, "个人主页", TntEdit14);
+  Row(f3, more, "TntLabel22", "个人主页", TntEdit14);
   TntEdit19 = LimitedEdit(more, "TntEdit19", 14);
-  Row(f3, more, "个人说明  标题", TntEdit19);
+  Row(f3, more, "TntLabel23", "个人说明  标题", TntEdit19);
   TntMemo1 = DescriptionMemo(more, !editable);
   f3->addRow(TntMemo1);
   TntPageControl1->addTab(more, QString::fromUtf8("详细资料"));
 
-  auto* security = new QWidget(TntPageControl1);
+  auto* security = vcl::named(new QWidget(TntPageControl1), "TntTabSheet4", "TElTabSheet");
   auto* securityLayout = new QVBoxLayout(security);
-  AuthGroup = vcl::named(new QWidget(security), "TntGroupBox3", "TTntGroupBox");
-  auto* f4 = new QFormLayout(AuthGroup);
-  f4->addRow(profilepages_cpp::Label(AuthGroup, "身份验证"));
-  AuthButtons = new QButtonGroup(AuthGroup);
-  TntRadioButton7 = Radio(AuthGroup, f4, AuthButtons, "TntRadioButton7", "允许任何人把我列为好友");
-  TntRadioButton8 = Radio(AuthGroup, f4, AuthButtons, "TntRadioButton8", "需要身份验证");
-  TntRadioButton9 = Radio(AuthGroup, f4, AuthButtons, "TntRadioButton9", "拒绝任何人把我列为好友");
+  AuthGroup = profilepages_cpp::Choices(
+      security, "TntGroupBox2", "身份验证", AuthButtons,
+      {{{&TntRadioButton7, "TntRadioButton7", "允许任何人把我列为好友"},
+        {&TntRadioButton8, "TntRadioButton8", "需要身份验证"},
+        {&TntRadioButton9, "TntRadioButton9", "拒绝任何人把我列为好友"}}});
   AuthGroup->setFocusPolicy(Qt::StrongFocus);
   securityLayout->addWidget(AuthGroup);
   securityLayout->addStretch(1);

@@ -35,6 +35,9 @@ QLineEdit* LimitedEdit(QWidget* parent, const char* name, int maxLength, Chars c
 QComboBox* PickList(QWidget* parent, const char* name, bool deleteClears);
 // A list whose text may also be typed (country, province), at most `maxLength` characters.
 QComboBox* TextList(QWidget* parent, const char* name, int maxLength, const QStringList& items);
+// How many portraits the program has: the pictures of the main window's online portrait list
+// (none without a main window, which lists them when it is made).
+int ProgramPortraitCount();
 // The portrait box: one entry per picture of the main window's online portrait list, drawn
 // as that picture; chosen through the portrait picker, so the box itself is not editable.
 QComboBox* PortraitBox(QWidget* parent, int portraits);

@@ -27,9 +27,9 @@ TTntForm17::TTntForm17(std::int32_t number, int portraits)
   BasicLayout->insertRow(0, QStringLiteral("ID"), TntEdit3);
 
   TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("更新"), this), "TntButton1", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("更新"), this), "TntButton1", "TElPopupButton");
   TntButton2 =
-      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton2", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("关闭"), this), "TntButton2", "TElPopupButton");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(TntButton1);

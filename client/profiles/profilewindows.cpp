@@ -5,6 +5,7 @@
 #include "client/contacts/contactframes.h"
 #include "client/contacts/contactmodel.h"
 #include "client/contacts/contactstore.h"
+#include "client/profiles/profilepages.h"
 #include "client/profiles/profileviewer.h"
 #include "client/seam/debuglog.h"
 #include "client/session/session.h"
@@ -22,7 +23,9 @@ TTntForm17* ProfileWindows::Viewer(std::int32_t number) const {
 }
 
 TTntForm17* ProfileWindows::Make(std::int32_t number) {
-  auto* v = new TTntForm17(number, portraits_);
+  // The program's portraits, as the editor offers them: the record's own is then the one
+  // shown.
+  auto* v = new TTntForm17(number, profilepages::ProgramPortraitCount());
   viewers_[number] = v;
   return v;
 }

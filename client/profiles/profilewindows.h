@@ -39,8 +39,6 @@ class ProfileWindows : public ContactWindows {
   static UserRecord StoredRecord(const QByteArray& blob);
   // The open viewer of the number, or null.
   TTntForm17* Viewer(std::int32_t number) const;
-  // How many portraits the viewers' portrait list offers.
-  void SetPortraitCount(int count) { portraits_ = count; }
   // Every viewer closed and nothing expected (the client's state back to a fresh start).
   void Clear();
 
@@ -54,7 +52,6 @@ class ProfileWindows : public ContactWindows {
   const ContactModel& model_;
   ContactStore& store_;
   Request request_;
-  int portraits_ = 0;
   std::map<std::int32_t, QPointer<TTntForm17>> viewers_;
   std::set<std::int32_t> expected_;
 };

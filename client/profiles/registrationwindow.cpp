@@ -64,8 +64,10 @@ QWidget* Panel(QStackedWidget* pages, const char* name, const char* title, QForm
   return panel;
 }
 
-void Row(QFormLayout* form, const char* label, QWidget* field) {
-  form->addRow(QString::fromUtf8(label), field);
+void Row(QFormLayout* form, const char* name, const char* label, QWidget* field) {
+  auto* l =
+      vcl::named(new QLabel(QString::fromUtf8(label), field->parentWidget()), name, "TElLabel");
+  form->addRow(l, field);
 }
 
 // The wizard's picture: a figure before a globe, drawn here so that no file is needed.
@@ -133,12 +135,12 @@ TTntForm10::TTntForm10(int portraits)
   middle->addWidget(Pages, 1);
 
   MakeStartPage();
-  TntButton1 =
-      vcl::named(new QPushButton(QString::fromUtf8("上一步"), this), "TntButton1", "TTntButton");
-  TntButton2 =
-      vcl::named(new QPushButton(QString::fromUtf8("下一步"), this), "TntButton2", "TTntButton");
+  TntButton1 = vcl::named(new QPushButton(QString::fromUtf8("上一步"), this), "TntButton1",
+                          "TElPopupButton");
+  TntButton2 = vcl::named(new QPushButton(QString::fromUtf8("下一步"), this), "TntButton2",
+                          "TElPopupButton");
   TntButton3 =
-      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton3", "TTntButton");
+      vcl::named(new QPushButton(QString::fromUtf8("取消"), this), "TntButton3", "TElPopupButton");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {TntButton1, TntButton2, TntButton3}) buttons->addWidget(b);
@@ -157,22 +159,22 @@ void TTntForm10::MakeStartPage() {
   QFormLayout* f = nullptr;
   Panel7 = Panel(Pages, "Panel7", "用户注册", &f);
   TntRadioButton10 = vcl::named(new QRadioButton(QString::fromUtf8("新申请一个号码"), Panel7),
-                                "TntRadioButton10", "TTntRadioButton");
+                                "TntRadioButton10", "TElRadioButton");
   TntRadioButton11 = vcl::named(new QRadioButton(QString::fromUtf8("使用已有的号码"), Panel7),
-                                "TntRadioButton11", "TTntRadioButton");
+                                "TntRadioButton11", "TElRadioButton");
   f->addRow(TntRadioButton10);
   f->addRow(TntRadioButton11);
   TntEdit20 = LimitedEdit(Panel7, "TntEdit20", 9, Chars::Digits);
-  Row(f, "号码", TntEdit20);
+  Row(f, "TntLabel25", "号码", TntEdit20);
   TntEdit22 = Secret(LimitedEdit(Panel7, "TntEdit22", 16));
-  Row(f, "密码", TntEdit22);
+  Row(f, "TntLabel26", "密码", TntEdit22);
   // Getting a password back is the server's web site's business: the group has no action.
-  auto* recover = vcl::named(new QGroupBox(QString::fromUtf8("取回密码"), Panel7), "TntGroupBox4",
-                             "TTntGroupBox");
+  auto* recover = vcl::named(new QGroupBox(QString::fromUtf8("取回密码"), Panel7), "TntGroupBox3",
+                             "TElGroupBox");
   auto* recoverLine = new QHBoxLayout(recover);
   recoverLine->addWidget(LimitedEdit(recover, "TntEdit23", 9, Chars::Digits));
-  recoverLine->addWidget(
-      vcl::named(new QPushButton(QString::fromUtf8("发送"), recover), "TntButton4", "TTntButton"));
+  recoverLine->addWidget(vcl::named(new QPushButton(QString::fromUtf8("发送"), recover),
+                                    "TntButton4", "TElPopupButton"));
   f->addRow(recover);
   connect(TntRadioButton10, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton10Click);
   connect(TntRadioButton11, &QRadioButton::clicked, this, &TTntForm10::TntRadioButton11Click);
@@ -191,33 +193,33 @@ void TTntForm10::MakeBasicPage() {
       vcl::named(new QToolButton(portraitRow), "ElGraphicButton1", "TElGraphicButton");
   ElGraphicButton1->setArrowType(Qt::DownArrow);
   portraitLine->addWidget(ElGraphicButton1);
-  Row(f, "头像", portraitRow);
+  Row(f, "TntLabel27", "头像", portraitRow);
   TntEdit1 = LimitedEdit(Panel2, "TntEdit1", 9, Chars::NoBlanks);
-  Row(f, "昵称*", TntEdit1);
+  Row(f, "TntLabel1", "昵称*", TntEdit1);
   TntEdit2 = LimitedEdit(Panel2, "TntEdit2", 2, Chars::Digits);
-  Row(f, "年龄*", TntEdit2);
+  Row(f, "TntLabel2", "年龄*", TntEdit2);
   TntComboBox1 = PickList(Panel2, "TntComboBox1", false);
-  Row(f, "性别*", TntComboBox1);
+  Row(f, "TntLabel3", "性别*", TntComboBox1);
   TntEdit3 = Secret(LimitedEdit(Panel2, "TntEdit3", 16));
-  Row(f, "密码*", TntEdit3);
+  Row(f, "TntLabel4", "密码*", TntEdit3);
   TntEdit4 = Secret(LimitedEdit(Panel2, "TntEdit4", 16));
-  Row(f, "校验密码*", TntEdit4);
+  Row(f, "TntLabel5", "校验密码*", TntEdit4);
   TntComboBox2 = profilepages::TextList(Panel2, "TntComboBox2", 9, profilepages::Countries());
-  Row(f, "国家、地区*", TntComboBox2);
+  Row(f, "TntLabel6", "国家、地区*", TntComboBox2);
   TntComboBox3 = profilepages::TextList(Panel2, "TntComboBox3", 9, profilepages::Provinces());
-  Row(f, "省份*", TntComboBox3);
+  Row(f, "TntLabel7", "省份*", TntComboBox3);
   TntEdit5 = LimitedEdit(Panel2, "TntEdit5", 9);
-  Row(f, "城市*", TntEdit5);
+  Row(f, "TntLabel8", "城市*", TntEdit5);
   TntEdit6 = LimitedEdit(Panel2, "TntEdit6", 9);
-  Row(f, "真实姓名", TntEdit6);
+  Row(f, "TntLabel9", "真实姓名", TntEdit6);
   TntComboBox4 = PickList(Panel2, "TntComboBox4", false);
-  Row(f, "生肖", TntComboBox4);
+  Row(f, "TntLabel10", "生肖", TntComboBox4);
   TntComboBox5 = PickList(Panel2, "TntComboBox5", false);
-  Row(f, "血型", TntComboBox5);
+  Row(f, "TntLabel11", "血型", TntComboBox5);
   TntComboBox6 = PickList(Panel2, "TntComboBox6", false);
-  Row(f, "星座", TntComboBox6);
+  Row(f, "TntLabel12", "星座", TntComboBox6);
   TntEdit15 = LimitedEdit(Panel2, "TntEdit15", 18, Chars::Digits);
-  Row(f, "身份证号码(密码仲裁)", TntEdit15);
+  Row(f, "TntLabel13", "身份证号码(密码仲裁)", TntEdit15);
   connect(ElGraphicButton1, &QToolButton::clicked, this, &TTntForm10::ElGraphicButton1ArrowClick);
   connect(TntComboBox3, &QComboBox::currentTextChanged, this, &TTntForm10::TntComboBox3Change);
 
@@ -229,17 +231,17 @@ void TTntForm10::MakeContactPage() {
   QFormLayout* f = nullptr;
   Panel3 = Panel(Pages, "Panel3", "联系方法", &f);
   TntEdit7 = LimitedEdit(Panel3, "TntEdit7", 31);
-  Row(f, "电子邮件*(帐号激活)", TntEdit7);
+  Row(f, "TntLabel14", "电子邮件*(帐号激活)", TntEdit7);
   TntEdit8 = LimitedEdit(Panel3, "TntEdit8", 19);
-  Row(f, "联系地址", TntEdit8);
+  Row(f, "TntLabel15", "联系地址", TntEdit8);
   TntEdit9 = LimitedEdit(Panel3, "TntEdit9", 6, Chars::Digits);
-  Row(f, "邮政编码", TntEdit9);
+  Row(f, "TntLabel16", "邮政编码", TntEdit9);
   TntEdit10 = LimitedEdit(Panel3, "TntEdit10", 15, Chars::Phone);
-  Row(f, "电话号码", TntEdit10);
+  Row(f, "TntLabel17", "电话号码", TntEdit10);
   TntEdit11 = LimitedEdit(Panel3, "TntEdit11", 14, Chars::Digits);
-  Row(f, "手机号码", TntEdit11);
+  Row(f, "TntLabel18", "手机号码", TntEdit11);
   TntComboBox7 = PickList(Panel3, "TntComboBox7", false);
-  Row(f, "机型", TntComboBox7);
+  Row(f, "TntLabel19", "机型", TntComboBox7);
   PrivacyGroup = new QButtonGroup(Panel3);
   TntRadioButton1 = profilepages::Radio(Panel3, f, PrivacyGroup, "TntRadioButton1", "完全公开");
   TntRadioButton2 = profilepages::Radio(Panel3, f, PrivacyGroup, "TntRadioButton2", "仅好友可见");
@@ -254,13 +256,13 @@ void TTntForm10::MakePersonalPage() {
   QFormLayout* f = nullptr;
   Panel4 = Panel(Pages, "Panel4", "个人资料", &f);
   TntEdit12 = LimitedEdit(Panel4, "TntEdit12", 9);
-  Row(f, "毕业院校", TntEdit12);
+  Row(f, "TntLabel20", "毕业院校", TntEdit12);
   TntComboBox8 = PickList(Panel4, "TntComboBox8", false);
-  Row(f, "职业", TntComboBox8);
+  Row(f, "TntLabel21", "职业", TntComboBox8);
   TntEdit14 = LimitedEdit(Panel4, "TntEdit14", 31);
-  Row(f, "个人主页", TntEdit14);
+  Row(f, "TntLabel22", "个人主页", TntEdit14);
   TntEdit19 = LimitedEdit(Panel4, "TntEdit19", 14);
-  Row(f, "个人说明  标题", TntEdit19);
+  Row(f, "TntLabel23", "个人说明  标题", TntEdit19);
   TntMemo1 = profilepages::DescriptionMemo(Panel4, false);
   f->addRow(TntMemo1);
 
@@ -273,25 +275,25 @@ void TTntForm10::MakeNetworkPage() {
   Panel6 = Panel(Pages, "Panel6", "网络设置", &f);
   TntComboBox9 =
       profilepages::TextList(Panel6, "TntComboBox9", 31, {QString::fromLatin1(kDefaultServerHost)});
-  Row(f, "服务器地址", TntComboBox9);
+  Row(f, "TntLabel24", "服务器地址", TntComboBox9);
   ProxyGroup = new QButtonGroup(Panel6);
   TntRadioButton4 = profilepages::Radio(Panel6, f, ProxyGroup, "TntRadioButton4", "不使用代理");
   TntRadioButton5 = profilepages::Radio(Panel6, f, ProxyGroup, "TntRadioButton5", "使用http代理");
   TntRadioButton6 = profilepages::Radio(Panel6, f, ProxyGroup, "TntRadioButton6", "使用socks5代理");
-  TntGroupBox2 = vcl::named(new QGroupBox(QString::fromUtf8("代理服务器设置"), Panel6),
-                            "TntGroupBox2", "TTntGroupBox");
-  auto* proxy = new QFormLayout(TntGroupBox2);
-  TntEdit13 = LimitedEdit(TntGroupBox2, "TntEdit13", 31);
-  Row(proxy, "地址", TntEdit13);
-  TntEdit16 = LimitedEdit(TntGroupBox2, "TntEdit16", 5, Chars::Digits);
-  Row(proxy, "端口", TntEdit16);
-  TntEdit17 = LimitedEdit(TntGroupBox2, "TntEdit17", 16);
-  Row(proxy, "用户名", TntEdit17);
-  TntEdit18 = Secret(LimitedEdit(TntGroupBox2, "TntEdit18", 16));
-  Row(proxy, "密码", TntEdit18);
-  f->addRow(TntGroupBox2);
-  auto* auth = vcl::named(new QGroupBox(QString::fromUtf8("身份验证"), Panel6), "TntGroupBox3",
-                          "TTntGroupBox");
+  TntGroupBox1 = vcl::named(new QGroupBox(QString::fromUtf8("代理服务器设置"), Panel6),
+                            "TntGroupBox1", "TElGroupBox");
+  auto* proxy = new QFormLayout(TntGroupBox1);
+  TntEdit13 = LimitedEdit(TntGroupBox1, "TntEdit13", 31);
+  Row(proxy, "TntLabel28", "地址", TntEdit13);
+  TntEdit16 = LimitedEdit(TntGroupBox1, "TntEdit16", 5, Chars::Digits);
+  Row(proxy, "TntLabel29", "端口", TntEdit16);
+  TntEdit17 = LimitedEdit(TntGroupBox1, "TntEdit17", 16);
+  Row(proxy, "TntLabel30", "用户名", TntEdit17);
+  TntEdit18 = Secret(LimitedEdit(TntGroupBox1, "TntEdit18", 16));
+  Row(proxy, "TntLabel31", "密码", TntEdit18);
+  f->addRow(TntGroupBox1);
+  auto* auth = vcl::named(new QGroupBox(QString::fromUtf8("身份验证"), Panel6), "TntGroupBox2",
+                          "TElGroupBox");
   auto* authForm = new QFormLayout(auth);
   AuthButtons = new QButtonGroup(auth);
   TntRadioButton7 =
@@ -429,11 +431,11 @@ void TTntForm10::TntRadioButton11Click() {
 }
 
 void TTntForm10::TntRadioButton4Click() {
-  TntGroupBox2->setEnabled(false);
+  TntGroupBox1->setEnabled(false);
 }
 
 void TTntForm10::TntRadioButton5Click() {
-  TntGroupBox2->setEnabled(true);
+  TntGroupBox1->setEnabled(true);
 }
 
 void TTntForm10::TntComboBox3Change(const QString& province) {

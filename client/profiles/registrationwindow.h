@@ -122,7 +122,7 @@ class TTntForm10 : public vcl::TTntForm {
   QRadioButton* TntRadioButton4 = nullptr;  // no proxy
   QRadioButton* TntRadioButton5 = nullptr;  // HTTP
   QRadioButton* TntRadioButton6 = nullptr;  // SOCKS5
-  QGroupBox* TntGroupBox2 = nullptr;        // the proxy's settings
+  QGroupBox* TntGroupBox1 = nullptr;        // the proxy's settings
   QLineEdit* TntEdit13 = nullptr;           // proxy address
   QLineEdit* TntEdit16 = nullptr;           // proxy port
   QLineEdit* TntEdit17 = nullptr;           // proxy user

@@ -89,7 +89,8 @@ TTntForm9::TTntForm9(QWidget* parent) : TTntForm(QStringLiteral("TntForm9"), par
   TntStaticText1->setText(QString::number(Session.onlineUsers));
 
   DrawGrid1 = vcl::named(new ResultGrid(SearchResultPage(), this), "DrawGrid1", "TTntDrawGrid");
-  DrawGrid1->setProperty("Hint", QStringLiteral("Right Mouse Button"));
+  // Its hint shows wherever the mouse rests on it: the cells have no hints of their own.
+  DrawGrid1->setToolTip(QStringLiteral("Right Mouse Button"));
   DrawGrid1->SetPictures([] {
     ResultGrid::Pictures p;
     p.flags = &SearchImages();

@@ -18,19 +18,22 @@ std::optional<qint64> TypedPort(const QString& text) {
   return v;
 }
 
-bool NetworkSettingsValid(const NetworkSettings& s, int codePage) {
-  if (s.serverHost.trimmed().isEmpty()) return false;
+NetworkField NetworkSettingsFault(const NetworkSettings& s, int codePage) {
+  using F = NetworkField;
+  if (s.serverHost.trimmed().isEmpty()) return F::ServerHost;
   if (s.proxyType != LoginRecord::ProxyDirect) {
-    if (s.proxyHost.trimmed().isEmpty() || s.proxyPort.trimmed().isEmpty()) return false;
-    if (s.proxyUser.isEmpty() != s.proxyPassword.isEmpty()) return false;
+    if (s.proxyHost.trimmed().isEmpty()) return F::ProxyHost;
+    if (s.proxyPort.trimmed().isEmpty()) return F::ProxyPort;
+    if (s.proxyUser.isEmpty() != s.proxyPassword.isEmpty())
+      return s.proxyUser.isEmpty() ? F::ProxyUser : F::ProxyPassword;
   }
-  if (!FitsField(s.serverHost, kServerHostBytes, codePage) ||
-      !FitsField(s.proxyHost, kProxyHostBytes, codePage) ||
-      !FitsField(s.proxyUser, kProxyUserBytes, codePage) ||
-      !FitsField(s.proxyPassword, kProxyPasswordBytes, codePage))
-    return false;
-  if (const auto port = TypedPort(s.proxyPort); port && (*port < 1 || *port > 65535)) return false;
-  return true;
+  if (!FitsField(s.serverHost, kServerHostBytes, codePage)) return F::ServerHost;
+  if (!FitsField(s.proxyHost, kProxyHostBytes, codePage)) return F::ProxyHost;
+  if (!FitsField(s.proxyUser, kProxyUserBytes, codePage)) return F::ProxyUser;
+  if (!FitsField(s.proxyPassword, kProxyPasswordBytes, codePage)) return F::ProxyPassword;
+  if (const auto port = TypedPort(s.proxyPort); port && (*port < 1 || *port > 65535))
+    return F::ProxyPort;
+  return F::None;
 }
 
 void ApplyNetworkSettings(const NetworkSettings& s, LoginRecord& record, int codePage) {

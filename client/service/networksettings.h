@@ -27,10 +27,16 @@ inline constexpr int kProxyPasswordBytes = 17;
 // Whether `text` keeps all its characters in `codePage` and fits `maxBytes` there.
 bool FitsField(const QString& text, int maxBytes, int codePage);
 
-// Whether OK may store the settings: a server host; with a proxy its host and port, and the
-// user and password both or neither; every text fitting its field; a port that is given in
-// 1-65535.
-bool NetworkSettingsValid(const NetworkSettings& s, int codePage);
+// The boxes of the network page that OK checks.
+enum class NetworkField { None, ServerHost, ProxyHost, ProxyPort, ProxyUser, ProxyPassword };
+
+// The first box that keeps OK from storing the settings, None when it may: a server host;
+// with a proxy its host and port, and the user and password both or neither (the empty one is
+// named); every text fitting its field; a port that is given in 1-65535.
+NetworkField NetworkSettingsFault(const NetworkSettings& s, int codePage);
+inline bool NetworkSettingsValid(const NetworkSettings& s, int codePage) {
+  return NetworkSettingsFault(s, codePage) == NetworkField::None;
+}
 
 // A port typed into one of the digit boxes: nullopt when empty or not a number, else its
 // value (which may lie outside the port range).

@@ -12,6 +12,7 @@
 
 #include "client/calls/callcomponents.h"
 #include "client/calls/udpregistration.h"
+#include "client/l10n/language.h"
 #include "client/roles/callcontrol.h"
 #include "client/seam/role.h"
 #include "client/service/networksettings.h"
@@ -118,7 +119,7 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
                                "TntRadioButton6", "TElRadioButton");
   TntRadioButton6->setGeometry(248, 40, 130, 18);
   TntRadioButton4->setChecked(true);
-  TntGroupBox7 = vcl::named(new QGroupBox(TntTabSheet1), "TntGroupBox7", "TTntGroupBox");
+  TntGroupBox7 = vcl::named(new QGroupBox(TntTabSheet1), "TntGroupBox7", "TElGroupBox");
   TntGroupBox7->setGeometry(8, 64, 368, 140);
   TntLabel2 = Label(TntGroupBox7, "TntLabel2", "代理地址", 8, 10);
   TntEdit13 = Edit(TntGroupBox7, "TntEdit13", "TTntEdit", 31, 112, 10, 240);
@@ -177,7 +178,8 @@ TTntForm19::TTntForm19(QWidget* parent) : TTntForm(QStringLiteral("TntForm19"), 
 
 void TTntForm19::Fill() {
   const LoginRecord& r = LoginAccount.record;
-  TntComboBox9->setEditText(r.serverHost());
+  // The host the connection uses: a record that names none connects to the default one.
+  TntComboBox9->setEditText(ServerHostOf(r.serverHost()));
   TntRadioButton4->setChecked(r.proxyType() == LoginRecord::ProxyDirect);
   TntRadioButton5->setChecked(r.proxyType() == LoginRecord::ProxyHttp);
   TntRadioButton6->setChecked(r.proxyType() == LoginRecord::ProxySocks5);
@@ -239,8 +241,8 @@ void TTntForm19::TntButton1Click() {
   s.proxyUser = TntEdit17->text();
   s.proxyPassword = TntEdit18->text();
   const int codePage = win::CodePage::ansi();
-  if (!NetworkSettingsValid(s, codePage)) {
-    ShowNoticeLine(67);
+  if (const NetworkField fault = NetworkSettingsFault(s, codePage); fault != NetworkField::None) {
+    ShowRefusedField(fault);
     return;
   }
   ApplyNetworkSettings(s, LoginAccount.record, codePage);
@@ -272,6 +274,24 @@ void TTntForm19::TntButton1Click() {
     row->Post();
   }
   close();
+}
+
+void TTntForm19::ShowRefusedField(NetworkField field) {
+  const std::pair<QLabel*, QWidget*> boxes[] = {{TntLabel1, TntComboBox9},
+                                                {TntLabel2, TntEdit13},
+                                                {TntLabel3, TntEdit16},
+                                                {TntLabel4, TntEdit17},
+                                                {TntLabel5, TntEdit18}};
+  const auto& [label, box] = boxes[static_cast<int>(field) - 1];
+  // Every box OK checks is on the network page; OK may be pressed on any page.
+  TntPageControl1->setCurrentWidget(TntTabSheet1);
+  box->setFocus();
+  ShowNotice(0, 0,
+             MessageLine(kRefusedFieldLine)
+                 .replace(QLatin1String("%1"), label->text())
+                 .replace(QLatin1String("%2"),
+                          TntPageControl1->tabText(TntPageControl1->indexOf(TntTabSheet1))),
+             MessageLine(0), 18);
 }
 
 void TTntForm19::TntButton2Click() {

@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+enum class NetworkField;
+
+// The message line that names the box OK refused and its page ("%1", "%2").
+inline constexpr int kRefusedFieldLine = 100;
 
 class TTntForm19 : public vcl::TTntForm {
   Q_OBJECT
@@ -53,6 +57,8 @@ class TTntForm19 : public vcl::TTntForm {
 
  private:
   void ProxyBoxesEnabled(bool enabled);
+  // The refused box's page in front, the box in focus, and a notice naming both.
+  void ShowRefusedField(NetworkField field);
 };
 
 extern QPointer<TTntForm19> TntForm19;

@@ -27,7 +27,7 @@ TTntForm28::TTntForm28(QWidget* parent) : TTntForm(QStringLiteral("TntForm28"), 
   TntProgressBar1 = vcl::named(new QProgressBar(this), "TntProgressBar1", "TTntProgressBar");
   TntProgressBar1->setGeometry(8, 78, 251, 16);
   TntProgressBar1->setTextVisible(false);
-  TntLabel6 = PlacedLabel(this, "TntLabel6", "TTntLabel", "", 8, 100, 251);  // a value
+  TntLabel6 = PlacedLabel(this, "TntLabel6", "TElLabel", "", 8, 100, 251);  // a value
   TranslateWindow(this);
   ShowPosition();
 }

@@ -4,7 +4,7 @@ QPointer<TTntForm33> TntForm33;
 
 TTntForm33::TTntForm33() : ServerNoticeForm(QStringLiteral("TntForm33"), 150) {
   setWindowTitle(QString::fromUtf8("其他IP使用你的ID登录成功"));
-  TntLabel7 = vcl::named(new QLabel(QStringLiteral("IP:"), this), "TntLabel7", "TTntLabel");
+  TntLabel7 = vcl::named(new QLabel(QStringLiteral("IP:"), this), "TntLabel7", "TElLabel");
   TntLabel7->setGeometry(10, 86, 50, 20);
   TntLabel7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   TntStaticText2 = vcl::named(new QLabel(this), "TntStaticText2", "TTntStaticText");

@@ -9,6 +9,7 @@
 #include "client/seam/role.h"
 #include "client/social/systemmessagedata.h"
 #include "client/social/systemmessagehistory.h"
+#include "client/ui/gridlines.h"
 
 QPointer<TTntForm21> TntForm21;
 
@@ -36,10 +37,7 @@ TTntForm21::TTntForm21() : TTntForm(QStringLiteral("TntForm21")) {
   TntListView1->setUniformRowHeights(true);
   TntListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TntListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Grid lines between the cells.
-  TntListView1->setStyleSheet(
-      QStringLiteral("QTreeWidget::item { border-right: 1px solid #d0d0d0; "
-                     "border-bottom: 1px solid #d0d0d0; }"));
+  ShowGridLines(TntListView1);
   const int widths[] = {90, 100, 100, 110};
   for (int i = 0; i < 4; ++i) TntListView1->setColumnWidth(i, widths[i]);
   SetHeadings();

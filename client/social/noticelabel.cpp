@@ -5,8 +5,9 @@
 #include "platform/vcl/form.h"
 
 QLabel* MakeNoticeLabel(QWidget* window, int width) {
-  // Not a translated class: its text is a message line the window sets itself.
-  auto* l = vcl::named(new QLabel(window), "TntLabel4", "TTntLabel");
+  // Its text is a message line the window sets itself after each translation; the language
+  // files carry no text for it.
+  auto* l = vcl::named(new QLabel(window), "TntLabel4", "TElLabel");
   l->setGeometry(16, 92, width - 32, 44);
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);

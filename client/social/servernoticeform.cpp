@@ -31,10 +31,10 @@ ServerNoticeForm::ServerNoticeForm(const QString& designName, int height)
     return Text(TntGroupBox1, name, "TElLabel", QString::fromUtf8(text), at, false);
   };
   TntLabel1 = caption("TntLabel1", "号码", QRect(4, 20, 50, 20));
-  TntLabel5 = Text(TntGroupBox1, "TntLabel5", "TTntLabel", QStringLiteral("10000"),
+  TntLabel5 = Text(TntGroupBox1, "TntLabel5", "TElLabel", QStringLiteral("10000"),
                    QRect(58, 20, 100, 20), true);
   TntLabel2 = caption("TntLabel2", "昵称", QRect(162, 20, 50, 20));
-  TntLabel6 = Text(TntGroupBox1, "TntLabel6", "TTntLabel", QString::fromUtf8("系统广播"),
+  TntLabel6 = Text(TntGroupBox1, "TntLabel6", "TElLabel", QString::fromUtf8("系统广播"),
                    QRect(216, 20, 120, 20), true);
   TntLabel3 = caption("TntLabel3", "日期", QRect(4, 44, 50, 20));
   TntStaticText3 = Text(TntGroupBox1, "TntStaticText3", "TTntStaticText", QString(),

@@ -6,7 +6,7 @@
 #include "platform/vcl/form.h"
 
 inline QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* l = vcl::named(new QLabel(parent), name, "TTntLabel");
+  auto* l = vcl::named(new QLabel(parent), name, "TElLabel");
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
   l->adjustSize();

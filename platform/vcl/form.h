@@ -3,9 +3,12 @@
 //
 // A form has a design name (the section of the language file that translates it) and owns
 // components: child objects whose objectName is the component's name and whose `vclClass`
-// property names the kind of control it was designed as ("TTntButton", "TElEdit"...), which
-// is how the translator decides what "Caption" means for it. Posted window messages arrive
-// in appMessage().
+// property names the kind of control it was designed as ("TElLabel", "TElEdit"...), which
+// is how the translator decides what "Caption" means for it. A name keeps the prefix of the
+// class the control was first placed as: TntLabel1, TntButton1, TntRadioButton1, TntCheckBox1,
+// TntGroupBox1 and TntTabSheet1 are ElPack labels, buttons (TElPopupButton), radio buttons,
+// check boxes, group boxes and tab sheets; Label1, Button1 and Panel1 are the class library's.
+// Posted window messages arrive in appMessage().
 #include <QPointer>
 #include <QWidget>
 

@@ -196,6 +196,19 @@ TEST_F(MessageManagerTest, OnlyTheCurrentContactsGroupOpensAndItsConversationIsL
   }
 }
 
+TEST_F(MessageManagerTest, ALoadedConversationsListHasTheFocusOnItsLastRow) {
+  OpenChatHistory(kAlice);
+  ASSERT_TRUE(TntForm20 && TntForm20->isVisible());
+  EXPECT_EQ(TntForm20->focusWidget(), TntForm20->TntListView1);
+  EXPECT_EQ(selectedRow(), 1);
+  // Another contact's node, picked in the tree: its conversation's list takes the focus back.
+  TntForm20->TreeView1->setFocus();
+  TntForm20->TreeView1->setCurrentItem(node(ContactGroup::Strangers, kWriter));
+  EXPECT_EQ(TntForm20->Rows->Contact(), kWriter);
+  EXPECT_EQ(TntForm20->focusWidget(), TntForm20->TntListView1);
+  EXPECT_EQ(selectedRow(), 1);
+}
+
 TEST_F(MessageManagerTest, TheListNamesEachWriterAndShowsTheTextOnOneLine) {
   const double when = db::ToTDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
   const std::int32_t kCleaned = 20007;

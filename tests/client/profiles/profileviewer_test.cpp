@@ -15,11 +15,13 @@
 #include "client/contacts/contactcommands.h"
 #include "client/profiles/portraitpicker.h"
 #include "client/profiles/profileeditor.h"
+#include "client/profiles/profilepages.h"
 #include "client/profiles/registrationwindow.h"
 #include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
 #include "client/ui/notices.h"
+#include "client/ui/portraits.h"
 #include "platform/richedit/richedit.h"
 #include "sessionfixture.h"
 
@@ -93,6 +95,32 @@ TEST_F(ViewerTest, TwoUsersTwoWindowsAndTheUpdateButtonRefills) {
   EXPECT_EQ(noticeLines(), QList<int>{95});
   b->TntButton2->click();
   EXPECT_EQ(ViewerOf(10002), nullptr);
+}
+
+TEST_F(ViewerTest, ThePortraitBoxHoldsTheProgramsPortraitsWithTheContactsChosen) {
+  // As the main window lists them at its start.
+  ListPortraits(QStringLiteral(TOLBRIN_SOURCE_DIR "/data/face/face.ini"), TntForm1->ImageList1,
+                TntForm1->ImageList2, TntForm1->ImageList3, TntForm1->ImageList9);
+  const int portraits = ProgramPortraits().online.Count();
+  ASSERT_GT(portraits, 80);
+  showProfile(10002);
+  TTntForm17* v = nullptr;
+  ASSERT_TRUE(driveUntil([&] {
+    v = ViewerOf(10002);
+    return v && v->TntEdit1->text() == QString::fromUtf8("小红");
+  }));
+  // 小红's record names portrait 7; the box shows that very picture.
+  ASSERT_EQ(v->ComboBox1->count(), portraits);
+  ASSERT_EQ(v->ComboBox1->currentIndex(), 7);
+  EXPECT_EQ(v->ComboBox1->itemIcon(7)
+                .pixmap(QSize(32, 32))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32),
+            ProgramPortraits().online.image(7).convertToFormat(QImage::Format_ARGB32));
+  // The editor offers the same portraits.
+  TntForm13 = new TTntForm13(profilepages::ProgramPortraitCount());
+  EXPECT_EQ(TntForm13->ComboBox1->count(), portraits);
+  delete TntForm13.data();
 }
 
 class PickerTest : public ConnectionFixture {

@@ -265,7 +265,7 @@ TEST_F(WizardTest, APageIsMadeWhenFirstTurnedToInTheLanguageLoadedThen) {
   next();
   ASSERT_EQ(w->Tag, 3);
   EXPECT_TRUE(w->TntRadioButton4->isChecked());
-  EXPECT_FALSE(w->TntGroupBox2->isEnabled());
+  EXPECT_FALSE(w->TntGroupBox1->isEnabled());
   EXPECT_EQ(w->TntComboBox9->currentText(), "127.0.0.1");
   EXPECT_TRUE(w->TntEdit13->text().isEmpty());
   EXPECT_EQ(w->TntEdit1, nullptr);
@@ -349,7 +349,7 @@ TEST_F(WizardTest, ShowingStartsOverWithEverythingEmpty) {
   EXPECT_TRUE(w->TntRadioButton10->isChecked());
   EXPECT_TRUE(w->TntRadioButton4->isChecked());
   EXPECT_FALSE(w->TntEdit20->isEnabled());
-  EXPECT_FALSE(w->TntGroupBox2->isEnabled());
+  EXPECT_FALSE(w->TntGroupBox1->isEnabled());
   for (QLineEdit* e : {w->TntEdit1, w->TntEdit2, w->TntEdit3, w->TntEdit5, w->TntEdit13})
     EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
   EXPECT_EQ(w->ComboBox1->currentIndex(), 0);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "client/frames/searchframes.h"
 #include "client/l10n/language.h"
@@ -249,6 +250,23 @@ TEST_F(ResultsWindowTest, ThePictureButtonsHintsFollowTheMenusTranslatedTexts) {
   QEvent change(QEvent::LanguageChange);
   QApplication::sendEvent(TntForm9, &change);
   EXPECT_EQ(TntForm9->TntSpeedButton3->toolTip(), QStringLiteral("Send Message"));
+}
+
+TEST_F(ResultsWindowTest, TheGridsHintShowsOverItsRowsAndTakesItsTranslation) {
+  Arrive(Users(3));
+  const auto hintOver = [&](int row) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, rowCentre(row),
+                    grid()->viewport()->mapToGlobal(rowCentre(row)));
+    QApplication::sendEvent(grid()->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(hintOver(1), QStringLiteral("Right Mouse Button"));
+  EXPECT_EQ(hintOver(3), QStringLiteral("Right Mouse Button"));
+  LanguageTable.insert(QStringLiteral("TntForm9.DrawGrid1.Hint"), QStringLiteral("right click"));
+  TranslateForm(TntForm9);
+  EXPECT_EQ(hintOver(2), QStringLiteral("right click"));
+  QToolTip::hideText();
 }
 
 TEST_F(ResultsWindowTest, TheCustomSearchOpensAtItsPlaceBesideTheResults) {

@@ -78,6 +78,10 @@ class SettingsTest : public ConnectionFixture {
 
 TEST_F(SettingsTest, OkStoresOnlyWhatFitsAndIsComplete) {
   win::CodePage::setOverride(936);
+  // The refusal's line with its two names.
+  QStringList lines = MessageTable.lines();
+  lines[kRefusedFieldLine] = QStringLiteral("%1 / %2");
+  MessageTable.assign(lines);
   const QString fifteen = QString(15, QChar(0x4E2D));  // 30 bytes in GBK
   const QString sixteen = QString(16, QChar(0x4E2D));  // 32 bytes
   const struct {
@@ -85,25 +89,26 @@ TEST_F(SettingsTest, OkStoresOnlyWhatFitsAndIsComplete) {
     QString host;
     int proxy;  // 0, 1, 2: the radio button
     QString proxyHost, port, user, password;
-    bool stored;
+    const char* refused;  // the label of the box OK refuses; null when it stores
   } cases[] = {
-      {"no proxy, no port", "10.0.0.1", 0, "", "", "", "", true},
-      {"empty host", "", 0, "", "", "", "", false},
-      {"blank host", "   ", 0, "", "", "", "", false},
-      {"http, user without password", "h", 1, "proxy", "8080", "u", "", false},
-      {"socks5, password without user", "h", 2, "proxy", "1080", "", "p", false},
-      {"socks5 without proxy host", "h", 2, "", "1080", "", "", false},
-      {"http without port", "h", 1, "proxy", "", "", "", false},
-      {"proxy port 0", "h", 1, "proxy", "0", "", "", false},
-      {"proxy port 65536", "h", 1, "proxy", "65536", "", "", false},
-      {"host of 30 bytes", fifteen, 0, "", "", "", "", true},
-      {"host of 32 bytes", sixteen, 0, "", "", "", "", false},
-      {"proxy host of 32 bytes", "h", 0, sixteen, "", "", "", false},
-      {"user of 18 bytes", "h", 1, "proxy", "80", QString(9, QChar(0x4E2D)), "p", false},
-      {"password of 18 bytes", "h", 1, "proxy", "80", "u", QString(9, QChar(0x4E2D)), false},
-      {"user of 16 bytes", "h", 1, "proxy", "80", QString(8, QChar(0x4E2D)), "p", true},
-      {"a character the code page lacks", QStringLiteral("h\u0E01"), 0, "", "", "", "", false},
-      {"socks5 complete", "example.org", 2, "proxy.lan", "65535", "me", "secret", true},
+      {"no proxy, no port", "10.0.0.1", 0, "", "", "", "", nullptr},
+      {"empty host", "", 0, "", "", "", "", "TntLabel1"},
+      {"blank host", "   ", 0, "", "", "", "", "TntLabel1"},
+      {"http, user without password", "h", 1, "proxy", "8080", "u", "", "TntLabel5"},
+      {"socks5, password without user", "h", 2, "proxy", "1080", "", "p", "TntLabel4"},
+      {"socks5 without proxy host", "h", 2, "", "1080", "", "", "TntLabel2"},
+      {"http without port", "h", 1, "proxy", "", "", "", "TntLabel3"},
+      {"proxy port 0", "h", 1, "proxy", "0", "", "", "TntLabel3"},
+      {"proxy port 65536", "h", 1, "proxy", "65536", "", "", "TntLabel3"},
+      {"host of 30 bytes", fifteen, 0, "", "", "", "", nullptr},
+      {"host of 32 bytes", sixteen, 0, "", "", "", "", "TntLabel1"},
+      {"proxy host of 32 bytes", "h", 0, sixteen, "", "", "", "TntLabel2"},
+      {"user of 18 bytes", "h", 1, "proxy", "80", QString(9, QChar(0x4E2D)), "p", "TntLabel4"},
+      {"password of 18 bytes", "h", 1, "proxy", "80", "u", QString(9, QChar(0x4E2D)), "TntLabel5"},
+      {"user of 16 bytes", "h", 1, "proxy", "80", QString(8, QChar(0x4E2D)), "p", nullptr},
+      {"a character the code page lacks", QStringLiteral("h\u0E01"), 0, "", "", "", "",
+       "TntLabel1"},
+      {"socks5 complete", "example.org", 2, "proxy.lan", "65535", "me", "secret", nullptr},
   };
   for (const auto& c : cases) {
     ClearNotices();
@@ -118,9 +123,27 @@ TEST_F(SettingsTest, OkStoresOnlyWhatFitsAndIsComplete) {
     d->TntEdit16->setText(c.port);
     d->TntEdit17->setText(c.user);
     d->TntEdit18->setText(c.password);
+    // OK is pressed on another page than the boxes'.
+    d->TntPageControl1->setCurrentWidget(d->TntTabSheet2);
     d->TntButton1->click();
-    if (!c.stored) {
-      EXPECT_EQ(noticeLines(), QList<int>{67}) << c.name;
+    if (c.refused) {
+      // The notice names the box and its page, which comes to the front with the box in focus.
+      auto* label = d->findChild<QLabel*>(QLatin1String(c.refused));
+      ASSERT_TRUE(label) << c.name;
+      ASSERT_EQ(OpenNotices().size(), 1) << c.name;
+      EXPECT_EQ(OpenNotices().first()->TntLabel2->text(),
+                label->text() + " / " + d->TntPageControl1->tabText(0))
+          << c.name;
+      EXPECT_EQ(d->TntPageControl1->currentWidget(), d->TntTabSheet1) << c.name;
+      const QList<QWidget*> boxes = {d->TntComboBox9, d->TntEdit13, d->TntEdit16, d->TntEdit17,
+                                     d->TntEdit18};
+      const QList<QLabel*> labels = {d->TntLabel1, d->TntLabel2, d->TntLabel3, d->TntLabel4,
+                                     d->TntLabel5};
+      QWidget* focus = d->focusWidget();
+      if (focus && focus->parentWidget() == d->TntComboBox9) focus = d->TntComboBox9;
+      // A box of a proxy that is not chosen is named, and stays disabled.
+      QWidget* box = boxes.value(labels.indexOf(label));
+      if (box->isEnabled()) EXPECT_EQ(focus, box) << c.name;
       EXPECT_TRUE(d->isVisible()) << c.name;
       EXPECT_EQ(StoredRecord(), before) << c.name;
       d->close();
@@ -177,6 +200,52 @@ TEST_F(SettingsTest, OkStoresTheFlagsInTheRowTheOptionsAndTheLoginDialog) {
     // Memory keeps the digest whatever the row holds.
     EXPECT_EQ(LoginAccount.record.passwordDigest(), DigestOf("tolbrin1"));
   }
+}
+
+// A first start: the wizard cancelled, then a login from the login dialog with a number that
+// has no row yet. The record names no server (the connection took the default one); the
+// dialog shows that host and OK, pressed on the general page, stores it.
+class SettingsAfterTheLoginDialog : public ConnectionFixture {
+ protected:
+  void SetUp() override {
+    ConnectionFixture::SetUp();
+    Form2 = new TForm2;
+  }
+  void TearDown() override {
+    delete TntForm19.data();
+    delete Form2.data();
+    ConnectionFixture::TearDown();
+  }
+};
+
+TEST_F(SettingsAfterTheLoginDialog, ShowsTheHostInUseAndOkSaves) {
+  ASSERT_TRUE(startServer());
+  ASSERT_TRUE(LoginAccount.record.serverHost().isEmpty());
+  TntForm11->show();
+  TntForm11->TntComboBox1->setCurrentText("10001");
+  TntForm11->TntComboBox1Change(nullptr);
+  TntForm11->TntEdit1->setText("tolbrin1");
+  TntForm11->TntButton1Click();
+  ASSERT_TRUE(driveUntil([&] { return loggedIn(); }));
+  ASSERT_TRUE(LoginAccount.record.serverHost().isEmpty());
+
+  TntForm1->N8Click();
+  TTntForm19* d = TntForm19;
+  ASSERT_TRUE(d && d->isVisible());
+  EXPECT_EQ(d->TntComboBox9->currentText(), QString::fromLatin1(kDefaultServerHost));
+  d->TntPageControl1->setCurrentWidget(d->TntTabSheet2);
+  d->TntCheckBox3->setChecked(true);
+  d->TntButton1->click();
+  EXPECT_TRUE(OpenNotices().isEmpty());
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_TRUE(CurrentOptions.autoAnswer);
+  db::Table& user = Form37->DBISAMTable1;
+  user.Refresh();
+  ASSERT_TRUE(user.Locate({QStringLiteral("ID")}, {10001}));
+  EXPECT_TRUE(user.FieldByName("autoAnswer").AsBoolean());
+  const auto stored = LoginRecord::fromBytes(user.FieldByName("record").AsBytes());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->serverHost(), QString::fromLatin1(kDefaultServerHost));
 }
 
 TEST_F(SettingsTest, TheDialogShowsTheAccountAsStored) {
