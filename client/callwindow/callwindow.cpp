@@ -176,11 +176,10 @@ void TTntForm25::createControls() {
     l->hide();
     return l;
   };
-  TntLabel6 = status(panelText(this, "TntLabel6", "TTntLabel", QRect(0, 128, 80, 16), "安全码"));
+  TntLabel6 = status(fittedText(this, "TntLabel6", QRect(0, 128, 80, 16), "安全码"));
   TntLabel6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   TntLabel6->setToolTip(QString::fromUtf8("与对方互读安全码：两边相同，通话中间就没有他人。"));
   ElLabel3 = status(panelText(this, "ElLabel3", "TPanel", QRect(80, 128, 96, 16)));
-  ElLabel3->setToolTip(TntLabel6->toolTip());
   QFont code = ElLabel3->font();
   code.setBold(true);
   code.setStyleHint(QFont::Monospace);
@@ -189,6 +188,8 @@ void TTntForm25::createControls() {
 
 void TTntForm25::ShowSecurityCode(const QString& code) {
   ElLabel3->setText(QStringLiteral(" ") + code);
+  // The code's own box explains it too, in the language the label's hint was given.
+  ElLabel3->setToolTip(TntLabel6->toolTip());
   TntLabel6->setVisible(!code.isEmpty());
   ElLabel3->setVisible(!code.isEmpty());
 }
