@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "platform/win/atomicfile.h"
+#include "platform/win/autostart.h"
 
 namespace desktopentries {
 
@@ -26,24 +27,6 @@ QString Escaped(const QString& value) {
       out += c;
   }
   return out;
-}
-
-// Exec= with every argument quoted (a path with blanks stays one argument), as the format
-// quotes: \ " ` $ escaped inside the quotes, % doubled, then the value's own escapes.
-QString ExecOf(const QStringList& command) {
-  QStringList parts;
-  for (QString a : command) {
-    a.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    QString q = QStringLiteral("\"");
-    for (const QChar c : a) {
-      if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-          c == QLatin1Char('\\'))
-        q += QLatin1Char('\\');
-      q += c;
-    }
-    parts.append(q + QLatin1Char('"'));
-  }
-  return Escaped(parts.join(QLatin1Char(' ')));
 }
 
 QString Marker(const QString& product) {
@@ -71,7 +54,7 @@ QString ApplicationText(const QString& name, const QStringList& command, const Q
   return QStringLiteral(
              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2\nTerminal=false\n"
              "Categories=Network;InstantMessaging;\n%3\n")
-      .arg(Escaped(name), ExecOf(command), Marker(product));
+      .arg(Escaped(name), win::AutostartEntries::execValue(command), Marker(product));
 }
 
 QString LinkText(const QString& name, const QString& url, const QString& product) {

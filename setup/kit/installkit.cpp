@@ -1,15 +1,22 @@
 #include "setup/kit/installkit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+#include <memory>
 
 #include "client/store/databaseschema.h"
 #include "client/store/productkey.h"
 #include "client/store/websites.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
+#include "platform/win/registry.h"
 #include "setup/archive/archiveerrors.h"
+#include "setup/archive/pausepoint.h"
 #include "setup/archive/safename.h"
+#include "setup/archive/workfolder.h"
 #include "setup/archive/ysflcompress.h"
 #include "setup/kit/desktopentries.h"
 #include "setup/kit/installlog.h"
@@ -17,11 +24,26 @@
 namespace installkit {
 
 const QString kRunKey = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString kRunValue = QStringLiteral("Tolbi");
 
 // A failure of the installation with the text shown to the user.
 struct InstallFailure {
   QString text;
 };
+
+QString CannotCreate(const QString& path) {
+  return QStringLiteral("Cannot create the file %1").arg(path);
+}
+
+bool Rename(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+std::optional<QByteArray> Contents(const QString& file) {
+  QFile f(file);
+  if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return f.readAll();
+}
 
 }  // namespace installkit
 
@@ -32,90 +54,235 @@ QString InstallKit::Uninstaller() const {
   return QDir(program_.DestDir).filePath(QStringLiteral("Uninstall/uninstall"));
 }
 
+QString InstallKit::WorkPrefix(const QString& destDir) {
+  return QLatin1Char('.') + QFileInfo(QDir::cleanPath(destDir)).fileName() +
+         QStringLiteral(".setup-");
+}
+
 bool InstallKit::Install(QString* error) {
   using namespace installkit;
   made_.clear();
-  bool ok = true;
+  moved_.clear();
+  madeFolders_.clear();
+  written_.clear();
+  registryWritten_ = false;
+  program_.DestDir = QDir::cleanPath(program_.DestDir);
+  const QString parent = QFileInfo(program_.DestDir).absolutePath();
+  const QString prefix = WorkPrefix(program_.DestDir);
+  if (QDir(parent).exists()) WorkFolder::RemoveAbandoned(parent, prefix);
+  std::unique_ptr<WorkFolder> work;
   try {
-    if (!QDir().mkpath(program_.DestDir))
-      throw InstallFailure{QStringLiteral("Cannot create the folder %1").arg(program_.DestDir)};
-    InstallFiles();
-    CreateTables();
+    CheckEarlierInstallation();
+    const QStringList relatives = CheckArchive();
+    CheckNoLinks(relatives);
+    MakeFolder(parent);
+    work = WorkFolder::Make(parent, prefix);
+    if (!work) throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(parent)};
+    const QString files = work->Path() + QStringLiteral("/files");
+    Stage(relatives, files);
+    const QStringList tables = StageTables(files);
+    PausePoint("staged");
+    CheckCancel();
+    MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
+    WriteRegistry();
     CreateLinks();
+    if (!WriteLog()) throw InstallFailure{QStringLiteral("Cannot write the install log")};
+    if (!program_.WriteInstalledVersion())
+      throw InstallFailure{QStringLiteral("Cannot record the installed version")};
   } catch (const EYsflCompress& e) {
     *error = e.Message();
-    ok = false;
   } catch (const InstallFailure& f) {
     *error = f.text;
-    ok = false;
   }
-  // Whatever was made is logged, so that the uninstaller can take it away again.
-  if (!WriteLog() && ok) {
-    *error = QStringLiteral("Cannot write the install log");
-    ok = false;
-  }
-  if (ok && !program_.WriteInstalledVersion()) {
-    *error = QStringLiteral("Cannot record the installed version");
-    ok = false;
-  }
-  return ok;
+  const bool ok = error->isEmpty();
+  if (!ok) Undo();  // the files put aside come back before the work folder goes
+  work.reset();
+  if (ok) return true;
+  for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) QDir().rmdir(*it);
+  madeFolders_.clear();
+  made_.clear();
+  return false;
 }
 
-void InstallKit::InstallFiles() {
+void InstallKit::CheckCancel() const {
+  if (cancelled_) throw installkit::InstallFailure{QStringLiteral("The installation was cancelled")};
+}
+
+QStringList InstallKit::CheckArchive() {
   using namespace installkit;
   TYsflCompress archive;
   archive.SetCompressedFile(archive_);
   archive.SetOffset(offset_);
   archive.ReadInformation();
-  archive.Overwrite = TOverwriteType::owAlways;
-  archive.ProcessMessages = ProcessMessages;
-  const int count = archive.Headers().Count();
-  const QDir dest(program_.DestDir);
-  for (int i = 0; i < count; ++i) {
+  QStringList relatives;
+  QSet<QString> seen;
+  for (int i = 0; i < archive.Headers().Count(); ++i) {
     const QString path = archive.Headers().Item(i).PathText();
-    if (!IsSafeArchivePath(path))
-      throw InstallFailure{QStringLiteral("Cannot create the file %1").arg(path)};
-    const QString name = ArchiveBaseName(path);
-    const QString folder = QDir::cleanPath(dest.filePath(path.left(path.size() - name.size())));
-    if (OnProgress) OnProgress(path, count > 1 ? i * 100 / (count - 1) : 100);
-    if (name == QLatin1String("load") && folder == QDir::cleanPath(program_.DestDir)) {
-      runValueWritten_ = program_.IFload_exeBeforeInstall();
-      if (!runValueWritten_) throw InstallFailure{QStringLiteral("Cannot write the Run value")};
+    if (!IsSafeArchivePath(path)) throw InstallFailure{CannotCreate(path)};
+    QString relative = path;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    relative = QDir::cleanPath(relative);
+    if (relative.startsWith(QLatin1String("./"))) relative = relative.mid(2);
+    // The archive finds a file by its name without case: two such names would be one file.
+    const QString key = relative.toCaseFolded();
+    if (seen.contains(key))
+      throw InstallFailure{QStringLiteral("The archive holds the file %1 twice").arg(path)};
+    seen.insert(key);
+    relatives.append(relative);
+  }
+  return relatives;
+}
+
+void InstallKit::CheckNoLinks(const QStringList& relatives) const {
+  using namespace installkit;
+  QStringList written = relatives;
+  // The tables' folder and its files are written too, even when none is in the archive.
+  const QString database = QStringLiteral("database");
+  written.append(database);
+  for (const db::TableDef& t : DatabaseTables())
+    written.append(database + QLatin1Char('/') +
+                   QFileInfo(db::Session::TableFileIn(database, t.name)).fileName());
+  const QDir dest(program_.DestDir);
+  for (const QString& relative : written) {
+    QString path;
+    for (const QString& part : relative.split(QLatin1Char('/'))) {
+      path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+      const QFileInfo info(dest.filePath(path));
+      if (info.isSymLink())
+        throw InstallFailure{
+            QStringLiteral("A link stands at %1: the setup writes nothing through it")
+                .arg(info.filePath())};
     }
-    if (name == QLatin1String("tolbi") && folder == QDir::cleanPath(program_.DestDir) &&
-        !program_.IFriched20_dllBeforeInstall())
-      throw InstallFailure{QStringLiteral("Cannot record the install path")};
-    // A sub-folder that an earlier installation or someone else turned into a link to
-    // elsewhere does not take the file out of the install folder.
-    QDir().mkpath(folder);
-    if (folder != QDir::cleanPath(program_.DestDir) && !LiesInside(folder, program_.DestDir))
-      throw InstallFailure{
-          QStringLiteral("Cannot create the file %1").arg(QDir(folder).filePath(name))};
-    archive.ExtractDirectory = folder;
-    archive.SetFilesToProcess({path});
-    archive.Extract();
-    made_.append(QDir(folder).filePath(name));
   }
 }
 
-void InstallKit::CreateTables() {
+void InstallKit::CheckEarlierInstallation() const {
+  const InstallLog earlier = InstallLog::Read(QString::fromLatin1(SetupProgram::kProduct));
+  const QString location = QDir::cleanPath(earlier.installLocation);
+  if (earlier.installLocation.isEmpty() || location == program_.DestDir) return;
+  if (!QFileInfo::exists(QDir(location).filePath(QStringLiteral("Uninstall/uninstall")))) return;
+  throw installkit::InstallFailure{
+      QStringLiteral("%1 is installed in %2. Remove it there with its uninstaller first, or "
+                     "install into that folder again.")
+          .arg(QString::fromLatin1(SetupProgram::kProduct), location)};
+}
+
+void InstallKit::Stage(const QStringList& relatives, const QString& files) {
+  TYsflCompress archive;
+  archive.SetCompressedFile(archive_);
+  archive.SetOffset(offset_);
+  archive.ReadInformation();
+  archive.Overwrite = TOverwriteType::owAlways;
+  archive.ProcessMessages = [this] {
+    if (ProcessMessages) ProcessMessages();
+    CheckCancel();
+  };
+  const int count = static_cast<int>(relatives.size());
+  for (int i = 0; i < count; ++i) {
+    const QString& relative = relatives.at(i);
+    if (OnProgress) OnProgress(relative, count > 1 ? i * 100 / (count - 1) : 100);
+    const QString folder = QFileInfo(QDir(files).filePath(relative)).absolutePath();
+    if (!QDir().mkpath(folder))
+      throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+    archive.ExtractDirectory = folder;
+    archive.SetFilesToProcess({archive.Headers().Item(i).PathText()});
+    archive.Extract();
+    if (i == 0) PausePoint("extracting");
+    CheckCancel();
+  }
+}
+
+QStringList InstallKit::StageTables(const QString& files) {
   using namespace installkit;
-  // The client stops when a table is missing: the six are made here, with the password the
-  // settings keep, and tables there already are left as they are (and never logged).
+  // The client stops when a table is missing: the missing ones are made, with the password
+  // the settings keep; tables there already are the user's and stay as they are (never logged).
+  const QString target = QDir(program_.DestDir).filePath(QStringLiteral("database"));
+  const QString staged = QDir(files).filePath(QStringLiteral("database"));
+  QStringList missing;
+  for (const db::TableDef& t : DatabaseTables()) {
+    const QString name = QFileInfo(db::Session::TableFileIn(target, t.name)).fileName();
+    if (!QFileInfo::exists(QDir(target).filePath(name)) &&
+        !QFileInfo::exists(QDir(staged).filePath(name)))
+      missing.append(QStringLiteral("database/") + name);
+  }
+  if (missing.isEmpty()) return {};
+  QDir().mkpath(staged);
   const QString password =
       ProductKey().databasePassword().value_or(QString::fromLatin1(kDefaultDatabasePassword));
   QString failure;
   db::SetErrorSink([&failure](const QString& text) { failure = text; });
   db::Session session;
   session.AddPassword(password);
-  session.SetDatabaseFolder(QDir(program_.DestDir).filePath(QStringLiteral("database")));
+  session.SetDatabaseFolder(staged);
   const bool made = CreateMissingTables(session);
   db::SetErrorSink({});
   if (!made) throw InstallFailure{QStringLiteral("Cannot create the tables: %1").arg(failure)};
+  return missing;
+}
+
+void InstallKit::MakeFolder(const QString& folder) {
+  // Every folder made is noted, deepest last, so that an undo removes exactly those.
+  QStringList missing;
+  for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f) && !QFileInfo(f).isSymLink();
+       f = QFileInfo(f).absolutePath()) {
+    missing.prepend(f);
+    if (f == QLatin1String("/")) break;
+  }
+  for (const QString& f : missing) {
+    if (!QDir().mkdir(f)) throw installkit::InstallFailure{installkit::CannotCreate(f)};
+    madeFolders_.append(f);
+  }
+  if (!QFileInfo(folder).isDir()) throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+}
+
+void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& files,
+                               const QString& aside) {
+  using namespace installkit;
+  const QDir dest(program_.DestDir);
+  for (const QString& relative : relatives) {
+    const QString from = QDir(files).filePath(relative);
+    if (!QFileInfo::exists(from)) continue;  // a table the archive also brought
+    const QString target = dest.filePath(relative);
+    MakeFolder(QFileInfo(target).absolutePath());
+    Moved m{target, QString()};
+    const QFileInfo existing(target);
+    if (existing.isDir() && !existing.isSymLink()) throw InstallFailure{CannotCreate(target)};
+    if (existing.exists() || existing.isSymLink()) {
+      m.aside = QDir(aside).filePath(relative);
+      if (!QDir().mkpath(QFileInfo(m.aside).absolutePath()) || !Rename(target, m.aside))
+        throw InstallFailure{CannotCreate(target)};
+    }
+    if (!Rename(from, target)) {
+      if (!m.aside.isEmpty()) Rename(m.aside, target);
+      throw InstallFailure{CannotCreate(target)};
+    }
+    moved_.append(m);
+    if (!relative.startsWith(QLatin1String("database/"))) made_.append(target);
+  }
+}
+
+void InstallKit::WriteRegistry() {
+  using namespace installkit;
+  runValueBefore_ = win::registry().readString(win::RegRoot::CurrentUser, kRunKey, kRunValue);
+  pathBefore_ = program_.ReadInstalledPath();
+  registryWritten_ = true;
+  if (!program_.IFload_exeBeforeInstall())
+    throw InstallFailure{QStringLiteral("Cannot write the Run value")};
+  if (!program_.IFriched20_dllBeforeInstall())
+    throw InstallFailure{QStringLiteral("Cannot record the install path")};
+}
+
+void InstallKit::Write(const QString& file, const QString& text, bool executable) {
+  if (QFileInfo(file).isSymLink())
+    throw installkit::InstallFailure{installkit::CannotCreate(file)};
+  written_.append({file, installkit::Contents(file)});
+  MakeFolder(QFileInfo(file).absolutePath());
+  if (!desktopentries::WriteEntry(file, text, executable))
+    throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file)};
+  made_.append(file);
 }
 
 void InstallKit::CreateLinks() {
-  using namespace installkit;
   using namespace desktopentries;
   const QString product = QString::fromLatin1(SetupProgram::kProduct);
   const QString load = QDir(program_.DestDir).filePath(QStringLiteral("load"));
@@ -123,39 +290,61 @@ void InstallKit::CreateLinks() {
   const SetupLinkNames& n = program_.Links;
   const QDir group(ProgramGroupFolder(ProgramGroup));
   const QString desktop = DesktopFolder();
-  struct Link {
-    QString file;
-    QString text;
-    bool program;
-  };
   // The start-menu link is the program group's entry: the menu shows each entry once.
-  QList<Link> links = {
-      {group.filePath(QStringLiteral("varnel.desktop")),
-       ApplicationText(DisplayName(n.InstallMainLink), {load}, product), true},
-      {group.filePath(QStringLiteral("varnel-uninstall.desktop")),
-       ApplicationText(DisplayName(n.InstallMainLink1), {Uninstaller(), product}, product), true},
-      {group.filePath(QStringLiteral("varnel-website.desktop")),
-       LinkText(DisplayName(n.InstallMainLink2), site, product), false},
-      {QDir(desktop).filePath(QStringLiteral("varnel.desktop")),
-       ApplicationText(DisplayName(n.InstallShellLink), {load}, product), true},
-  };
+  Write(group.filePath(QStringLiteral("varnel.desktop")),
+        ApplicationText(DisplayName(n.InstallMainLink), {load}, product), true);
+  Write(group.filePath(QStringLiteral("varnel-uninstall.desktop")),
+        ApplicationText(DisplayName(n.InstallMainLink1), {Uninstaller(), product}, product), true);
+  Write(group.filePath(QStringLiteral("varnel-website.desktop")),
+        LinkText(DisplayName(n.InstallMainLink2), site, product), false);
+  Write(QDir(desktop).filePath(QStringLiteral("varnel.desktop")),
+        ApplicationText(DisplayName(n.InstallShellLink), {load}, product), true);
   if (program_.DesktopWebLink)
-    links.append({QDir(desktop).filePath(QStringLiteral("varnel-website.desktop")),
-                  LinkText(DisplayName(n.InstallShellLink3), site, product), false});
-  for (const Link& l : links) {
-    if (!WriteEntry(l.file, l.text, l.program))
-      throw InstallFailure{QStringLiteral("Cannot create the link %1").arg(l.file)};
-    made_.append(l.file);
-  }
+    Write(QDir(desktop).filePath(QStringLiteral("varnel-website.desktop")),
+          LinkText(DisplayName(n.InstallShellLink3), site, product), false);
 }
 
 bool InstallKit::WriteLog() const {
+  const QString product = QString::fromLatin1(SetupProgram::kProduct);
   InstallLog log;
-  log.files = made_;
-  if (runValueWritten_)
-    log.registryValues.append({installkit::kRunKey, 2, {QStringLiteral("Tolbi")}});
+  // An earlier installation in this folder keeps what it brought in the log, so that the
+  // uninstaller removes what any installed version brought.
+  const InstallLog earlier = InstallLog::Read(product);
+  if (QDir::cleanPath(earlier.installLocation) == program_.DestDir) log.files = earlier.files;
+  for (const QString& f : made_)
+    if (!log.files.contains(f)) log.files.append(f);
+  log.registryValues.append({installkit::kRunKey, 2, {installkit::kRunValue}});
   log.displayVersion = program_.Version();
   log.installLocation = program_.DestDir;
   log.uninstaller = Uninstaller();
-  return log.Write(QString::fromLatin1(SetupProgram::kProduct));
+  return log.Write(product);
+}
+
+void InstallKit::Undo() {
+  using namespace installkit;
+  for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+    if (it->before)
+      desktopentries::WriteEntry(it->file, QString::fromUtf8(*it->before),
+                                 QFileInfo(it->file).isExecutable());
+    else
+      QFile::remove(it->file);
+  }
+  if (registryWritten_) {
+    win::Registry& reg = win::registry();
+    if (runValueBefore_)
+      reg.openKey(win::RegRoot::CurrentUser, kRunKey, true).writeString(kRunValue, *runValueBefore_);
+    else
+      reg.deleteValue(win::RegRoot::CurrentUser, kRunKey, kRunValue);
+    if (pathBefore_ && !pathBefore_->isEmpty())
+      ProductKey().setInstallPath(*pathBefore_);
+    else
+      win::registry().deleteValue(win::RegRoot::CurrentUser,
+                                  QString::fromLatin1(ProductKey::kPath), QStringLiteral("path"));
+  }
+  for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
+    QFile::remove(it->target);
+    if (!it->aside.isEmpty()) Rename(it->aside, it->target);
+  }
+  moved_.clear();
+  written_.clear();
 }
