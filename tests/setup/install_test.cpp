@@ -92,6 +92,16 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
                                          log + "\\RegistryKeys\\RegistryKey1", "Key"),
               "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 
+    // Every entry is valid, the autostart entry too, and a desktop's own parser starts the
+    // program from it.
+    const QString autostart = win::AutostartEntries::directory() + "/Tolbi.desktop";
+    for (const QString& e : made.filter(".desktop") + QStringList{autostart}) {
+      const auto complaints = SetupSandbox::Validate(e);
+      ASSERT_TRUE(complaints.has_value()) << "desktop-file-validate is not installed";
+      EXPECT_EQ(*complaints, QString()) << e.toStdString();
+    }
+    // gio is gone before the program it started has written: cat reads until both are.
+    EXPECT_EQ(Started({"sh", "-c", "gio launch \"$1\" | cat", "sh", autostart}), "tolbi");
     const QString menu = box.DataHome("applications/Varnel/varnel.desktop");
     EXPECT_TRUE(made.contains(menu));
     EXPECT_EQ(ExecOf(menu), QStringList{dest + "/load"});
