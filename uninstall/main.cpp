@@ -3,18 +3,24 @@
 //   uninstall [--unattended] <product>
 //
 // --unattended presses Start at once; questions are answered No (a shared file stays) and
-// messages go to the standard error.
+// messages go to the standard error. It needs no display.
+//
+// Exit code 0 when everything went; 1, with the reason on the standard error, otherwise.
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstring>
 
 #include "setup/kit/printedboxes.h"
 #include "uninstall/uninstallform.h"
 
 int main(int argc, char** argv) {
+  const bool unattended = argc > 1 && std::strcmp(argv[1], "--unattended") == 0;
+  // Nothing is shown in an unattended run, so it runs where no display is, as the setup does.
+  if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QStringList parameters = app.arguments().mid(1);
-  const bool unattended =
-      !parameters.isEmpty() && parameters.first() == QLatin1String("--unattended");
   if (unattended) {
     parameters.removeFirst();
     win::setMessageBoxes(std::make_unique<PrintedMessageBoxes>());
@@ -24,9 +30,15 @@ int main(int argc, char** argv) {
   form.show();
   form.FormCreate();
   if (unattended) {
-    if (!form.StartBtn->isEnabled()) return 1;
+    if (!form.StartBtn->isEnabled()) {
+      std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.Work().Refusal()));
+      return 1;
+    }
     form.StartBtnClick();
-    return form.Work().Failures().isEmpty() ? 0 : 1;
+    if (form.Work().Failures().isEmpty()) return 0;
+    std::fprintf(stderr, "uninstall: could not remove %s\n",
+                 qPrintable(form.Work().Failures().join(QStringLiteral(", "))));
+    return 1;
   }
   return app.exec();
 }

@@ -235,6 +235,16 @@ void Uninstaller::FilesStep() {
   }
 }
 
+void Uninstaller::UpgradeLeftoversStep() {
+  // An upgrade downloads the next setup and its description into the program folder; they
+  // are in no log, but they are the program's.
+  for (const char* name : kUpgradeLeftovers) {
+    const QString path = QDir(installFolder_).filePath(QString::fromLatin1(name));
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile()) RemoveFile(path);
+  }
+}
+
 void Uninstaller::IniStep() {
   using namespace uninstaller;
   const QString top = logKey_ + QStringLiteral("\\INIFiles");
@@ -393,7 +403,10 @@ void Uninstaller::Run() {
   };
   step(0, [this] { AliasesStep(); });
   step(1, [this] { ActiveXStep(); });
-  step(2, [this] { FilesStep(); });
+  step(2, [this] {
+    FilesStep();
+    UpgradeLeftoversStep();
+  });
   step(3, [this] { IniStep(); });
   step(4, [this] { BdeStep(); });
   FolderStep();
