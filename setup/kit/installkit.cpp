@@ -272,12 +272,12 @@ void InstallKit::WriteRegistry() {
     throw InstallFailure{QStringLiteral("Cannot record the install path")};
 }
 
-void InstallKit::Write(const QString& file, const QString& text, bool executable) {
+void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
   if (QFileInfo(file).isSymLink())
     throw installkit::InstallFailure{installkit::CannotCreate(file)};
   written_.append({file, installkit::Contents(file)});
   MakeFolder(QFileInfo(file).absolutePath());
-  if (!desktopentries::WriteEntry(file, text, executable))
+  if (!desktopentries::WriteEntry(file, bytes, executable))
     throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file)};
   made_.append(file);
 }
@@ -285,23 +285,43 @@ void InstallKit::Write(const QString& file, const QString& text, bool executable
 void InstallKit::CreateLinks() {
   using namespace desktopentries;
   const QString product = QString::fromLatin1(SetupProgram::kProduct);
-  const QString load = QDir(program_.DestDir).filePath(QStringLiteral("load"));
+  const QDir dest(program_.DestDir);
+  const QString load = dest.filePath(QStringLiteral("load"));
   const QString site = QString::fromLatin1(ProductPage("/"));
   const SetupLinkNames& n = program_.Links;
+  // The icon is the program's own picture, put into the user's icon theme.
+  QString icon;
+  if (const auto picture = installkit::Contents(dest.filePath(QLatin1String(kIconPicture)))) {
+    Write(IconFile(), *picture, false);
+    icon = QString::fromLatin1(kIconName);
+  }
+  auto entry = [&](const QString& name, const QStringList& command) {
+    return ApplicationText(DisplayName(name), command, icon, product).toUtf8();
+  };
+  // The web site opens in the user's browser: menus list applications, not links.
+  const QStringList openSite = {QStringLiteral("xdg-open"), site};
+  // The program group is a submenu of its own; the start-menu link is its entry, as the
+  // menu shows each entry once.
   const QDir group(ProgramGroupFolder(ProgramGroup));
+  const QStringList files = {QStringLiteral("varnel.desktop"),
+                             QStringLiteral("varnel-uninstall.desktop"),
+                             QStringLiteral("varnel-website.desktop")};
+  Write(group.filePath(files.at(0)), entry(n.InstallMainLink, {load}), true);
+  Write(group.filePath(files.at(1)), entry(n.InstallMainLink1, {Uninstaller(), product}), true);
+  Write(group.filePath(files.at(2)), entry(n.InstallMainLink2, openSite), true);
+  const QString directory = QStringLiteral("varnel.directory");
+  Write(QDir(DirectoryFolder()).filePath(directory),
+        DirectoryText(ProgramGroup, icon, product).toUtf8(), false);
+  QStringList ids;
+  for (const QString& f : files) ids.append(EntryId(ProgramGroup, f));
+  Write(QDir(MergedMenuFolder()).filePath(QStringLiteral("varnel.menu")),
+        MenuText(ProgramGroup, directory, ids, product).toUtf8(), false);
   const QString desktop = DesktopFolder();
-  // The start-menu link is the program group's entry: the menu shows each entry once.
-  Write(group.filePath(QStringLiteral("varnel.desktop")),
-        ApplicationText(DisplayName(n.InstallMainLink), {load}, product), true);
-  Write(group.filePath(QStringLiteral("varnel-uninstall.desktop")),
-        ApplicationText(DisplayName(n.InstallMainLink1), {Uninstaller(), product}, product), true);
-  Write(group.filePath(QStringLiteral("varnel-website.desktop")),
-        LinkText(DisplayName(n.InstallMainLink2), site, product), false);
-  Write(QDir(desktop).filePath(QStringLiteral("varnel.desktop")),
-        ApplicationText(DisplayName(n.InstallShellLink), {load}, product), true);
+  Write(QDir(desktop).filePath(QStringLiteral("varnel.desktop")), entry(n.InstallShellLink, {load}),
+        true);
   if (program_.DesktopWebLink)
     Write(QDir(desktop).filePath(QStringLiteral("varnel-website.desktop")),
-          LinkText(DisplayName(n.InstallShellLink3), site, product), false);
+          entry(n.InstallShellLink3, openSite), true);
 }
 
 bool InstallKit::WriteLog() const {
@@ -324,8 +344,7 @@ void InstallKit::Undo() {
   using namespace installkit;
   for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
     if (it->before)
-      desktopentries::WriteEntry(it->file, QString::fromUtf8(*it->before),
-                                 QFileInfo(it->file).isExecutable());
+      desktopentries::WriteEntry(it->file, *it->before, QFileInfo(it->file).isExecutable());
     else
       QFile::remove(it->file);
   }

@@ -58,7 +58,7 @@ class InstallKit {
   void MakeFolder(const QString& folder);
   void WriteRegistry();
   void CreateLinks();
-  void Write(const QString& file, const QString& text, bool executable);
+  void Write(const QString& file, const QByteArray& bytes, bool executable);
   bool WriteLog() const;
   void Undo();
   void CheckCancel() const;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
@@ -106,6 +107,42 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
     EXPECT_TRUE(made.contains(menu));
     EXPECT_EQ(ExecOf(menu), QStringList{dest + "/load"});
     EXPECT_EQ(Started(ExecOf(menu)), "load");
+    EXPECT_EQ(ExecOf(box.DataHome("applications/Varnel/varnel-website.desktop")).first(),
+              "xdg-open");
+
+    // The group is a submenu: its directory file, and a merged menu that names each entry.
+    const QString directory = box.DataHome("desktop-directories/varnel.directory");
+    const QString merged = box.Home(".config/menus/applications-merged/varnel.menu");
+    EXPECT_TRUE(made.contains(directory));
+    EXPECT_TRUE(made.contains(merged));
+    EXPECT_EQ(*SetupSandbox::Validate(directory), QString());
+    QFile menuFile(merged);
+    ASSERT_TRUE(menuFile.open(QIODevice::ReadOnly));
+    // Each element's text under its path ("Menu/Menu/Name"), in order.
+    QStringList elements;
+    QStringList path;
+    for (QXmlStreamReader xml(&menuFile); !xml.atEnd();) {
+      xml.readNext();
+      if (xml.isStartElement()) path.append(xml.name().toString());
+      if (xml.isCharacters() && !xml.isWhitespace())
+        elements.append(path.join('/') + "=" + xml.text().toString());
+      if (xml.isEndElement()) path.removeLast();
+      ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    }
+    QStringList wanted = {"Menu/Name=Applications", "Menu/Menu/Name=Varnel",
+                          "Menu/Menu/Directory=varnel.directory"};
+    for (const QString& f : QDir(box.DataHome("applications/Varnel")).entryList(QDir::Files))
+      wanted.append("Menu/Menu/Include/Filename=Varnel-" + f);
+    elements.sort();
+    wanted.sort();
+    EXPECT_EQ(elements, wanted);
+    // Every application entry shows the program's picture, from the user's icon theme.
+    const QString icon = box.DataHome("icons/hicolor/48x48/apps/varnel.png");
+    EXPECT_EQ(box.dir.read(QDir(box.dir.path()).relativeFilePath(icon)),
+              box.dir.read("stage-files.1/varnel.png"));
+    for (const QString& e : made.filter(".desktop"))
+      EXPECT_TRUE(box.dir.read(QDir(box.dir.path()).relativeFilePath(e)).contains("\nIcon=varnel\n"))
+          << e.toStdString();
   }
 }
 

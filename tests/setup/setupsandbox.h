@@ -50,7 +50,8 @@ class SetupSandbox {
 
   // The small program folder's files in archive order (scripts standing for the programs).
   static QStringList StageFiles() {
-    return {"tolbi", "load", "Uninstall/uninstall", "language/English.ini", "system.ini"};
+    return {"tolbi", "load", "Uninstall/uninstall", "language/English.ini", "varnel.png",
+            "system.ini"};
   }
   // A main archive (`name`, default files.1) of a small program folder, with `extra` files
   // (path = contents) added after the usual ones.
@@ -63,6 +64,9 @@ class SetupSandbox {
     dir.write(s + "load", "#!/bin/sh\necho load\n");
     dir.write(s + "Uninstall/uninstall", "#!/bin/sh\necho uninstall\n");
     dir.write(s + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
+    QFile icon(TOLBRIN_SOURCE_DIR "/data/varnel.png");
+    icon.open(QIODevice::ReadOnly);
+    dir.write(s + "varnel.png", icon.readAll());
     dir.write(s + "system.ini", "[test]\nInterval=5\n");
     QStringList files = StageFiles();
     for (const auto& [path, bytes] : extra) {

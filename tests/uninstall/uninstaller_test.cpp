@@ -112,17 +112,23 @@ TEST(Uninstaller, LeavesWhatLiesOutsideItsFoldersAndSaysSo) {
   const QString outside = box.dir.write("home/notes.txt", "mine");
   const QString notOurEntry =
       box.dir.write("home/Desktop/other.desktop", "[Desktop Entry]\nType=Link\n");
+  const QString notOurMenu =
+      box.dir.write("home/.config/menus/applications-merged/other.menu", "<Menu/>\n");
+  const QString notOurIcon = box.dir.write("home/.local/share/icons/hicolor/48x48/apps/x.png", "");
   QDir().mkpath(box.dir.file("prog/sub"));
   ASSERT_TRUE(QFile::link(outside, box.dir.file("prog/sub/link")));
   const QString link = box.dir.file("prog/sub/link");
   const Installed inst =
-      LogInstall(box, {inside, outside, notOurEntry, box.dir.file("prog/../home/notes.txt"), link});
+      LogInstall(box, {inside, outside, notOurEntry, notOurMenu, notOurIcon,
+                       box.dir.file("prog/../home/notes.txt"), link});
   Uninstaller u({"Varnel"}, inst.self);
   u.FilesStep();
   EXPECT_FALSE(QFile::exists(inside));
   EXPECT_EQ(box.dir.read("home/notes.txt"), "mine");
   EXPECT_FALSE(QFileInfo(link).isSymLink());  // the link in the folder goes, not what it names
   EXPECT_TRUE(QFile::exists(notOurEntry));
+  EXPECT_TRUE(QFile::exists(notOurMenu));
+  EXPECT_TRUE(QFile::exists(notOurIcon));
   EXPECT_TRUE(u.Failures().contains(outside));
   EXPECT_TRUE(u.Failures().contains(notOurEntry));
   EXPECT_TRUE(u.ClosingMessage(true).contains(outside));
@@ -402,8 +408,11 @@ TEST(Uninstaller, AfterEveryRoadOnlyWhatIsKeptByDesignStays) {
              p.startsWith(".local/share/tolbrin/");
     });
     QStringList kept = before;
-    kept << ".config/" << ".config/autostart/" << ".local/" << ".local/share/"
-         << ".local/share/applications/" << QDir(box.Home()).relativeFilePath(folder) + "/";
+    // The desktop's own folders that the entries lay in stay, as they were made, empty.
+    kept << ".config/" << ".config/autostart/" << ".config/menus/"
+         << ".config/menus/applications-merged/" << ".local/" << ".local/share/"
+         << ".local/share/applications/" << ".local/share/desktop-directories/"
+         << ".local/share/icons/" << QDir(box.Home()).relativeFilePath(folder) + "/";
     if (road == Road::AnotherFolder) kept << "other/" << ".local/share/Varnel/";
     kept.sort();
     kept.removeDuplicates();
