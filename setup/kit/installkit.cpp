@@ -1,5 +1,7 @@
 #include "setup/kit/installkit.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,13 @@ QString CannotCreate(const QString& path) {
 
 bool Rename(const QString& from, const QString& to) {
   return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A second name for `file` (a hard link), or else the file moved there.
+bool Keep(const QString& file, const QString& as) {
+  const QByteArray from = QFile::encodeName(file);
+  const QByteArray to = QFile::encodeName(as);
+  return ::link(from.constData(), to.constData()) == 0 || Rename(file, as);
 }
 
 std::optional<QByteArray> Contents(const QString& file) {
@@ -248,8 +257,10 @@ void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& file
     const QFileInfo existing(target);
     if (existing.isDir() && !existing.isSymLink()) throw InstallFailure{CannotCreate(target)};
     if (existing.exists() || existing.isSymLink()) {
+      // The file it replaces is kept by a second name, so that the new one takes its place
+      // in one step: there is never a moment without the program.
       m.aside = QDir(aside).filePath(relative);
-      if (!QDir().mkpath(QFileInfo(m.aside).absolutePath()) || !Rename(target, m.aside))
+      if (!QDir().mkpath(QFileInfo(m.aside).absolutePath()) || !Keep(target, m.aside))
         throw InstallFailure{CannotCreate(target)};
     }
     if (!Rename(from, target)) {

@@ -150,7 +150,7 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
 // home and the folder are as before, the earlier program still starts from its entries,
 // and no work folder is left.
 TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
-  enum class Fault { Stream, DotDot, Link, Twice };
+  enum class Fault { Stream, DotDot, Link, Twice, EntryLink };
   struct Case {
     const char* name;
     Fault fault;
@@ -162,13 +162,16 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
        "The compressed data of the file tolbi is damaged"},
       {"middle file damaged", Fault::Stream, "Uninstall/uninstall",
        "The compressed data of the file Uninstall/uninstall is damaged"},
-      {"last file damaged", Fault::Stream, "system.ini",
-       "The compressed data of the file system.ini is damaged"},
+      {"last file damaged", Fault::Stream, "new.txt",
+       "The compressed data of the file new.txt is damaged"},
       {"parent in the last header", Fault::DotDot, "", "Cannot create the file ../stem"},
       {"link at tolbi", Fault::Link, "tolbi", "A link stands at "},
       {"link at database", Fault::Link, "database", "A link stands at "},
       {"link at language/", Fault::Link, "language", "A link stands at "},
       {"a name twice", Fault::Twice, "", "The archive holds the file TOLBI twice"},
+      // Once the files are in place: the last menu entry cannot be written.
+      {"link at a menu entry", Fault::EntryLink, "applications/Varnel/varnel-website.desktop",
+       "Cannot create the file "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,9 +179,12 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
     QString error;
     ASSERT_TRUE(Install(box.MakeFiles1({}, "earlier.1"), "1.1", &error)) << error.toStdString();
     const QString dest = box.DataHome("Varnel");
+    // The new version brings a file more and a program of its own.
     QString files1 = box.MakeFiles1(
-        c.fault == Fault::Twice ? QList<std::pair<QString, QByteArray>>{{"TOLBI", "x"}}
-                                : QList<std::pair<QString, QByteArray>>{{"new.txt", "new"}});
+        c.fault == Fault::Twice
+            ? QList<std::pair<QString, QByteArray>>{{"TOLBI", "x"}}
+            : QList<std::pair<QString, QByteArray>>{{"tolbi", "#!/bin/sh\necho tolbi 1.2\n"},
+                                                    {"new.txt", "new"}});
     if (c.fault == Fault::Stream) {
       TYsflCompress a;
       a.SetCompressedFile(files1);
@@ -197,6 +203,12 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
       ASSERT_GT(at, 0);
       bytes.replace(at, 8, QByteArray("\x07../stem", 8));
       box.dir.write("files.1", bytes);
+    } else if (c.fault == Fault::EntryLink) {
+      const QString entry = box.DataHome(c.where);
+      const QString elsewhere = box.dir.write("elsewhere/entry.desktop", box.dir.read(
+          QDir(box.dir.path()).relativeFilePath(entry)));
+      ASSERT_TRUE(QFile::remove(entry));
+      ASSERT_TRUE(QFile::link(elsewhere, entry));
     } else if (c.fault == Fault::Link) {
       // What stood there moves elsewhere and a link to it takes its place.
       const QString elsewhere = box.dir.file("elsewhere");
@@ -209,6 +221,7 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
 
     EXPECT_FALSE(Install(files1, kNewVersion, &error));
     EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.where))) << error.toStdString();
 
     EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
     EXPECT_EQ(win::AutostartEntries::read("Tolbi"), run);

@@ -54,7 +54,7 @@ class SetupSandbox {
             "system.ini"};
   }
   // A main archive (`name`, default files.1) of a small program folder, with `extra` files
-  // (path = contents) added after the usual ones.
+  // (path = contents) in place of the usual ones or after them.
   QString MakeFiles1(const QList<std::pair<QString, QByteArray>>& extra = {},
                      const QString& name = "files.1") const {
     const QString stage = dir.file("stage-" + name);
@@ -71,7 +71,7 @@ class SetupSandbox {
     QStringList files = StageFiles();
     for (const auto& [path, bytes] : extra) {
       dir.write(s + path, bytes);
-      files.append(path);
+      if (!files.contains(path)) files.append(path);
     }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(stage);
