@@ -222,4 +222,24 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
   }
 }
 
+TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
+  // A mount namespace of the test's own, where the temporary folder is mounted noexec.
+  const QString tmp = box_.dir.file("noexec");
+  QDir().mkpath(tmp);
+  QProcess p;
+  QProcessEnvironment env = Environment(Display::None);
+  env.insert("TMPDIR", tmp);
+  p.setProcessEnvironment(env);
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount -t tmpfs -o noexec tmpfs \"$1\" && exec \"$2\" --unattended", "sh",
+                      tmp, TheSetup().setup});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(err.contains("setup: cannot run ") && err.contains("Permission denied") &&
+              err.contains("TMPDIR"))
+      << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
 }  // namespace
