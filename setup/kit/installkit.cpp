@@ -70,6 +70,7 @@ QString InstallKit::WorkPrefix(const QString& destDir) {
 
 bool InstallKit::Install(QString* error) {
   using namespace installkit;
+  error->clear();
   made_.clear();
   moved_.clear();
   madeFolders_.clear();
@@ -250,7 +251,6 @@ void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& file
   const QDir dest(program_.DestDir);
   for (const QString& relative : relatives) {
     const QString from = QDir(files).filePath(relative);
-    if (!QFileInfo::exists(from)) continue;  // a table the archive also brought
     const QString target = dest.filePath(relative);
     MakeFolder(QFileInfo(target).absolutePath());
     Moved m{target, QString()};
