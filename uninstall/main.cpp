@@ -5,7 +5,8 @@
 // --unattended presses Start at once; questions are answered No (a shared file stays) and
 // messages go to the standard error. It needs no display.
 //
-// Exit code 0 when everything went; 1, with the reason on the standard error, otherwise.
+// Exit code 0 when everything went; 1, with the reason on the standard error, when it refused,
+// was closed before Start or could not remove something.
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
@@ -17,8 +18,7 @@
 int main(int argc, char** argv) {
   const bool unattended = argc > 1 && std::strcmp(argv[1], "--unattended") == 0;
   // Nothing is shown in an unattended run, so it runs where no display is, as the setup does.
-  if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (unattended) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QStringList parameters = app.arguments().mid(1);
   if (unattended) {
@@ -29,16 +29,21 @@ int main(int argc, char** argv) {
   TForm1 form(parameters, self);
   form.show();
   form.FormCreate();
-  if (unattended) {
-    if (!form.StartBtn->isEnabled()) {
-      std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.Work().Refusal()));
-      return 1;
-    }
+  if (!unattended)
+    app.exec();
+  else if (form.StartBtn->isEnabled())
     form.StartBtnClick();
-    if (form.Work().Failures().isEmpty()) return 0;
-    std::fprintf(stderr, "uninstall: could not remove %s\n",
-                 qPrintable(form.Work().Failures().join(QStringLiteral(", "))));
+  const Uninstaller& work = form.Work();
+  if (!work.Refusal().isEmpty()) {
+    std::fprintf(stderr, "uninstall: %s\n", qPrintable(work.Refusal()));
     return 1;
   }
-  return app.exec();
+  if (form.StartBtn->isEnabled()) {
+    std::fprintf(stderr, "uninstall: closed before anything was removed\n");
+    return 1;
+  }
+  if (work.Failures().isEmpty()) return 0;
+  std::fprintf(stderr, "uninstall: could not remove %s\n",
+               qPrintable(work.Failures().join(QStringLiteral(", "))));
+  return 1;
 }
