@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
   }
 
   SetupProgram program(QStringLiteral(TOLBRIN_VERSION_TEXT));
+  // What a killed run did is taken back first, also when this run is then refused.
+  InstallKit::RecoverAbandoned(program.DestDir);
+  if (const QString previous = program.ReadInstalledPath(); QDir::isAbsolutePath(previous))
+    InstallKit::RecoverAbandoned(previous);
   if (!program.TntFormCreate()) {
     std::fprintf(stderr, "setup: %s\n", qPrintable(program.Refusal));
     return 1;

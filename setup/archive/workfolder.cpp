@@ -39,7 +39,8 @@ WorkFolder::~WorkFolder() {
   if (lock_ >= 0) ::close(lock_);
 }
 
-int WorkFolder::RemoveAbandoned(const QString& parent, const QString& prefix) {
+int WorkFolder::RemoveAbandoned(const QString& parent, const QString& prefix,
+                                const std::function<void(const QString& folder)>& before) {
   int removed = 0;
   const QDir dir(parent);
   for (const QFileInfo& f : dir.entryInfoList({prefix + QStringLiteral("*")},
@@ -58,6 +59,7 @@ int WorkFolder::RemoveAbandoned(const QString& parent, const QString& prefix) {
       abandoned = f.lastModified().secsTo(QDateTime::currentDateTime()) >
                   workfolder::kUnlockedGraceSeconds;
     }
+    if (abandoned && before) before(f.absoluteFilePath());
     if (abandoned && QDir(f.absoluteFilePath()).removeRecursively()) ++removed;
     if (fd >= 0) ::close(fd);
   }

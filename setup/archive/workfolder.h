@@ -3,14 +3,17 @@
 // lives. A run that is killed cannot remove its folder; the next run finds it by its name,
 // sees that nobody holds its lock any more, and removes it.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class WorkFolder {
  public:
   // A new folder `parent`/`prefix`XXXXXX; null when it cannot be made.
   static std::unique_ptr<WorkFolder> Make(const QString& parent, const QString& prefix);
-  // Removes the folders `parent`/`prefix`* of this user that no live run holds; how many went.
-  static int RemoveAbandoned(const QString& parent, const QString& prefix);
+  // Removes the folders `parent`/`prefix`* of this user that no live run holds, each after
+  // `before` (when given) saw it; how many went.
+  static int RemoveAbandoned(const QString& parent, const QString& prefix,
+                             const std::function<void(const QString& folder)>& before = {});
 
   ~WorkFolder();
   WorkFolder(const WorkFolder&) = delete;

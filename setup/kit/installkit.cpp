@@ -68,26 +68,30 @@ QString InstallKit::WorkPrefix(const QString& destDir) {
          QStringLiteral(".setup-");
 }
 
+void InstallKit::RecoverAbandoned(const QString& destDir) {
+  const QString parent = QFileInfo(QDir::cleanPath(destDir)).absolutePath();
+  if (QDir(parent).exists())
+    WorkFolder::RemoveAbandoned(parent, WorkPrefix(destDir), InstallJournal::RollBack);
+}
+
 bool InstallKit::Install(QString* error) {
   using namespace installkit;
   error->clear();
   made_.clear();
-  moved_.clear();
   madeFolders_.clear();
-  written_.clear();
-  registryWritten_ = false;
   program_.DestDir = QDir::cleanPath(program_.DestDir);
   const QString parent = QFileInfo(program_.DestDir).absolutePath();
-  const QString prefix = WorkPrefix(program_.DestDir);
-  if (QDir(parent).exists()) WorkFolder::RemoveAbandoned(parent, prefix);
+  RecoverAbandoned(program_.DestDir);
   std::unique_ptr<WorkFolder> work;
   try {
     CheckEarlierInstallation();
     const QStringList relatives = CheckArchive();
     CheckNoLinks(relatives);
     MakeFolder(parent);
-    work = WorkFolder::Make(parent, prefix);
+    work = WorkFolder::Make(parent, WorkPrefix(program_.DestDir));
     if (!work) throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(parent)};
+    journal_ = std::make_unique<InstallJournal>(work->Path());
+    if (!journal_->Open()) throw InstallFailure{CannotCreate(work->Path() + "/journal")};
     const QString files = work->Path() + QStringLiteral("/files");
     Stage(relatives, files);
     const QStringList tables = StageTables(files);
@@ -97,15 +101,21 @@ bool InstallKit::Install(QString* error) {
     WriteRegistry();
     CreateLinks();
     if (!WriteLog()) throw InstallFailure{QStringLiteral("Cannot write the install log")};
+    journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                    QStringLiteral("version"));
     if (!program_.WriteInstalledVersion())
       throw InstallFailure{QStringLiteral("Cannot record the installed version")};
+    if (!journal_->Commit())
+      throw InstallFailure{QStringLiteral("Cannot finish the installation in %1").arg(parent)};
   } catch (const EYsflCompress& e) {
     *error = e.Message();
   } catch (const InstallFailure& f) {
     *error = f.text;
   }
   const bool ok = error->isEmpty();
-  if (!ok) Undo();  // the files put aside come back before the work folder goes
+  // The files put aside come back before the work folder goes.
+  if (!ok && work) InstallJournal::RollBack(work->Path());
+  journal_.reset();
   work.reset();
   if (ok) return true;
   for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) QDir().rmdir(*it);
@@ -239,8 +249,11 @@ void InstallKit::MakeFolder(const QString& folder) {
     if (f == QLatin1String("/")) break;
   }
   for (const QString& f : missing) {
+    if (journal_)
+      journal_->Folder(f);
+    else
+      madeFolders_.append(f);
     if (!QDir().mkdir(f)) throw installkit::InstallFailure{installkit::CannotCreate(f)};
-    madeFolders_.append(f);
   }
   if (!QFileInfo(folder).isDir()) throw installkit::InstallFailure{installkit::CannotCreate(folder)};
 }
@@ -249,34 +262,34 @@ void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& file
                                const QString& aside) {
   using namespace installkit;
   const QDir dest(program_.DestDir);
+  qsizetype moved = 0;
   for (const QString& relative : relatives) {
     const QString from = QDir(files).filePath(relative);
     const QString target = dest.filePath(relative);
     MakeFolder(QFileInfo(target).absolutePath());
-    Moved m{target, QString()};
+    QString kept;
     const QFileInfo existing(target);
     if (existing.isDir() && !existing.isSymLink()) throw InstallFailure{CannotCreate(target)};
     if (existing.exists() || existing.isSymLink()) {
       // The file it replaces is kept by a second name, so that the new one takes its place
       // in one step: there is never a moment without the program.
-      m.aside = QDir(aside).filePath(relative);
-      if (!QDir().mkpath(QFileInfo(m.aside).absolutePath()) || !Keep(target, m.aside))
+      kept = QDir(aside).filePath(relative);
+      if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
         throw InstallFailure{CannotCreate(target)};
     }
-    if (!Rename(from, target)) {
-      if (!m.aside.isEmpty()) Rename(m.aside, target);
+    journal_->Move(from, target, kept);
+    if ((!kept.isEmpty() && !Keep(target, kept)) || !Rename(from, target))
       throw InstallFailure{CannotCreate(target)};
-    }
-    moved_.append(m);
     if (!relative.startsWith(QLatin1String("database/"))) made_.append(target);
+    if (++moved == relatives.size() / 2) PausePoint("moving");
   }
 }
 
 void InstallKit::WriteRegistry() {
   using namespace installkit;
-  runValueBefore_ = win::registry().readString(win::RegRoot::CurrentUser, kRunKey, kRunValue);
-  pathBefore_ = program_.ReadInstalledPath();
-  registryWritten_ = true;
+  journal_->Value(win::RegRoot::CurrentUser, kRunKey, kRunValue);
+  journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                  QStringLiteral("path"));
   if (!program_.IFload_exeBeforeInstall())
     throw InstallFailure{QStringLiteral("Cannot write the Run value")};
   if (!program_.IFriched20_dllBeforeInstall())
@@ -286,8 +299,8 @@ void InstallKit::WriteRegistry() {
 void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
   if (QFileInfo(file).isSymLink())
     throw installkit::InstallFailure{installkit::CannotCreate(file)};
-  written_.append({file, installkit::Contents(file)});
   MakeFolder(QFileInfo(file).absolutePath());
+  journal_->Entry(file);
   if (!desktopentries::WriteEntry(file, bytes, executable))
     throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file)};
   made_.append(file);
@@ -349,32 +362,4 @@ bool InstallKit::WriteLog() const {
   log.installLocation = program_.DestDir;
   log.uninstaller = Uninstaller();
   return log.Write(product);
-}
-
-void InstallKit::Undo() {
-  using namespace installkit;
-  for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
-    if (it->before)
-      desktopentries::WriteEntry(it->file, *it->before, QFileInfo(it->file).isExecutable());
-    else
-      QFile::remove(it->file);
-  }
-  if (registryWritten_) {
-    win::Registry& reg = win::registry();
-    if (runValueBefore_)
-      reg.openKey(win::RegRoot::CurrentUser, kRunKey, true).writeString(kRunValue, *runValueBefore_);
-    else
-      reg.deleteValue(win::RegRoot::CurrentUser, kRunKey, kRunValue);
-    if (pathBefore_ && !pathBefore_->isEmpty())
-      ProductKey().setInstallPath(*pathBefore_);
-    else
-      win::registry().deleteValue(win::RegRoot::CurrentUser,
-                                  QString::fromLatin1(ProductKey::kPath), QStringLiteral("path"));
-  }
-  for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
-    QFile::remove(it->target);
-    if (!it->aside.isEmpty()) Rename(it->aside, it->target);
-  }
-  moved_.clear();
-  written_.clear();
 }

@@ -7,13 +7,16 @@
 //  3. the files are moved into place, the ones they replace kept aside;
 //  4. only then the Run value, the install path, the menu and desktop entries, the install
 //     log (merged with an earlier one of the same folder) and the installed version.
-// A failure or a cancel at any point undoes what was done, so the machine is as it was; a
-// work folder that a killed run left behind is removed by the next run.
+// Every change outside the work folder is written down first (installjournal.h): a failure or
+// a cancel at any point takes back what was done, so the machine is as it was, and the next
+// run takes back what a killed run had done and removes its work folder.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "setup/kit/installjournal.h"
 #include "setup/kit/setupprogram.h"
 
 class InstallKit {
@@ -38,17 +41,10 @@ class InstallKit {
   QString Uninstaller() const;
   // The prefix of the work folders beside `destDir`.
   static QString WorkPrefix(const QString& destDir);
+  // Takes back what killed runs did to `destDir` and removes their work folders.
+  static void RecoverAbandoned(const QString& destDir);
 
  private:
-  struct Moved {
-    QString target;
-    QString aside;  // where the file it replaced was kept; empty when there was none
-  };
-  struct Written {
-    QString file;
-    std::optional<QByteArray> before;
-  };
-
   QStringList CheckArchive();
   void CheckNoLinks(const QStringList& relatives) const;
   void CheckEarlierInstallation() const;
@@ -60,7 +56,6 @@ class InstallKit {
   void CreateLinks();
   void Write(const QString& file, const QByteArray& bytes, bool executable);
   bool WriteLog() const;
-  void Undo();
   void CheckCancel() const;
 
   SetupProgram& program_;
@@ -68,10 +63,7 @@ class InstallKit {
   qint32 offset_;
   bool cancelled_ = false;
   QStringList made_;
-  QList<Moved> moved_;
+  // Folders made before the journal was there (the install folder's parent).
   QStringList madeFolders_;
-  QList<Written> written_;
-  bool registryWritten_ = false;
-  std::optional<QString> runValueBefore_;
-  std::optional<QString> pathBefore_;
+  std::unique_ptr<InstallJournal> journal_;
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cstring>
 
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
@@ -18,36 +19,45 @@
 
 namespace {
 
-// The setup made once for all these tests: scripts for the programs, the real uninstaller.
+// The setups made once for all these tests: scripts for the programs, the real uninstaller;
+// the newer one brings a program of its own and a file more.
 struct Distributable {
   TestDir dir;
   QString setup;
   QString files1;
+  QString newer;
 };
+
+QString Build(const TestDir& t, const QString& name, bool newer) {
+  const QString stage = "stage-" + name + "/";
+  t.write(stage + "tolbi", newer ? "#!/bin/sh\necho tolbi 1.3\n" : "#!/bin/sh\necho tolbi\n");
+  t.write(stage + "load", "#!/bin/sh\necho load\n");
+  t.write(stage + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
+  t.write(stage + "language-source/ui.tsv", "a build input\n");
+  t.write(stage + "system.ini", "[test]\nInterval=5\n");
+  // First in the archive (names sort by their bytes), so it is in place when the run is killed.
+  if (newer) t.write(stage + "Uninstall/readme.txt", "only in the newer one\n");
+  QDir().mkpath(t.file(stage + "Uninstall"));
+  QFile::copy(TOLBRIN_UNINSTALL, t.file(stage + "Uninstall/uninstall"));
+  for (const QString f : {"tolbi", "load"})
+    QFile(t.file(stage + f)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(TOLBRIN_TOOLS_DIR "/builddistributables",
+          {"--folder", t.file(name), "--program", TOLBRIN_TOOLS_DIR "/setup", "--loader",
+           TOLBRIN_TOOLS_DIR "/setuploader", "--stage", t.file(stage), "--level", "1", "--strip",
+           TOLBRIN_STRIP});
+  p.waitForFinished(120000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  return t.file(name + "/setup");
+}
 
 const Distributable& TheSetup() {
   static const Distributable* d = [] {
     auto* d = new Distributable;
-    const TestDir& t = d->dir;
-    t.write("stage/tolbi", "#!/bin/sh\necho tolbi\n");
-    t.write("stage/load", "#!/bin/sh\necho load\n");
-    t.write("stage/language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
-    t.write("stage/language-source/ui.tsv", "a build input\n");
-    t.write("stage/system.ini", "[test]\nInterval=5\n");
-    QDir().mkpath(t.file("stage/Uninstall"));
-    QFile::copy(TOLBRIN_UNINSTALL, t.file("stage/Uninstall/uninstall"));
-    for (const char* f : {"stage/tolbi", "stage/load"})
-      QFile(t.file(f)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(TOLBRIN_TOOLS_DIR "/builddistributables",
-            {"--folder", t.file("dist"), "--program", TOLBRIN_TOOLS_DIR "/setup", "--loader",
-             TOLBRIN_TOOLS_DIR "/setuploader", "--stage", t.file("stage"), "--level", "1",
-             "--strip", TOLBRIN_STRIP});
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-    d->setup = t.file("dist/setup");
-    d->files1 = t.file("dist/files.1");
+    d->setup = Build(d->dir, "dist", false);
+    d->files1 = d->dir.file("dist/files.1");
+    d->newer = Build(d->dir, "newer", true);
     return d;
   }();
   return *d;
@@ -128,7 +138,10 @@ QList<int> Members(int group, bool* stopped) {
 }
 
 TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCleansUp) {
-  for (const char* moment : {"loader", "extracting", "staged"}) {
+  // The newer version's setup is killed; the next run is the earlier one's again, which
+  // finds what the killed run did. While files are moved into place, the folder holds some
+  // of each version until that next run.
+  for (const char* moment : {"loader", "extracting", "staged", "moving"}) {
     SCOPED_TRACE(moment);
     QDir(box_.Home()).removeRecursively();
     QDir(box_.dir.file("tmp")).removeRecursively();
@@ -142,7 +155,7 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
     env.insert("TOLBRIN_SETUP_PAUSE", moment);
     setup.setProcessEnvironment(env);
     setup.setChildProcessModifier([] { setpgid(0, 0); });
-    setup.start(TheSetup().setup, {"--unattended"});
+    setup.start(TheSetup().newer, {"--unattended"});
     ASSERT_TRUE(setup.waitForStarted());
     const int group = static_cast<int>(setup.processId());
     // The run stops itself at the moment; the test kills it once it sees it stopped.
@@ -158,7 +171,8 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
       if (Members(group, &stopped).isEmpty()) break;
     ASSERT_TRUE(Members(group, &stopped).isEmpty()) << "a process of the setup outlived the kill";
 
-    EXPECT_EQ(ListingWithoutWork(), before);
+    const bool moving = std::strcmp(moment, "moving") == 0;
+    if (!moving) EXPECT_EQ(ListingWithoutWork(), before);
     const QStringList exec = win::AutostartEntries::parseExec(
                                  QString::fromUtf8(box_.dir.read("home/.config/autostart/Tolbi.desktop"))
                                      .section("Exec=", 1)
@@ -168,7 +182,11 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
     QProcess tolbi;
     tolbi.start(exec.first(), {});
     ASSERT_TRUE(tolbi.waitForFinished(30000));
-    EXPECT_EQ(tolbi.readAll(), "tolbi\n");
+    const QByteArray started = tolbi.readAll();
+    if (moving)
+      EXPECT_TRUE(started == "tolbi\n" || started == "tolbi 1.3\n") << started.toStdString();
+    else
+      EXPECT_EQ(started, "tolbi\n");
 
     const Result next = Run({TheSetup().setup, "--unattended"});
     ASSERT_EQ(next.code, 0) << next.err.toStdString();
@@ -207,7 +225,7 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
     // The build's inputs stay out, and programs come without their symbols and debugging
     // information.
     EXPECT_FALSE(QFileInfo::exists(Dest() + "/language-source"));
-    const QByteArray built = TheSetup().dir.read("stage/Uninstall/uninstall");
+    const QByteArray built = TheSetup().dir.read("stage-dist/Uninstall/uninstall");
     const QByteArray shipped = box_.dir.read("home/.local/share/Varnel/Uninstall/uninstall");
     EXPECT_FALSE(shipped.contains(".debug_info"));
     EXPECT_FALSE(shipped.contains(".symtab"));
