@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 #include "setup/kit/desktopentries.h"
@@ -20,6 +21,61 @@ bool Exists(const QString& path) {
   return info.exists() || info.isSymLink();
 }
 
+QByteArray Encoded(const QStringList& fields) {
+  QByteArrayList encoded;
+  for (const QString& f : fields) encoded.append(QUrl::toPercentEncoding(f));
+  return encoded.join('\t') + '\n';
+}
+
+QList<QStringList> Decoded(const QByteArray& text) {
+  QList<QStringList> lines;
+  QByteArrayList raws = text.split('\n');
+  raws.removeLast();  // after the last line's end (an unfinished line is dropped with it)
+  for (const QByteArray& raw : raws) {
+    QStringList fields;
+    for (const QByteArray& f : raw.split('\t'))
+      fields.append(QString::fromUtf8(QByteArray::fromPercentEncoding(f)));
+    lines.append(fields);
+  }
+  return lines;
+}
+
+// Every key below and including `path` as lines: the key's path relative to `path`, then per
+// value its name, type and contents.
+void Snapshot(win::RegRoot root, const QString& path, const QString& relative, QByteArray& out) {
+  win::Registry& reg = win::registry();
+  const QString key = relative.isEmpty() ? path : path + QLatin1Char('\\') + relative;
+  QStringList fields = {relative};
+  for (const QString& name : reg.valueNames(root, key)) {
+    const auto v = reg.readValue(root, key, name);
+    if (!v) continue;
+    fields << v->name << QString::number(static_cast<int>(v->type)) << v->text
+           << QString::number(v->number) << QString::fromLatin1(v->bytes.toHex())
+           << v->list.join(QChar(0x1f));
+  }
+  out += Encoded(fields);
+  for (const QString& sub : reg.subKeyNames(root, key))
+    Snapshot(root, path, relative.isEmpty() ? sub : relative + QLatin1Char('\\') + sub, out);
+}
+
+void Restore(win::RegRoot root, const QString& path, const QByteArray& snapshot) {
+  for (const QStringList& f : Decoded(snapshot)) {
+    QList<win::RegValue> values;
+    for (qsizetype i = 1; i + 6 <= f.size(); i += 6) {
+      win::RegValue v;
+      v.name = f.at(i);
+      v.type = static_cast<win::RegType>(f.at(i + 1).toInt());
+      v.text = f.at(i + 2);
+      v.number = f.at(i + 3).toUInt();
+      v.bytes = QByteArray::fromHex(f.at(i + 4).toLatin1());
+      if (!f.at(i + 5).isEmpty()) v.list = f.at(i + 5).split(QChar(0x1f));
+      values.append(v);
+    }
+    win::registry().createKey(root, f.at(0).isEmpty() ? path : path + QLatin1Char('\\') + f.at(0),
+                              values);
+  }
+}
+
 }  // namespace installjournal
 
 InstallJournal::InstallJournal(QString workFolder)
@@ -31,9 +87,7 @@ bool InstallJournal::Open() {
 
 bool InstallJournal::Append(const QStringList& fields) {
   // Each field percent-encoded, so that no name can break a line into two.
-  QByteArrayList encoded;
-  for (const QString& f : fields) encoded.append(QUrl::toPercentEncoding(f));
-  const QByteArray line = encoded.join('\t') + '\n';
+  const QByteArray line = installjournal::Encoded(fields);
   return file_.write(line) == line.size();
 }
 
@@ -62,6 +116,19 @@ void InstallJournal::Value(win::RegRoot root, const QString& key, const QString&
           before ? QStringLiteral("1") : QStringLiteral("0"), before.value_or(QString())});
 }
 
+void InstallJournal::Key(win::RegRoot root, const QString& key) {
+  QString saved;
+  if (win::registry().keyExists(root, key)) {
+    QByteArray snapshot;
+    installjournal::Snapshot(root, key, QString(), snapshot);
+    saved = QStringLiteral("%1/saved/%2").arg(folder_).arg(++saved_);
+    QDir().mkpath(QFileInfo(saved).absolutePath());
+    QFile f(saved);
+    if (!f.open(QIODevice::WriteOnly) || f.write(snapshot) != snapshot.size()) saved.clear();
+  }
+  Append({QStringLiteral("key"), QString::number(static_cast<int>(root)), key, saved});
+}
+
 bool InstallJournal::Commit() {
   file_.close();
   return file_.remove();
@@ -71,14 +138,8 @@ void InstallJournal::RollBack(const QString& workFolder) {
   using namespace installjournal;
   QFile journal(workFolder + kJournal);
   if (!journal.open(QIODevice::ReadOnly)) return;
-  QList<QStringList> lines;
-  for (const QByteArray& raw : journal.readAll().split('\n')) {
-    if (raw.isEmpty()) continue;
-    QStringList fields;
-    for (const QByteArray& f : raw.split('\t'))
-      fields.append(QString::fromUtf8(QByteArray::fromPercentEncoding(f)));
-    lines.prepend(fields);
-  }
+  QList<QStringList> lines = Decoded(journal.readAll());
+  std::reverse(lines.begin(), lines.end());
   for (const QStringList& f : lines) {
     const QString kind = f.value(0);
     if (kind == QLatin1String("folder")) {
@@ -100,6 +161,12 @@ void InstallJournal::RollBack(const QString& workFolder) {
         if (saved.open(QIODevice::ReadOnly))
           desktopentries::WriteEntry(f.at(1), saved.readAll(), !f.at(3).isEmpty());
       }
+    } else if (kind == QLatin1String("key") && f.size() == 4) {
+      const auto root = static_cast<win::RegRoot>(f.at(1).toInt());
+      win::registry().deleteKey(root, f.at(2));
+      QFile saved(f.at(3));
+      if (!f.at(3).isEmpty() && saved.open(QIODevice::ReadOnly))
+        Restore(root, f.at(2), saved.readAll());
     } else if (kind == QLatin1String("value") && f.size() == 6) {
       const auto root = static_cast<win::RegRoot>(f.at(1).toInt());
       if (f.at(4) == QLatin1String("1")) {

@@ -2,7 +2,7 @@
 // What an installation changes outside its work folder, written down before each change:
 // the folders it makes, the files it moves into place (and where the ones they replace are
 // kept), the entries it writes (their earlier contents saved) and the registry values it
-// sets (their earlier values). A run that fails takes its changes back from the journal; a
+// sets or replaces (their earlier values, or the whole earlier key). A run that fails takes its changes back from the journal; a
 // run that was killed leaves the journal in its work folder, and the next run takes them back
 // from there. Removing the journal is the installation's last step: from then on it stands.
 #include <QFile>
@@ -24,6 +24,8 @@ class InstallJournal {
   void Entry(const QString& file);
   // Before the string value `name` of `key` is written.
   void Value(win::RegRoot root, const QString& key, const QString& name);
+  // Before `key` (with its sub-keys and values) is replaced as a whole.
+  void Key(win::RegRoot root, const QString& key);
   bool Commit();
 
   // Takes back what the journal in `workFolder` lists, the last change first; nothing when

@@ -100,7 +100,10 @@ bool InstallKit::Install(QString* error) {
     MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
     WriteRegistry();
     CreateLinks();
+    journal_->Key(win::RegRoot::LocalMachine,
+                  InstallLog::KeyOf(QString::fromLatin1(SetupProgram::kProduct)));
     if (!WriteLog()) throw InstallFailure{QStringLiteral("Cannot write the install log")};
+    PausePoint("logged");
     journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
                     QStringLiteral("version"));
     if (!program_.WriteInstalledVersion())

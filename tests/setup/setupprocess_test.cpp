@@ -139,9 +139,9 @@ QList<int> Members(int group, bool* stopped) {
 
 TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCleansUp) {
   // The newer version's setup is killed; the next run is the earlier one's again, which
-  // finds what the killed run did. While files are moved into place, the folder holds some
-  // of each version until that next run.
-  for (const char* moment : {"loader", "extracting", "staged", "moving"}) {
+  // finds what the killed run did. Once files are moved into place, the folder holds some or
+  // all of the newer version until that next run.
+  for (const char* moment : {"loader", "extracting", "staged", "moving", "logged"}) {
     SCOPED_TRACE(moment);
     QDir(box_.Home()).removeRecursively();
     QDir(box_.dir.file("tmp")).removeRecursively();
@@ -171,7 +171,7 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
       if (Members(group, &stopped).isEmpty()) break;
     ASSERT_TRUE(Members(group, &stopped).isEmpty()) << "a process of the setup outlived the kill";
 
-    const bool moving = std::strcmp(moment, "moving") == 0;
+    const bool moving = std::strcmp(moment, "moving") == 0 || std::strcmp(moment, "logged") == 0;
     if (!moving) EXPECT_EQ(ListingWithoutWork(), before);
     const QStringList exec = win::AutostartEntries::parseExec(
                                  QString::fromUtf8(box_.dir.read("home/.config/autostart/Tolbi.desktop"))
