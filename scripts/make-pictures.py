@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the portrait bitmaps (data/face), their list face.ini and the menu strip bar.bmp.
+"""Draws the portrait bitmaps (data/face), their list face.ini, the menu strip bar.bmp and the
+program's icon varnel.png (the tray icon's blue ring, which the setup puts into the icon theme).
 
 There are 85 portraits, as many as the portrait picker offers: the first twelve people are
 listed by hand, the others are combined from the same colours with glasses, a cap or a bow,
@@ -12,6 +13,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 TEAL = (0, 128, 128)  # the image lists' mask colour: these pixels are transparent
 
@@ -31,6 +33,38 @@ def write_bmp(path, width, height, pixel):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + data)
+
+
+def write_png(path, size, pixel):
+    """An 8-bit RGBA PNG; pixel(x, y) returns (r, g, b, a)."""
+    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(size)) for y in range(size))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(
+            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def icon(size):
+    # A blue disc with a dark ring and a white dot on its right, transparent around it.
+    centre = size / 2
+    radius = size / 2 - 2
+
+    def pixel(x, y):
+        if math.hypot(x + 0.5 - (centre + radius * 0.5), y + 0.5 - centre) <= size / 10:
+            return (255, 255, 255, 255)
+        d = math.hypot(x + 0.5 - centre, y + 0.5 - centre)
+        if d <= radius - 2:
+            return (94, 156, 242, 255)
+        if d <= radius:
+            return (0, 70, 180, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
 
 
 def grey(c):
@@ -162,6 +196,7 @@ def main():
         for triple in names:
             f.write(" ".join(triple) + "\n")
     write_bmp(os.path.join(root, "bar.bmp"), 21, 600, bar(21, 600))
+    write_png(os.path.join(root, "varnel.png"), 48, icon(48))
     return 0
 
 

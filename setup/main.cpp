@@ -4,7 +4,10 @@
 //   setup [-e FILE | -s FOLDER] [--unattended]
 //
 // --unattended installs without pages into the usual folder; a question it would ask is
-// answered No, and what it would show goes to the standard error.
+// answered No, and what it would show goes to the standard error. It needs no display.
+//
+// Exit code 0 when the program is installed; 1, with the reason on the standard error, when
+// the setup was refused, cancelled or failed (nothing is installed then).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +59,14 @@ int main(int argc, char** argv) {
   }
 
   SetupProgram program(QStringLiteral(TOLBRIN_VERSION_TEXT));
-  if (!program.TntFormCreate()) return 0;  // the setup was called off before anything was installed
+  // What a killed run did is taken back first, also when this run is then refused.
+  InstallKit::RecoverAbandoned(program.DestDir);
+  if (const QString previous = program.ReadInstalledPath(); QDir::isAbsolutePath(previous))
+    InstallKit::RecoverAbandoned(previous);
+  if (!program.TntFormCreate()) {
+    std::fprintf(stderr, "setup: %s\n", qPrintable(program.Refusal));
+    return 1;
+  }
   if (unattended) {
     InstallKit kit(program, archive, offset);
     QString error;
@@ -70,5 +80,10 @@ int main(int argc, char** argv) {
   TTntForm1 form(program, archive, offset);
   form.show();
   app->exec();
-  return form.Succeeded() ? 0 : 1;
+  if (form.Succeeded()) return 0;
+  std::fprintf(stderr, "setup: %s\n",
+               qPrintable(form.Error().isEmpty() ? QStringLiteral("the setup was closed before it "
+                                                                  "installed anything")
+                                                 : form.Error()));
+  return 1;
 }

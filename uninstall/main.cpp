@@ -3,18 +3,24 @@
 //   uninstall [--unattended] <product>
 //
 // --unattended presses Start at once; questions are answered No (a shared file stays) and
-// messages go to the standard error.
+// messages go to the standard error. It needs no display.
+//
+// Exit code 0 when everything went; 1, with the reason on the standard error, when it refused,
+// was closed before Start or could not remove something.
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstring>
 
 #include "setup/kit/printedboxes.h"
 #include "uninstall/uninstallform.h"
 
 int main(int argc, char** argv) {
+  const bool unattended = argc > 1 && std::strcmp(argv[1], "--unattended") == 0;
+  // Nothing is shown in an unattended run, so it runs where no display is, as the setup does.
+  if (unattended) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QStringList parameters = app.arguments().mid(1);
-  const bool unattended =
-      !parameters.isEmpty() && parameters.first() == QLatin1String("--unattended");
   if (unattended) {
     parameters.removeFirst();
     win::setMessageBoxes(std::make_unique<PrintedMessageBoxes>());
@@ -23,10 +29,21 @@ int main(int argc, char** argv) {
   TForm1 form(parameters, self);
   form.show();
   form.FormCreate();
-  if (unattended) {
-    if (!form.StartBtn->isEnabled()) return 1;
+  if (!unattended)
+    app.exec();
+  else if (form.StartBtn->isEnabled())
     form.StartBtnClick();
-    return form.Work().Failures().isEmpty() ? 0 : 1;
+  const Uninstaller& work = form.Work();
+  if (!work.Refusal().isEmpty()) {
+    std::fprintf(stderr, "uninstall: %s\n", qPrintable(work.Refusal()));
+    return 1;
   }
-  return app.exec();
+  if (form.StartBtn->isEnabled()) {
+    std::fprintf(stderr, "uninstall: closed before anything was removed\n");
+    return 1;
+  }
+  if (work.Failures().isEmpty()) return 0;
+  std::fprintf(stderr, "uninstall: could not remove %s\n",
+               qPrintable(work.Failures().join(QStringLiteral(", "))));
+  return 1;
 }

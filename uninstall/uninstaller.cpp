@@ -134,14 +134,18 @@ bool Uninstaller::MayRemove(const QString& path) const {
   if (info.isSymLink())
     return LiesInside(info.absolutePath() + QStringLiteral("/x"), installFolder_);
   if (LiesInside(path, installFolder_)) return true;
-  // The setup's own menu and desktop entries.
-  const QString folder = info.absolutePath();
+  using namespace desktopentries;
+  // The setup's own menu and desktop entries, its submenu's files and its icon.
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  const auto in = [&folder](const QString& f) {
+    return !folder.isEmpty() && folder == QFileInfo(f).canonicalFilePath();
+  };
   const bool entryFolder =
-      LiesInside(path,
-                 QFileInfo(desktopentries::ProgramGroupFolder(QString())).absoluteFilePath()) ||
-      QFileInfo(folder).canonicalFilePath() ==
-          QFileInfo(desktopentries::DesktopFolder()).canonicalFilePath();
-  return entryFolder && desktopentries::IsSetupEntry(path, product_.trimmed());
+      LiesInside(path, QFileInfo(ProgramGroupFolder(QString())).absoluteFilePath()) ||
+      in(DesktopFolder()) || in(DirectoryFolder()) || in(MergedMenuFolder());
+  if (entryFolder) return IsSetupEntry(path, product_.trimmed());
+  return LiesInside(path, IconThemeFolder()) &&
+         info.fileName() == QLatin1String(kIconName) + QStringLiteral(".png");
 }
 
 bool Uninstaller::Confirm(const QString& path) {
@@ -235,6 +239,16 @@ void Uninstaller::FilesStep() {
   }
 }
 
+void Uninstaller::UpgradeLeftoversStep() {
+  // An upgrade downloads the next setup and its description into the program folder; they
+  // are in no log, but they are the program's.
+  for (const char* name : kUpgradeLeftovers) {
+    const QString path = QDir(installFolder_).filePath(QString::fromLatin1(name));
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile()) RemoveFile(path);
+  }
+}
+
 void Uninstaller::IniStep() {
   using namespace uninstaller;
   const QString top = logKey_ + QStringLiteral("\\INIFiles");
@@ -316,12 +330,17 @@ void Uninstaller::FolderStep() {
   std::stable_sort(order.begin(), order.end(), [](const QString& a, const QString& b) {
     return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
   });
-  // Only folders the setup made can go: those inside the install folder and the program
-  // group's; the desktop or the menu folder itself stays even when it is empty.
+  // Only folders the setup made can go: those inside the install folder, the program
+  // group's, and the icon's size folders in the theme; the desktop, the menu folders and the
+  // icon theme's folder itself stay even when they are empty.
   const QString own = QFileInfo(self_).absolutePath();
   const QString menus = QFileInfo(desktopentries::ProgramGroupFolder(QString())).absoluteFilePath();
-  for (const QString& f : order)
+  const QString icons = QFileInfo(desktopentries::IconThemeFolder()).absoluteFilePath();
+  for (const QString& f : order) {
     if (f != own && (LiesInside(f, installFolder_) || LiesInside(f, menus))) QDir().rmdir(f);
+    for (QString up = f; LiesInside(up, icons) && QDir().rmdir(up); up = QFileInfo(up).absolutePath()) {
+    }
+  }
 }
 
 bool Uninstaller::RegistryStep() {
@@ -393,7 +412,10 @@ void Uninstaller::Run() {
   };
   step(0, [this] { AliasesStep(); });
   step(1, [this] { ActiveXStep(); });
-  step(2, [this] { FilesStep(); });
+  step(2, [this] {
+    FilesStep();
+    UpgradeLeftoversStep();
+  });
   step(3, [this] { IniStep(); });
   step(4, [this] { BdeStep(); });
   FolderStep();

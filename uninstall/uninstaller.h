@@ -22,6 +22,9 @@ class Uninstaller {
   void AliasesStep();
   void ActiveXStep();
   void FilesStep();
+  // The files an upgrade left in the program folder.
+  static constexpr const char* kUpgradeLeftovers[] = {"setup", "setup.sig", "upgrade.ini"};
+  void UpgradeLeftoversStep();
   void IniStep();
   void BdeStep();
   void FolderStep();

@@ -14,7 +14,7 @@ TForm1::TForm1(const QStringList& parameters, const QString& self, QWidget* pare
   auto* layout = new QVBoxLayout(this);
   Label1 = vcl::named(
       new QLabel(QStringLiteral(
-                     "To remove the software from your computer, click the &Start button below."),
+                     "To remove the software from your computer, click the Start button below."),
                  this),
       "Label1", "TLabel");
   Label1->setWordWrap(true);

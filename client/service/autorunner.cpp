@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/win/autostart.h"
 #include "platform/win/registry.h"
 
 namespace autorunner_cpp {
@@ -26,7 +27,7 @@ bool Write(win::RegRoot root, const QString& name) {
 using namespace autorunner_cpp;
 
 QString AutoRunner::Command() {
-  return QLatin1Char('"') + QCoreApplication::applicationFilePath() + QLatin1Char('"');
+  return win::AutostartEntries::commandLine({QCoreApplication::applicationFilePath()});
 }
 
 void AutoRunner::Load() {

@@ -135,10 +135,11 @@ QStringList splitWindows(const QString& s) {
   return w.list;
 }
 
-QString joinWindows(const QStringList& args) {
+QString joinWindows(const QStringList& args, bool alwaysQuoted = false) {
   QStringList parts;
   for (const QString& a : args) {
-    if (!a.isEmpty() && !a.contains(' ') && !a.contains('\t') && !a.contains('"')) {
+    if (!alwaysQuoted && !a.isEmpty() && !a.contains(' ') && !a.contains('\t') &&
+        !a.contains('"')) {
       parts.append(a);
       continue;
     }
@@ -185,6 +186,10 @@ QStringList AutostartEntries::splitCommand(const QString& command) {
     if (QFileInfo(head).isFile()) return QStringList{head} + splitWindows(cmd.mid(i + 1));
   }
   return {cmd};
+}
+
+QString AutostartEntries::commandLine(const QStringList& args) {
+  return joinWindows(args, true);
 }
 
 QString AutostartEntries::execValue(const QStringList& args) {

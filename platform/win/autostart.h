@@ -26,6 +26,9 @@ class AutostartEntries {
   // an unquoted command is the longest sensible program path (a path with blanks in it needs
   // no quotes in a Run value).
   static QStringList splitCommand(const QString& command);
+  // A Run value's command for the arguments: each quoted by the Windows command-line rules, so
+  // that splitCommand gives them back whatever blanks, quotes or backslashes they hold.
+  static QString commandLine(const QStringList& args);
   // The Exec= value for the arguments, quoted and escaped as desktop entries require.
   static QString execValue(const QStringList& args);
   // The arguments of an Exec= value as it stands in the file; nullopt when it is malformed.

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "setup/archive/archiveerrors.h"
 #include "setup/archive/selfextract.h"
@@ -38,7 +40,33 @@ std::pair<qint32, qint32> Append(QFile& to, const QString& from) {
   return {static_cast<qint32>(first), static_cast<qint32>(to.pos() - 1)};
 }
 
+bool IsElf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF", 4);
+}
+
+// `from` copied to `to`, a program or library without what only a debugger needs.
+void CopyStripped(const QString& strip, const QString& from, const QString& to) {
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  if (!IsElf(from)) {
+    if (!QFile::copy(from, to))
+      throw EInstallBuild(QStringLiteral("Cannot copy %1 to %2").arg(from, to));
+    return;
+  }
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(strip, {QStringLiteral("--strip-unneeded"), QStringLiteral("-o"), to, from});
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw EInstallBuild(QStringLiteral("Cannot strip %1: %2")
+                            .arg(from, QString::fromLocal8Bit(p.readAll()).trimmed()));
+  QFile(to).setPermissions(QFile(from).permissions());
+}
+
 }  // namespace distributables
+
+QStringList BuildInputs() {
+  return {QStringLiteral("language-source"), QStringLiteral("emoticons/README")};
+}
 
 QStringList StageFiles(const QString& stage, const QStringList& exclude) {
   const QDir root(stage);
@@ -95,8 +123,26 @@ void AddHeaderToEndOfLoader(const QString& loader) {
         QStringLiteral("Cannot add the self-extract info header to %1").arg(loader));
 }
 
-void BuildDistributables(const DistributableOptions& o) {
+void BuildDistributables(const DistributableOptions& given) {
   using namespace distributables;
+  DistributableOptions o = given;
+  // Stripped copies of the programs and the stage, packed in place of the build's own.
+  QTemporaryDir stripped;
+  if (!o.strip.isEmpty()) {
+    if (!stripped.isValid())
+      throw EInstallBuild(QStringLiteral("Cannot make a folder for the stripped programs"));
+    const QDir to(stripped.path());
+    CopyStripped(o.strip, o.loader, to.filePath(QStringLiteral("loader/") +
+                                                QFileInfo(o.loader).fileName()));
+    o.loader = to.filePath(QStringLiteral("loader/") + QFileInfo(o.loader).fileName());
+    CopyStripped(o.strip, o.program, to.filePath(QStringLiteral("program/") +
+                                                 QFileInfo(o.program).fileName()));
+    o.program = to.filePath(QStringLiteral("program/") + QFileInfo(o.program).fileName());
+    const QString stage = to.filePath(QStringLiteral("stage"));
+    for (const QString& rel : StageFiles(o.stage, o.exclude))
+      CopyStripped(o.strip, QDir(o.stage).filePath(rel), QDir(stage).filePath(rel));
+    o.stage = stage;
+  }
   if (o.selfExtracting && !o.useLoadingProgram)
     throw EInstallBuild(QStringLiteral(
         "Cannot build a stand alone executable if the UseLoadingProgram property of the TInstall "

@@ -25,7 +25,13 @@ struct DistributableOptions {
   bool selfExtracting = true;
   bool useLoadingProgram = true;
   TCompressionLevel level = TCompressionLevel::colMax;
+  // The strip program: when set, every program and library (the loader, the setup program
+  // and the stage's) is packed without its debugging information and symbol tables.
+  QString strip;
 };
+
+// The paths of a program folder that are the build's inputs and not the program's.
+QStringList BuildInputs();
 
 // The files of `stage` to pack, relative to it, sorted; links and the excluded paths are
 // left out.

@@ -1,7 +1,10 @@
 // BuildDistributables: makes the setup from a program folder.
 //
 //   builddistributables --folder OUT --program SETUP --loader LOADER --stage STAGE
-//                       [--exclude PATH]... [--level 0-9] [--beside]
+//                       [--exclude PATH]... [--level 0-9] [--beside] [--strip STRIP]
+//
+// --strip packs the programs and libraries without debugging information (STRIP is the
+// binutils strip program). The build's inputs in the stage (BuildInputs) are never packed.
 //
 // OUT receives setup (the loader with both archives and its trailer appended), setup.1 and
 // files.1. --beside leaves the archives beside the loader (a NOTSELFEXTRACT trailer).
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
       o.stage = next, ++i;
     else if (a == QLatin1String("--exclude"))
       o.exclude.append(next), ++i;
+    else if (a == QLatin1String("--strip"))
+      o.strip = next, ++i;
     else if (a == QLatin1String("--beside"))
       o.selfExtracting = false;
     else if (a == QLatin1String("--level")) {
@@ -42,10 +47,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  o.exclude.append(BuildInputs());
   if (o.folder.isEmpty() || o.program.isEmpty() || o.loader.isEmpty() || o.stage.isEmpty()) {
     std::fprintf(stderr,
                  "usage: builddistributables --folder OUT --program SETUP --loader LOADER "
-                 "--stage STAGE [--exclude PATH]... [--level 0-9] [--beside]\n");
+                 "--stage STAGE [--exclude PATH]... [--level 0-9] [--beside] [--strip STRIP]\n");
     return 2;
   }
   try {

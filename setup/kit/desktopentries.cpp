@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "platform/win/atomicfile.h"
+#include "platform/win/autostart.h"
 
 namespace desktopentries {
 
@@ -28,24 +29,6 @@ QString Escaped(const QString& value) {
   return out;
 }
 
-// Exec= with every argument quoted (a path with blanks stays one argument), as the format
-// quotes: \ " ` $ escaped inside the quotes, % doubled, then the value's own escapes.
-QString ExecOf(const QStringList& command) {
-  QStringList parts;
-  for (QString a : command) {
-    a.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    QString q = QStringLiteral("\"");
-    for (const QChar c : a) {
-      if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-          c == QLatin1Char('\\'))
-        q += QLatin1Char('\\');
-      q += c;
-    }
-    parts.append(q + QLatin1Char('"'));
-  }
-  return Escaped(parts.join(QLatin1Char(' ')));
-}
-
 QString Marker(const QString& product) {
   return QStringLiteral("X-Tolbrin-Setup=") + product;
 }
@@ -63,32 +46,77 @@ QString ProgramGroupFolder(const QString& group) {
       .filePath(QStringLiteral("applications/") + group);
 }
 
+QString EntryId(const QString& group, const QString& file) {
+  return group + QLatin1Char('-') + file;
+}
+
 QString DesktopFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-QString ApplicationText(const QString& name, const QStringList& command, const QString& product) {
-  return QStringLiteral(
-             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2\nTerminal=false\n"
-             "Categories=Network;InstantMessaging;\n%3\n")
-      .arg(Escaped(name), ExecOf(command), Marker(product));
+QString DirectoryFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("desktop-directories"));
 }
 
-QString LinkText(const QString& name, const QString& url, const QString& product) {
-  return QStringLiteral("[Desktop Entry]\nType=Link\nVersion=1.0\nName=%1\nURL=%2\n%3\n")
-      .arg(Escaped(name), Escaped(url), Marker(product));
+QString MergedMenuFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("menus/applications-merged"));
+}
+
+QString IconThemeFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("icons"));
+}
+
+QString IconFile() {
+  return QDir(IconThemeFolder())
+      .filePath(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(kIconSize).arg(QLatin1String(kIconName)));
+}
+
+QString ApplicationText(const QString& name, const QStringList& command, const QString& icon,
+                        const QString& product) {
+  QString text = QStringLiteral(
+                     "[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2\n"
+                     "Terminal=false\nCategories=Network;InstantMessaging;\n")
+                     .arg(Escaped(name), win::AutostartEntries::execValue(command));
+  if (!icon.isEmpty()) text += QStringLiteral("Icon=%1\n").arg(Escaped(icon));
+  return text + Marker(product) + QLatin1Char('\n');
+}
+
+QString DirectoryText(const QString& name, const QString& icon, const QString& product) {
+  QString text =
+      QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=%1\n").arg(Escaped(name));
+  if (!icon.isEmpty()) text += QStringLiteral("Icon=%1\n").arg(Escaped(icon));
+  return text + Marker(product) + QLatin1Char('\n');
+}
+
+QString MenuText(const QString& group, const QString& directoryFile, const QStringList& entryIds,
+                 const QString& product) {
+  QString text = QStringLiteral(
+                     "<!-- %1 -->\n<Menu>\n  <Name>Applications</Name>\n  <Menu>\n"
+                     "    <Name>%2</Name>\n    <Directory>%3</Directory>\n    <Include>\n")
+                     .arg(Marker(product), group.toHtmlEscaped(), directoryFile.toHtmlEscaped());
+  for (const QString& id : entryIds)
+    text += QStringLiteral("      <Filename>%1</Filename>\n").arg(id.toHtmlEscaped());
+  return text + QStringLiteral("    </Include>\n  </Menu>\n</Menu>\n");
 }
 
 bool IsSetupEntry(const QString& file, const QString& product) {
   QFile f(file);
-  if (!file.endsWith(QLatin1String(".desktop")) || !f.open(QIODevice::ReadOnly)) return false;
-  const QList<QByteArray> lines = f.readAll().split('\n');
-  return lines.contains(Marker(product).toUtf8());
+  const QByteArray marker = Marker(product).toUtf8();
+  QByteArray line = marker;
+  if (file.endsWith(QLatin1String(".menu")))
+    line = "<!-- " + marker + " -->";
+  else if (!file.endsWith(QLatin1String(".desktop")) && !file.endsWith(QLatin1String(".directory")))
+    return false;
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.readAll().split('\n').contains(line);
 }
 
-bool WriteEntry(const QString& file, const QString& text, bool executable) {
+bool WriteEntry(const QString& file, const QByteArray& bytes, bool executable) {
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return win::WriteFileAtomically(file, text.toUtf8(), executable ? 0755u : 0644u);
+  return win::WriteFileAtomically(file, bytes, executable ? 0755u : 0644u);
 }
 
 }  // namespace desktopentries

@@ -1,15 +1,24 @@
 #include "setup/kit/installkit.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+#include <memory>
 
 #include "client/store/databaseschema.h"
 #include "client/store/productkey.h"
 #include "client/store/websites.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
+#include "platform/win/registry.h"
 #include "setup/archive/archiveerrors.h"
+#include "setup/archive/pausepoint.h"
 #include "setup/archive/safename.h"
+#include "setup/archive/workfolder.h"
 #include "setup/archive/ysflcompress.h"
 #include "setup/kit/desktopentries.h"
 #include "setup/kit/installlog.h"
@@ -17,11 +26,33 @@
 namespace installkit {
 
 const QString kRunKey = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString kRunValue = QStringLiteral("Tolbi");
 
 // A failure of the installation with the text shown to the user.
 struct InstallFailure {
   QString text;
 };
+
+QString CannotCreate(const QString& path) {
+  return QStringLiteral("Cannot create the file %1").arg(path);
+}
+
+bool Rename(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A second name for `file` (a hard link), or else the file moved there.
+bool Keep(const QString& file, const QString& as) {
+  const QByteArray from = QFile::encodeName(file);
+  const QByteArray to = QFile::encodeName(as);
+  return ::link(from.constData(), to.constData()) == 0 || Rename(file, as);
+}
+
+std::optional<QByteArray> Contents(const QString& file) {
+  QFile f(file);
+  if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return f.readAll();
+}
 
 }  // namespace installkit
 
@@ -32,130 +63,306 @@ QString InstallKit::Uninstaller() const {
   return QDir(program_.DestDir).filePath(QStringLiteral("Uninstall/uninstall"));
 }
 
-bool InstallKit::Install(QString* error) {
-  using namespace installkit;
-  made_.clear();
-  bool ok = true;
-  try {
-    if (!QDir().mkpath(program_.DestDir))
-      throw InstallFailure{QStringLiteral("Cannot create the folder %1").arg(program_.DestDir)};
-    InstallFiles();
-    CreateTables();
-    CreateLinks();
-  } catch (const EYsflCompress& e) {
-    *error = e.Message();
-    ok = false;
-  } catch (const InstallFailure& f) {
-    *error = f.text;
-    ok = false;
-  }
-  // Whatever was made is logged, so that the uninstaller can take it away again.
-  if (!WriteLog() && ok) {
-    *error = QStringLiteral("Cannot write the install log");
-    ok = false;
-  }
-  if (ok && !program_.WriteInstalledVersion()) {
-    *error = QStringLiteral("Cannot record the installed version");
-    ok = false;
-  }
-  return ok;
+QString InstallKit::WorkPrefix(const QString& destDir) {
+  return QLatin1Char('.') + QFileInfo(QDir::cleanPath(destDir)).fileName() +
+         QStringLiteral(".setup-");
 }
 
-void InstallKit::InstallFiles() {
+void InstallKit::RecoverAbandoned(const QString& destDir) {
+  const QString parent = QFileInfo(QDir::cleanPath(destDir)).absolutePath();
+  if (QDir(parent).exists())
+    WorkFolder::RemoveAbandoned(parent, WorkPrefix(destDir), InstallJournal::RollBack);
+}
+
+bool InstallKit::Install(QString* error) {
+  using namespace installkit;
+  error->clear();
+  made_.clear();
+  madeFolders_.clear();
+  program_.DestDir = QDir::cleanPath(program_.DestDir);
+  const QString parent = QFileInfo(program_.DestDir).absolutePath();
+  RecoverAbandoned(program_.DestDir);
+  std::unique_ptr<WorkFolder> work;
+  try {
+    CheckEarlierInstallation();
+    const QStringList relatives = CheckArchive();
+    CheckNoLinks(relatives);
+    MakeFolder(parent);
+    work = WorkFolder::Make(parent, WorkPrefix(program_.DestDir));
+    if (!work) throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(parent)};
+    journal_ = std::make_unique<InstallJournal>(work->Path());
+    if (!journal_->Open()) throw InstallFailure{CannotCreate(work->Path() + "/journal")};
+    const QString files = work->Path() + QStringLiteral("/files");
+    Stage(relatives, files);
+    const QStringList tables = StageTables(files);
+    PausePoint("staged");
+    CheckCancel();
+    MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
+    WriteRegistry();
+    CreateLinks();
+    journal_->Key(win::RegRoot::LocalMachine,
+                  InstallLog::KeyOf(QString::fromLatin1(SetupProgram::kProduct)));
+    if (!WriteLog()) throw InstallFailure{QStringLiteral("Cannot write the install log")};
+    PausePoint("logged");
+    journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                    QStringLiteral("version"));
+    if (!program_.WriteInstalledVersion())
+      throw InstallFailure{QStringLiteral("Cannot record the installed version")};
+    if (!journal_->Commit())
+      throw InstallFailure{QStringLiteral("Cannot finish the installation in %1").arg(parent)};
+  } catch (const EYsflCompress& e) {
+    *error = e.Message();
+  } catch (const InstallFailure& f) {
+    *error = f.text;
+  }
+  const bool ok = error->isEmpty();
+  // The files put aside come back before the work folder goes.
+  if (!ok && work) InstallJournal::RollBack(work->Path());
+  journal_.reset();
+  work.reset();
+  if (ok) return true;
+  for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) QDir().rmdir(*it);
+  madeFolders_.clear();
+  made_.clear();
+  return false;
+}
+
+void InstallKit::CheckCancel() const {
+  if (cancelled_) throw installkit::InstallFailure{QStringLiteral("The installation was cancelled")};
+}
+
+QStringList InstallKit::CheckArchive() {
   using namespace installkit;
   TYsflCompress archive;
   archive.SetCompressedFile(archive_);
   archive.SetOffset(offset_);
   archive.ReadInformation();
-  archive.Overwrite = TOverwriteType::owAlways;
-  archive.ProcessMessages = ProcessMessages;
-  const int count = archive.Headers().Count();
-  const QDir dest(program_.DestDir);
-  for (int i = 0; i < count; ++i) {
+  QStringList relatives;
+  QSet<QString> seen;
+  for (int i = 0; i < archive.Headers().Count(); ++i) {
     const QString path = archive.Headers().Item(i).PathText();
-    if (!IsSafeArchivePath(path))
-      throw InstallFailure{QStringLiteral("Cannot create the file %1").arg(path)};
-    const QString name = ArchiveBaseName(path);
-    const QString folder = QDir::cleanPath(dest.filePath(path.left(path.size() - name.size())));
-    if (OnProgress) OnProgress(path, count > 1 ? i * 100 / (count - 1) : 100);
-    if (name == QLatin1String("load") && folder == QDir::cleanPath(program_.DestDir)) {
-      runValueWritten_ = program_.IFload_exeBeforeInstall();
-      if (!runValueWritten_) throw InstallFailure{QStringLiteral("Cannot write the Run value")};
+    if (!IsSafeArchivePath(path)) throw InstallFailure{CannotCreate(path)};
+    QString relative = path;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    relative = QDir::cleanPath(relative);
+    if (relative.startsWith(QLatin1String("./"))) relative = relative.mid(2);
+    // The archive finds a file by its name without case: two such names would be one file.
+    const QString key = relative.toCaseFolded();
+    if (seen.contains(key))
+      throw InstallFailure{QStringLiteral("The archive holds the file %1 twice").arg(path)};
+    seen.insert(key);
+    relatives.append(relative);
+  }
+  return relatives;
+}
+
+void InstallKit::CheckNoLinks(const QStringList& relatives) const {
+  using namespace installkit;
+  QStringList written = relatives;
+  // The tables' folder and its files are written too, even when none is in the archive.
+  const QString database = QStringLiteral("database");
+  written.append(database);
+  for (const db::TableDef& t : DatabaseTables())
+    written.append(database + QLatin1Char('/') +
+                   QFileInfo(db::Session::TableFileIn(database, t.name)).fileName());
+  const QDir dest(program_.DestDir);
+  for (const QString& relative : written) {
+    QString path;
+    for (const QString& part : relative.split(QLatin1Char('/'))) {
+      path = path.isEmpty() ? part : path + QLatin1Char('/') + part;
+      const QFileInfo info(dest.filePath(path));
+      if (info.isSymLink())
+        throw InstallFailure{
+            QStringLiteral("A link stands at %1: the setup writes nothing through it")
+                .arg(info.filePath())};
     }
-    if (name == QLatin1String("tolbi") && folder == QDir::cleanPath(program_.DestDir) &&
-        !program_.IFriched20_dllBeforeInstall())
-      throw InstallFailure{QStringLiteral("Cannot record the install path")};
-    // A sub-folder that an earlier installation or someone else turned into a link to
-    // elsewhere does not take the file out of the install folder.
-    QDir().mkpath(folder);
-    if (folder != QDir::cleanPath(program_.DestDir) && !LiesInside(folder, program_.DestDir))
-      throw InstallFailure{
-          QStringLiteral("Cannot create the file %1").arg(QDir(folder).filePath(name))};
-    archive.ExtractDirectory = folder;
-    archive.SetFilesToProcess({path});
-    archive.Extract();
-    made_.append(QDir(folder).filePath(name));
   }
 }
 
-void InstallKit::CreateTables() {
+void InstallKit::CheckEarlierInstallation() const {
+  const InstallLog earlier = InstallLog::Read(QString::fromLatin1(SetupProgram::kProduct));
+  const QString location = QDir::cleanPath(earlier.installLocation);
+  if (earlier.installLocation.isEmpty() || location == program_.DestDir) return;
+  if (!QFileInfo::exists(QDir(location).filePath(QStringLiteral("Uninstall/uninstall")))) return;
+  throw installkit::InstallFailure{
+      QStringLiteral("%1 is installed in %2. Remove it there with its uninstaller first, or "
+                     "install into that folder again.")
+          .arg(QString::fromLatin1(SetupProgram::kProduct), location)};
+}
+
+void InstallKit::Stage(const QStringList& relatives, const QString& files) {
+  TYsflCompress archive;
+  archive.SetCompressedFile(archive_);
+  archive.SetOffset(offset_);
+  archive.ReadInformation();
+  archive.Overwrite = TOverwriteType::owAlways;
+  archive.ProcessMessages = [this] {
+    if (ProcessMessages) ProcessMessages();
+    CheckCancel();
+  };
+  const int count = static_cast<int>(relatives.size());
+  for (int i = 0; i < count; ++i) {
+    const QString& relative = relatives.at(i);
+    if (OnProgress) OnProgress(relative, count > 1 ? i * 100 / (count - 1) : 100);
+    const QString folder = QFileInfo(QDir(files).filePath(relative)).absolutePath();
+    if (!QDir().mkpath(folder))
+      throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+    archive.ExtractDirectory = folder;
+    archive.SetFilesToProcess({archive.Headers().Item(i).PathText()});
+    archive.Extract();
+    if (i == 0) PausePoint("extracting");
+    CheckCancel();
+  }
+}
+
+QStringList InstallKit::StageTables(const QString& files) {
   using namespace installkit;
-  // The client stops when a table is missing: the six are made here, with the password the
-  // settings keep, and tables there already are left as they are (and never logged).
+  // The client stops when a table is missing: the missing ones are made, with the password
+  // the settings keep; tables there already are the user's and stay as they are (never logged).
+  const QString target = QDir(program_.DestDir).filePath(QStringLiteral("database"));
+  const QString staged = QDir(files).filePath(QStringLiteral("database"));
+  QStringList missing;
+  for (const db::TableDef& t : DatabaseTables()) {
+    const QString name = QFileInfo(db::Session::TableFileIn(target, t.name)).fileName();
+    if (!QFileInfo::exists(QDir(target).filePath(name)) &&
+        !QFileInfo::exists(QDir(staged).filePath(name)))
+      missing.append(QStringLiteral("database/") + name);
+  }
+  if (missing.isEmpty()) return {};
+  QDir().mkpath(staged);
   const QString password =
       ProductKey().databasePassword().value_or(QString::fromLatin1(kDefaultDatabasePassword));
   QString failure;
   db::SetErrorSink([&failure](const QString& text) { failure = text; });
   db::Session session;
   session.AddPassword(password);
-  session.SetDatabaseFolder(QDir(program_.DestDir).filePath(QStringLiteral("database")));
+  session.SetDatabaseFolder(staged);
   const bool made = CreateMissingTables(session);
   db::SetErrorSink({});
   if (!made) throw InstallFailure{QStringLiteral("Cannot create the tables: %1").arg(failure)};
+  return missing;
 }
 
-void InstallKit::CreateLinks() {
+void InstallKit::MakeFolder(const QString& folder) {
+  // Every folder made is noted, deepest last, so that an undo removes exactly those.
+  QStringList missing;
+  for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f) && !QFileInfo(f).isSymLink();
+       f = QFileInfo(f).absolutePath()) {
+    missing.prepend(f);
+    if (f == QLatin1String("/")) break;
+  }
+  for (const QString& f : missing) {
+    if (journal_)
+      journal_->Folder(f);
+    else
+      madeFolders_.append(f);
+    if (!QDir().mkdir(f)) throw installkit::InstallFailure{installkit::CannotCreate(f)};
+  }
+  if (!QFileInfo(folder).isDir()) throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+}
+
+void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& files,
+                               const QString& aside) {
   using namespace installkit;
-  using namespace desktopentries;
-  const QString product = QString::fromLatin1(SetupProgram::kProduct);
-  const QString load = QDir(program_.DestDir).filePath(QStringLiteral("load"));
-  const QString site = QString::fromLatin1(ProductPage("/"));
-  const SetupLinkNames& n = program_.Links;
-  const QDir group(ProgramGroupFolder(ProgramGroup));
-  const QString desktop = DesktopFolder();
-  struct Link {
-    QString file;
-    QString text;
-    bool program;
-  };
-  // The start-menu link is the program group's entry: the menu shows each entry once.
-  QList<Link> links = {
-      {group.filePath(QStringLiteral("varnel.desktop")),
-       ApplicationText(DisplayName(n.InstallMainLink), {load}, product), true},
-      {group.filePath(QStringLiteral("varnel-uninstall.desktop")),
-       ApplicationText(DisplayName(n.InstallMainLink1), {Uninstaller(), product}, product), true},
-      {group.filePath(QStringLiteral("varnel-website.desktop")),
-       LinkText(DisplayName(n.InstallMainLink2), site, product), false},
-      {QDir(desktop).filePath(QStringLiteral("varnel.desktop")),
-       ApplicationText(DisplayName(n.InstallShellLink), {load}, product), true},
-  };
-  if (program_.DesktopWebLink)
-    links.append({QDir(desktop).filePath(QStringLiteral("varnel-website.desktop")),
-                  LinkText(DisplayName(n.InstallShellLink3), site, product), false});
-  for (const Link& l : links) {
-    if (!WriteEntry(l.file, l.text, l.program))
-      throw InstallFailure{QStringLiteral("Cannot create the link %1").arg(l.file)};
-    made_.append(l.file);
+  const QDir dest(program_.DestDir);
+  qsizetype moved = 0;
+  for (const QString& relative : relatives) {
+    const QString from = QDir(files).filePath(relative);
+    const QString target = dest.filePath(relative);
+    MakeFolder(QFileInfo(target).absolutePath());
+    QString kept;
+    const QFileInfo existing(target);
+    if (existing.isDir() && !existing.isSymLink()) throw InstallFailure{CannotCreate(target)};
+    if (existing.exists() || existing.isSymLink()) {
+      // The file it replaces is kept by a second name, so that the new one takes its place
+      // in one step: there is never a moment without the program.
+      kept = QDir(aside).filePath(relative);
+      if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
+        throw InstallFailure{CannotCreate(target)};
+    }
+    journal_->Move(from, target, kept);
+    if ((!kept.isEmpty() && !Keep(target, kept)) || !Rename(from, target))
+      throw InstallFailure{CannotCreate(target)};
+    if (!relative.startsWith(QLatin1String("database/"))) made_.append(target);
+    if (++moved == relatives.size() / 2) PausePoint("moving");
   }
 }
 
+void InstallKit::WriteRegistry() {
+  using namespace installkit;
+  journal_->Value(win::RegRoot::CurrentUser, kRunKey, kRunValue);
+  journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                  QStringLiteral("path"));
+  if (!program_.IFload_exeBeforeInstall())
+    throw InstallFailure{QStringLiteral("Cannot write the Run value")};
+  if (!program_.IFriched20_dllBeforeInstall())
+    throw InstallFailure{QStringLiteral("Cannot record the install path")};
+}
+
+void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
+  if (QFileInfo(file).isSymLink())
+    throw installkit::InstallFailure{installkit::CannotCreate(file)};
+  MakeFolder(QFileInfo(file).absolutePath());
+  journal_->Entry(file);
+  if (!desktopentries::WriteEntry(file, bytes, executable))
+    throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file)};
+  made_.append(file);
+}
+
+void InstallKit::CreateLinks() {
+  using namespace desktopentries;
+  const QString product = QString::fromLatin1(SetupProgram::kProduct);
+  const QDir dest(program_.DestDir);
+  const QString load = dest.filePath(QStringLiteral("load"));
+  const QString site = QString::fromLatin1(ProductPage("/"));
+  const SetupLinkNames& n = program_.Links;
+  // The icon is the program's own picture, put into the user's icon theme.
+  QString icon;
+  if (const auto picture = installkit::Contents(dest.filePath(QLatin1String(kIconPicture)))) {
+    Write(IconFile(), *picture, false);
+    icon = QString::fromLatin1(kIconName);
+  }
+  auto entry = [&](const QString& name, const QStringList& command) {
+    return ApplicationText(DisplayName(name), command, icon, product).toUtf8();
+  };
+  // The web site opens in the user's browser: menus list applications, not links.
+  const QStringList openSite = {QStringLiteral("xdg-open"), site};
+  // The program group is a submenu of its own; the start-menu link is its entry, as the
+  // menu shows each entry once.
+  const QDir group(ProgramGroupFolder(ProgramGroup));
+  const QStringList files = {QStringLiteral("varnel.desktop"),
+                             QStringLiteral("varnel-uninstall.desktop"),
+                             QStringLiteral("varnel-website.desktop")};
+  Write(group.filePath(files.at(0)), entry(n.InstallMainLink, {load}), true);
+  Write(group.filePath(files.at(1)), entry(n.InstallMainLink1, {Uninstaller(), product}), true);
+  Write(group.filePath(files.at(2)), entry(n.InstallMainLink2, openSite), true);
+  const QString directory = QStringLiteral("varnel.directory");
+  Write(QDir(DirectoryFolder()).filePath(directory),
+        DirectoryText(ProgramGroup, icon, product).toUtf8(), false);
+  QStringList ids;
+  for (const QString& f : files) ids.append(EntryId(ProgramGroup, f));
+  Write(QDir(MergedMenuFolder()).filePath(QStringLiteral("varnel.menu")),
+        MenuText(ProgramGroup, directory, ids, product).toUtf8(), false);
+  const QString desktop = DesktopFolder();
+  Write(QDir(desktop).filePath(QStringLiteral("varnel.desktop")), entry(n.InstallShellLink, {load}),
+        true);
+  if (program_.DesktopWebLink)
+    Write(QDir(desktop).filePath(QStringLiteral("varnel-website.desktop")),
+          entry(n.InstallShellLink3, openSite), true);
+}
+
 bool InstallKit::WriteLog() const {
+  const QString product = QString::fromLatin1(SetupProgram::kProduct);
   InstallLog log;
-  log.files = made_;
-  if (runValueWritten_)
-    log.registryValues.append({installkit::kRunKey, 2, {QStringLiteral("Tolbi")}});
+  // An earlier installation in this folder keeps what it brought in the log, so that the
+  // uninstaller removes what any installed version brought.
+  const InstallLog earlier = InstallLog::Read(product);
+  if (QDir::cleanPath(earlier.installLocation) == program_.DestDir) log.files = earlier.files;
+  for (const QString& f : made_)
+    if (!log.files.contains(f)) log.files.append(f);
+  log.registryValues.append({installkit::kRunKey, 2, {installkit::kRunValue}});
   log.displayVersion = program_.Version();
   log.installLocation = program_.DestDir;
   log.uninstaller = Uninstaller();
-  return log.Write(QString::fromLatin1(SetupProgram::kProduct));
+  return log.Write(product);
 }

@@ -1,12 +1,22 @@
 #pragma once
-// The installation itself, once the checks let it go on: every file of the main archive into
-// the install folder (each under its folder in the archive), the Run value and the install
-// path through the hooks, the client's six tables, the links, the install log, and last the
-// installed version.
+// The installation itself, once the checks let it go on. It is all or nothing:
+//  1. every header of the main archive is checked (safe relative names, none twice) and no
+//     link may stand anywhere the installation would write inside the install folder;
+//  2. the files are extracted, and missing tables made, into a work folder beside the
+//     install folder (the same file system);
+//  3. the files are moved into place, the ones they replace kept aside;
+//  4. only then the Run value, the install path, the menu and desktop entries, the install
+//     log (merged with an earlier one of the same folder) and the installed version.
+// Every change outside the work folder is written down first (installjournal.h): a failure or
+// a cancel at any point takes back what was done, so the machine is as it was, and the next
+// run takes back what a killed run had done and removes its work folder.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "setup/kit/installjournal.h"
 #include "setup/kit/setupprogram.h"
 
 class InstallKit {
@@ -20,22 +30,40 @@ class InstallKit {
   std::function<void(const QString& file, int percent)> OnProgress;
   std::function<void()> ProcessMessages;
 
-  // False with `error` set when the installation failed; what was made is logged either way.
+  // False with `error` set when the installation failed or was cancelled; nothing is left of
+  // it then.
   bool Install(QString* error);
+  // Asks a running installation to stop and undo what it did (from ProcessMessages' work).
+  void Cancel() { cancelled_ = true; }
 
-  // Every file and entry made, as the log lists them.
+  // Every file and entry this run made, as the log lists them.
   const QStringList& Made() const { return made_; }
   QString Uninstaller() const;
+  // The prefix of the work folders beside `destDir`.
+  static QString WorkPrefix(const QString& destDir);
+  // Takes back what killed runs did to `destDir` and removes their work folders.
+  static void RecoverAbandoned(const QString& destDir);
 
  private:
-  void InstallFiles();
-  void CreateTables();
+  QStringList CheckArchive();
+  void CheckNoLinks(const QStringList& relatives) const;
+  void CheckEarlierInstallation() const;
+  void Stage(const QStringList& relatives, const QString& files);
+  QStringList StageTables(const QString& files);
+  void MoveIntoPlace(const QStringList& relatives, const QString& files, const QString& aside);
+  void MakeFolder(const QString& folder);
+  void WriteRegistry();
   void CreateLinks();
+  void Write(const QString& file, const QByteArray& bytes, bool executable);
   bool WriteLog() const;
+  void CheckCancel() const;
 
   SetupProgram& program_;
   QString archive_;
   qint32 offset_;
+  bool cancelled_ = false;
   QStringList made_;
-  bool runValueWritten_ = false;
+  // Folders made before the journal was there (the install folder's parent).
+  QStringList madeFolders_;
+  std::unique_ptr<InstallJournal> journal_;
 };

@@ -64,3 +64,26 @@ bool InstallLog::Write(const QString& product) const {
   }
   return ok;
 }
+
+InstallLog InstallLog::Read(const QString& product) {
+  using win::RegRoot;
+  win::Registry& reg = win::registry();
+  const QString log = KeyOf(product);
+  InstallLog out;
+  if (!reg.keyExists(RegRoot::LocalMachine, log)) return out;
+  out.displayVersion =
+      reg.readString(RegRoot::LocalMachine, log, QStringLiteral("DisplayVersion")).value_or(QString());
+  out.installLocation = reg.readString(RegRoot::LocalMachine, log, QStringLiteral("InstallLocation"))
+                            .value_or(QString());
+  for (int part = 0;; ++part) {
+    const QString key =
+        log + (part == 0 ? QStringLiteral("\\Files") : QStringLiteral("\\Files%1").arg(part));
+    if (!reg.keyExists(RegRoot::LocalMachine, key)) break;
+    for (const QString& name : reg.valueNames(RegRoot::LocalMachine, key)) {
+      if (name.compare(QLatin1String("Entries"), Qt::CaseInsensitive) == 0) continue;
+      const auto file = reg.readString(RegRoot::LocalMachine, key, name);
+      if (file && !file->isEmpty() && !out.files.contains(*file)) out.files.append(*file);
+    }
+  }
+  return out;
+}

@@ -30,4 +30,6 @@ class InstallLog {
 
   // Writes the log of `product` (an earlier one of the same product is replaced).
   bool Write(const QString& product) const;
+  // The files, version and location of the log of `product` (empty when there is none).
+  static InstallLog Read(const QString& product);
 };

@@ -75,6 +75,9 @@ bool SetupProgram::TntFormCreate() {
         win::BoxButtons::YesNo);
     if (answer != win::IDYES) {
       Cancelled = true;
+      Refusal = QStringLiteral("version %1 is installed, which is newer than this setup's %2; "
+                               "nothing was installed")
+                    .arg(installed, version_);
       return false;
     }
   }
@@ -83,6 +86,7 @@ bool SetupProgram::TntFormCreate() {
     win::messageBoxes().show(nullptr, QString::fromUtf8(text.text), QString::fromUtf8(text.caption),
                              win::BoxIcon::Information, win::BoxButtons::Ok);
     Cancelled = true;
+    Refusal = QString::fromUtf8(text.text);
     return false;
   }
   DeleteStartupItems(QStringLiteral("*Tolbi*"));
@@ -157,10 +161,11 @@ bool SetupProgram::HasUnfinishedInstall() {
 bool SetupProgram::IFload_exeBeforeInstall() const {
   win::RegKey key = win::registry().openKey(win::RegRoot::CurrentUser, setupprogram::kRunKey, true);
   if (!key) return false;
-  // Quoted, so that a folder with blanks is one program and not a program and arguments.
+  // Quoted, so that a folder with blanks or quotes is one program and not a program and
+  // arguments.
   return key.writeString(
       QStringLiteral("Tolbi"),
-      QLatin1Char('"') + QDir(DestDir).filePath(QStringLiteral("tolbi")) + QLatin1Char('"'));
+      win::AutostartEntries::commandLine({QDir(DestDir).filePath(QStringLiteral("tolbi"))}));
 }
 
 QString SetupProgram::ChineseAgreement() {

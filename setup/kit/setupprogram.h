@@ -59,6 +59,8 @@ class SetupProgram {
   // The agreement shown in the licence page is the English one.
   bool EnglishAgreement = false;
   bool Cancelled = false;
+  // Why the setup was called off (for the standard error), once TntFormCreate said false.
+  QString Refusal;
 
   static QString DefaultDestDir();
   static QString ChineseAgreement();

@@ -1,6 +1,7 @@
 #include "setup/kit/setupwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -134,8 +135,21 @@ void TTntForm1::RunInstallation() {
     CopyLabel->setText(file);
     CopyProgress->setValue(percent);
   };
-  QString error;
-  succeeded_ = kit.Install(&error);
-  BadLabel->setText(error);
+  running_ = &kit;
+  error_.clear();
+  succeeded_ = kit.Install(&error_);
+  running_ = nullptr;
+  BadLabel->setText(error_);
   ShowPage(succeeded_ ? GoodInstallationDlg : BadInstallationDlg);
+  if (closeWhenDone_) close();
+}
+
+void TTntForm1::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    running_->Cancel();
+    closeWhenDone_ = true;
+    event->ignore();
+    return;
+  }
+  vcl::TTntForm::closeEvent(event);
 }

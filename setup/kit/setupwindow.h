@@ -39,6 +39,13 @@ class TTntForm1 : public vcl::TTntForm {
 
   // The installation's result once it ran.
   bool Succeeded() const { return succeeded_; }
+  // Why it failed, or "The installation was cancelled".
+  const QString& Error() const { return error_; }
+
+ protected:
+  // Closing the window while the files are copied cancels the installation, which then
+  // undoes what it did before the window goes.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void NextClick();
@@ -50,4 +57,7 @@ class TTntForm1 : public vcl::TTntForm {
   QString archive_;
   qint32 offset_;
   bool succeeded_ = false;
+  QString error_;
+  InstallKit* running_ = nullptr;
+  bool closeWhenDone_ = false;
 };

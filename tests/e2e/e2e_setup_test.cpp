@@ -150,7 +150,7 @@ TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
   EXPECT_TRUE(out.contains("Varnel has finished removing itself")) << out.toStdString();
 
   // What stays: the tables and private settings the user keeps, the settings and install-log
-  // registry files, and the empty autostart folder the Run value's entry lay in.
+  // registry files, and the desktop's empty folders the entries, the menu and the icon lay in.
   QStringList after = Listing();
   const QStringList kept = {"home/.local/share/Varnel/",
                             "home/.local/share/Varnel/database/",
@@ -164,7 +164,11 @@ TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
                             "home/.local/share/tolbrin/registry/HKLM.reg",
                             "home/.local/share/tolbrin/registry/HKLM.reg.lock",
                             "home/.config/autostart/",
-                            "home/.local/share/applications/"};
+                            "home/.config/menus/",
+                            "home/.config/menus/applications-merged/",
+                            "home/.local/share/applications/",
+                            "home/.local/share/desktop-directories/",
+                            "home/.local/share/icons/"};
   after.erase(std::remove_if(after.begin(), after.end(),
                              [&](const QString& p) {
                                return kept.contains(p) ||

@@ -7,8 +7,6 @@
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
 #include "platform/win/registry.h"
-#include "setup/kit/installkit.h"
-#include "setup/kit/installlog.h"
 #include "setup/kit/setupprogram.h"
 #include "setupsandbox.h"
 
@@ -138,95 +136,6 @@ TEST(SetupChecks, UnreadableDefaultsAreWrittenAndReadableOnesKept) {
   EXPECT_EQ(key.readInteger("Height"), 450);
   EXPECT_EQ(key.readInteger("Side"), 2);
   EXPECT_EQ(key.readInteger("lastuser"), 0);
-}
-
-TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
-  for (const bool previousWithBlanks : {false, true}) {
-    SCOPED_TRACE(previousWithBlanks);
-    SetupSandbox box;
-    const QString files1 = box.MakeFiles1();
-    const QString previous = box.dir.file("my programs/Varnel");
-    if (previousWithBlanks) ProductKey().setInstallPath(previous);
-    SetupProgram setup(kVersion);
-    ASSERT_TRUE(setup.TntFormCreate());
-    const QString dest = previousWithBlanks ? previous : box.DataHome("Varnel");
-    EXPECT_EQ(setup.DestDir, dest);
-    InstallKit kit(setup, files1, 0);
-    QString error;
-    ASSERT_TRUE(kit.Install(&error)) << error.toStdString();
-
-    QFile installed(dest + "/language/English.ini");
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(installed.readAll(), box.dir.read("stage/language/English.ini"));
-    EXPECT_TRUE(QFileInfo(dest + "/tolbi").isExecutable());
-    EXPECT_FALSE(QFileInfo(dest + "/system.ini").isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(dest + "/database/user.dat"));
-    EXPECT_EQ(ProductKey().installedVersion(), kVersion);
-    EXPECT_EQ(ProductKey().installPath(), dest);
-    // The Run value, quoted, and its autostart entry.
-    EXPECT_EQ(
-        win::registry().readString(win::RegRoot::CurrentUser,
-                                   "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Tolbi"),
-        "\"" + dest + "/tolbi\"");
-
-    const QString log = InstallLog::KeyOf("Varnel");
-    EXPECT_EQ(win::registry().readString(win::RegRoot::LocalMachine, log, "UninstallString"),
-              "\"" + dest + "/Uninstall/uninstall\" Varnel");
-    const QStringList made = kit.Made();
-    EXPECT_EQ(win::registry().readString(win::RegRoot::LocalMachine, log + "\\Files", "Entries"),
-              QString::number(made.size()));
-    for (const QString& f : made) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_FALSE(made.contains(dest + "/database/user.dat"));  // the tables are the user's data
-    EXPECT_EQ(win::registry().readString(win::RegRoot::LocalMachine,
-                                         log + "\\RegistryKeys\\RegistryKey1", "Key"),
-              "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-
-    const QStringList entries = made.filter(".desktop");
-    ASSERT_EQ(entries.size(), 4);  // menu: program, uninstaller, web site; desktop: program
-    for (const QString& e : entries) {
-      const auto complaints = SetupSandbox::Validate(e);
-      if (!complaints) GTEST_SKIP() << "desktop-file-validate is not installed";
-      EXPECT_EQ(*complaints, QString()) << e.toStdString();
-    }
-    const QString menu = box.DataHome("applications/Varnel/varnel.desktop");
-    EXPECT_TRUE(box.dir.read("home/.local/share/applications/Varnel/varnel.desktop")
-                    .contains(("Exec=\"" + dest + "/load\"").toUtf8()));
-    EXPECT_TRUE(entries.contains(menu));
-  }
-}
-
-TEST(SetupInstall, AFailedInstallationRecordsNoVersion) {
-  SetupSandbox box;
-  const QString files1 = box.MakeFiles1();
-  QByteArray bytes = box.dir.read("files.1");
-  bytes[bytes.size() - 1] =
-      static_cast<char>(bytes.at(bytes.size() - 1) ^ 0x11);  // last file's checksum
-  box.dir.write("files.1", bytes);
-  SetupProgram setup(kVersion);
-  ASSERT_TRUE(setup.TntFormCreate());
-  InstallKit kit(setup, files1, 0);
-  QString error;
-  EXPECT_FALSE(kit.Install(&error));
-  EXPECT_EQ(error, "The compressed data of the file system.ini is damaged");
-  EXPECT_EQ(ProductKey().installedVersion(), std::nullopt);
-  // What was made is in the log, for the uninstaller.
-  EXPECT_TRUE(win::registry().keyExists(win::RegRoot::LocalMachine,
-                                        InstallLog::KeyOf("Varnel") + "\\Files"));
-}
-
-TEST(SetupInstall, ALinkedSubFolderDoesNotLeadOutOfTheInstallFolder) {
-  SetupSandbox box;
-  const QString files1 = box.MakeFiles1();
-  SetupProgram setup(kVersion);
-  ASSERT_TRUE(setup.TntFormCreate());
-  QDir().mkpath(setup.DestDir);
-  QDir().mkpath(box.dir.file("elsewhere"));
-  ASSERT_TRUE(QFile::link(box.dir.file("elsewhere"), setup.DestDir + "/language"));
-  InstallKit kit(setup, files1, 0);
-  QString error;
-  EXPECT_FALSE(kit.Install(&error));
-  EXPECT_EQ(error, "Cannot create the file " + setup.DestDir + "/language/English.ini");
-  EXPECT_TRUE(QDir(box.dir.file("elsewhere")).isEmpty());
 }
 
 }  // namespace

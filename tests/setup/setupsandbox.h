@@ -15,6 +15,7 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/registry.h"
 #include "setup/archive/ysflcompress.h"
+#include "support/listing.h"
 #include "support/tempdir.h"
 
 class SetupSandbox {
@@ -47,25 +48,43 @@ class SetupSandbox {
   QString Home(const QString& rel = {}) const { return dir.file("home/" + rel); }
   QString DataHome(const QString& rel = {}) const { return dir.file("home/.local/share/" + rel); }
 
-  // A main archive of a small program folder (scripts standing for the programs).
-  QString MakeFiles1() const {
-    const QString stage = dir.file("stage");
-    dir.write("stage/tolbi", "#!/bin/sh\necho tolbi\n");
-    dir.write("stage/load", "#!/bin/sh\necho load\n");
-    dir.write("stage/Uninstall/uninstall", "#!/bin/sh\necho uninstall\n");
-    dir.write("stage/language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
-    dir.write("stage/system.ini", "[test]\nInterval=5\n");
+  // The small program folder's files in archive order (scripts standing for the programs).
+  static QStringList StageFiles() {
+    return {"tolbi", "load", "Uninstall/uninstall", "language/English.ini", "varnel.png",
+            "system.ini"};
+  }
+  // A main archive (`name`, default files.1) of a small program folder, with `extra` files
+  // (path = contents) in place of the usual ones or after them.
+  QString MakeFiles1(const QList<std::pair<QString, QByteArray>>& extra = {},
+                     const QString& name = "files.1") const {
+    const QString stage = dir.file("stage-" + name);
+    QDir(stage).removeRecursively();
+    const QString s = "stage-" + name + "/";
+    dir.write(s + "tolbi", "#!/bin/sh\necho tolbi\n");
+    dir.write(s + "load", "#!/bin/sh\necho load\n");
+    dir.write(s + "Uninstall/uninstall", "#!/bin/sh\necho uninstall\n");
+    dir.write(s + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
+    QFile icon(TOLBRIN_SOURCE_DIR "/data/varnel.png");
+    icon.open(QIODevice::ReadOnly);
+    dir.write(s + "varnel.png", icon.readAll());
+    dir.write(s + "system.ini", "[test]\nInterval=5\n");
+    QStringList files = StageFiles();
+    for (const auto& [path, bytes] : extra) {
+      dir.write(s + path, bytes);
+      if (!files.contains(path)) files.append(path);
+    }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(stage);
     TYsflCompress a;
-    a.SetCompressedFile(dir.file("files.1"));
-    a.SetFilesToProcess(
-        {"tolbi", "load", "Uninstall/uninstall", "language/English.ini", "system.ini"});
+    a.SetCompressedFile(dir.file(name));
+    a.SetFilesToProcess(files);
     a.CompressionLevel = TCompressionLevel::colFastest;
     a.Add(TlzhCommand::lzcOverwrite);
     QDir::setCurrent(previous);
-    return dir.file("files.1");
+    return dir.file(name);
   }
+
+  static QStringList Listing(const QString& folder) { return FolderListing(folder); }
 
   // desktop-file-validate's complaints about `file` (empty when it passes); nullopt when the
   // tool is not installed.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include "client/store/productkey.h"
 #include "setupsandbox.h"
@@ -43,6 +44,28 @@ TEST(SetupWindow, ThePagesLeadToTheInstallationIntoTheChosenFolder) {
     if (!c.damaged) EXPECT_EQ(ProductKey().installPath(), box.dir.file("chosen"));
     EXPECT_TRUE(form.Memo1->toPlainText().startsWith("Software licence agreement"));
   }
+}
+
+TEST(SetupWindow, ClosingTheWindowDuringTheCopyCancelsAndUndoesTheInstallation) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  SetupProgram setup("1.2");
+  ASSERT_TRUE(setup.TntFormCreate());
+  TTntForm1 form(setup, files1, 0);
+  form.show();
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) form.DestinationEdit->setText(box.dir.file("chosen"));
+    form.NextButton->click();
+  }
+  ASSERT_EQ(form.Pages->currentWidget(), form.SelectFolderDlg);
+  // The close arrives while the copy lets the window's events through.
+  QTimer::singleShot(0, &form, [&form] { form.close(); });
+  form.NextButton->click();
+  EXPECT_FALSE(form.Succeeded());
+  EXPECT_EQ(form.Error(), "The installation was cancelled");
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(box.dir.file("chosen")));
+  EXPECT_EQ(ProductKey().installPath(), std::nullopt);
 }
 
 }  // namespace

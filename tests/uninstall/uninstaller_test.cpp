@@ -9,6 +9,7 @@
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
 #include "platform/win/registry.h"
+#include "setup/archive/safename.h"
 #include "setup/kit/installkit.h"
 #include "setup/kit/installlog.h"
 #include "setup/kit/setupprogram.h"
@@ -111,17 +112,23 @@ TEST(Uninstaller, LeavesWhatLiesOutsideItsFoldersAndSaysSo) {
   const QString outside = box.dir.write("home/notes.txt", "mine");
   const QString notOurEntry =
       box.dir.write("home/Desktop/other.desktop", "[Desktop Entry]\nType=Link\n");
+  const QString notOurMenu =
+      box.dir.write("home/.config/menus/applications-merged/other.menu", "<Menu/>\n");
+  const QString notOurIcon = box.dir.write("home/.local/share/icons/hicolor/48x48/apps/x.png", "");
   QDir().mkpath(box.dir.file("prog/sub"));
   ASSERT_TRUE(QFile::link(outside, box.dir.file("prog/sub/link")));
   const QString link = box.dir.file("prog/sub/link");
   const Installed inst =
-      LogInstall(box, {inside, outside, notOurEntry, box.dir.file("prog/../home/notes.txt"), link});
+      LogInstall(box, {inside, outside, notOurEntry, notOurMenu, notOurIcon,
+                       box.dir.file("prog/../home/notes.txt"), link});
   Uninstaller u({"Varnel"}, inst.self);
   u.FilesStep();
   EXPECT_FALSE(QFile::exists(inside));
   EXPECT_EQ(box.dir.read("home/notes.txt"), "mine");
   EXPECT_FALSE(QFileInfo(link).isSymLink());  // the link in the folder goes, not what it names
   EXPECT_TRUE(QFile::exists(notOurEntry));
+  EXPECT_TRUE(QFile::exists(notOurMenu));
+  EXPECT_TRUE(QFile::exists(notOurIcon));
   EXPECT_TRUE(u.Failures().contains(outside));
   EXPECT_TRUE(u.Failures().contains(notOurEntry));
   EXPECT_TRUE(u.ClosingMessage(true).contains(outside));
@@ -298,6 +305,120 @@ TEST(Uninstaller, RemovesWhatTheSetupInstalledAndKeepsTheUsersData) {
   EXPECT_EQ(ProductKey().installedVersion(), "1.2");
   ASSERT_FALSE(box.boxes->shown.empty());
   EXPECT_EQ(box.boxes->shown.back().text, "Varnel has finished removing itself");
+}
+
+TEST(Uninstaller, ASiblingFolderWhoseNameBeginsLikeTheInstallFolderIsNotInside) {
+  SetupSandbox box;
+  const Installed inst = LogInstall(box, {});
+  const QString prog = box.dir.file("prog");
+  box.dir.write("prog/sub/x", "x");
+  box.dir.write("prog-old/keep.txt", "keep");
+  box.dir.write("prog2/keep.txt", "keep");
+  box.dir.write("pro/keep.txt", "keep");
+  ASSERT_TRUE(QFile::link(box.dir.file("prog-old"), prog + "/old"));
+  struct Case {
+    const char* path;  // below the sandbox
+    bool inside;       // LiesInside(path, prog)
+    bool mayRemove;
+  };
+  const Case cases[] = {
+      {"prog/sub/x", true, true},
+      {"prog/tolbi", true, true},
+      {"prog", false, false},
+      {"prog-old/keep.txt", false, false},
+      {"prog2/keep.txt", false, false},
+      {"pro/keep.txt", false, false},
+      {"prog/../prog-old/keep.txt", false, false},
+      {"prog/sub/../../prog2/keep.txt", false, false},
+      {"prog/old/keep.txt", false, false},  // through a link out of the folder
+      {"prog/old", false, true},            // the link itself lies in the folder
+  };
+  Uninstaller u({"Varnel"}, inst.self);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LiesInside(box.dir.file(c.path), prog), c.inside);
+    EXPECT_EQ(u.MayRemove(box.dir.file(c.path)), c.mayRemove);
+  }
+  // A log naming them all takes only what lies inside.
+  QStringList files;
+  for (const Case& c : cases) files.append(box.dir.file(c.path));
+  LogInstall(box, files);
+  Uninstaller all({"Varnel"}, inst.self);
+  all.FilesStep();
+  for (const char* kept : {"prog-old/keep.txt", "prog2/keep.txt", "pro/keep.txt"})
+    EXPECT_EQ(box.dir.read(kept), "keep") << kept;
+  EXPECT_FALSE(QFileInfo::exists(box.dir.file("prog/sub/x")));
+}
+
+// The roads to an uninstall: after each, the home holds only what is kept on purpose: the
+// user's tables, the settings and the log's registry files, and the folders they lie in.
+TEST(Uninstaller, AfterEveryRoadOnlyWhatIsKeptByDesignStays) {
+  enum class Road { Upgraded, OlderOverNewer, AnotherFolder };
+  for (const Road road : {Road::Upgraded, Road::OlderOverNewer, Road::AnotherFolder}) {
+    SCOPED_TRACE(static_cast<int>(road));
+    SetupSandbox box;
+    box.boxes->answer = win::IDYES;  // an older version over a newer one: Yes
+    const QStringList before = SetupSandbox::Listing(box.Home());
+    const QString dest = box.DataHome("Varnel");
+    auto install = [&](const QString& files1, const QString& version, const QString& folder) {
+      SetupProgram setup(version);
+      EXPECT_TRUE(setup.TntFormCreate());
+      if (!folder.isEmpty()) setup.DestDir = folder;
+      InstallKit kit(setup, files1, 0);
+      QString error;
+      const bool ok = kit.Install(&error);
+      return ok ? QString() : error;
+    };
+    auto uninstall = [&](const QString& folder) {
+      Uninstaller u({"Varnel"}, folder + "/Uninstall/uninstall");
+      ASSERT_EQ(u.Refusal(), QString());
+      u.Run();
+      EXPECT_EQ(u.Failures(), QStringList{});
+      EXPECT_EQ(box.boxes->shown.back().text, "Varnel has finished removing itself");
+    };
+    QString folder = dest;
+    if (road == Road::Upgraded) {
+      ASSERT_EQ(install(box.MakeFiles1(), "1.2", {}), QString());
+      // What an upgrade leaves in the program folder: the next setup and its description.
+      box.dir.write("home/.local/share/Varnel/setup", "\x7f" "ELF the next setup");
+      box.dir.write("home/.local/share/Varnel/setup.sig", "signature");
+      box.dir.write("home/.local/share/Varnel/upgrade.ini", "[upgrade]\nversion=1.3\n");
+    } else if (road == Road::OlderOverNewer) {
+      ASSERT_EQ(install(box.MakeFiles1({{"face/new.bmp", "only in 1.2"}}, "newer.1"), "1.2", {}),
+                QString());
+      ASSERT_EQ(install(box.MakeFiles1({{"face/old.bmp", "only in 1.1"}}), "1.1", {}), QString());
+      EXPECT_EQ(ProductKey().installedVersion(), "1.1");
+    } else {
+      const QString files1 = box.MakeFiles1();
+      ASSERT_EQ(install(files1, "1.2", {}), QString());
+      folder = box.Home("other/Varnel");
+      EXPECT_FALSE(install(files1, "1.2", folder).isEmpty());  // refused: the first one stands
+      uninstall(dest);
+      ASSERT_EQ(install(files1, "1.2", folder), QString());
+      EXPECT_EQ(ProductKey().installPath(), folder);
+    }
+    uninstall(folder);
+    QStringList after = SetupSandbox::Listing(box.Home());
+    // The tables of each folder that held an installation.
+    const QString tables = QDir(box.Home()).relativeFilePath(folder + "/database");
+    const QString firstTables = QDir(box.Home()).relativeFilePath(dest + "/database");
+    after.removeIf([&](const QString& p) {
+      return p.startsWith(tables + "/") || p.startsWith(firstTables + "/") ||
+             p.startsWith(".config/tolbrin/") ||
+             p.startsWith(".local/share/tolbrin/");
+    });
+    QStringList kept = before;
+    // The desktop's own folders that the entries lay in stay, as they were made, empty.
+    kept << ".config/" << ".config/autostart/" << ".config/menus/"
+         << ".config/menus/applications-merged/" << ".local/" << ".local/share/"
+         << ".local/share/applications/" << ".local/share/desktop-directories/"
+         << ".local/share/icons/" << QDir(box.Home()).relativeFilePath(folder) + "/";
+    if (road == Road::AnotherFolder) kept << "other/" << ".local/share/Varnel/";
+    kept.sort();
+    kept.removeDuplicates();
+    EXPECT_EQ(after, kept);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/database/user.dat"));
+  }
 }
 
 }  // namespace

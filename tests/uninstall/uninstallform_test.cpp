@@ -32,6 +32,7 @@ TEST(UninstallForm, AWrongStartKeepsStartDisabled) {
     form.FormCreate();
     EXPECT_EQ(form.StartBtn->isEnabled(), c.enabled);
     EXPECT_EQ(form.windowTitle(), c.caption);
+    EXPECT_FALSE(form.Label1->text().contains('&'));  // a label shows no mnemonic
     EXPECT_EQ(box.boxes->shown.size(), c.enabled ? 0u : 1u);
     for (QCheckBox* cb : {form.AliasesCB, form.FilesCB, form.RegistryCB})
       EXPECT_TRUE(cb->isHidden());

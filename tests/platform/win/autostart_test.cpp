@@ -122,6 +122,14 @@ TEST(DesktopExec, RunValuesSplitLikeWindowsCommandLines) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(AutostartEntries::splitCommand(c.command), c.args) << c.command.toStdString();
+  // A command made for a Run value splits back into its arguments, whatever they hold.
+  for (const QStringList& args :
+       {QStringList{"/opt/tolbi"}, QStringList{"/home/u/My \"best\" $apps/Varnel/tolbi"},
+        QStringList{"/opt/a\\\"b\\", "x y"}, QStringList{"/opt/ends in\\"}}) {
+    const QString command = AutostartEntries::commandLine(args);
+    EXPECT_TRUE(command.startsWith('"')) << command.toStdString();
+    EXPECT_EQ(AutostartEntries::splitCommand(command), args) << command.toStdString();
+  }
 }
 
 }  // namespace

@@ -4,36 +4,14 @@
 #include <zlib.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 
 #include "archivefixture.h"
+#include "support/listing.h"
 #include "setup/archive/archiveerrors.h"
 
 namespace {
-
-// Every path below `folder` with its bytes (links as their targets), to compare before/after.
-QStringList Listing(const QString& folder) {
-  QStringList out;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QFileInfo info(path);
-    QString line = QDir(folder).relativeFilePath(path);
-    if (info.isSymLink()) {
-      line += " -> " + info.symLinkTarget();
-    } else if (info.isFile()) {
-      QFile f(path);
-      f.open(QIODevice::ReadOnly);
-      line += ' ' + QString::fromLatin1(f.readAll().toHex());
-    }
-    out.append(line);
-  }
-  out.sort();
-  return out;
-}
 
 // One file "x" in a single-file archive, changed by `edit`.
 QByteArray OneFileArchive(const TestDir& dir, const QByteArray& content,
@@ -137,8 +115,8 @@ TEST(HostileArchive, EachIsRefusedAndNothingOutsideChanges) {
     if (c.plantLink) ASSERT_TRUE(QFile::link(dir.file("outside/keep"), dir.file("out/x")));
     const QByteArray bytes = OneFileArchive(dir, content, c.edit);
     dir.write("bad.1", bytes);
-    const QStringList outsideBefore = Listing(dir.file("outside"));
-    const QStringList outBefore = Listing(dir.file("out"));
+    const QStringList outsideBefore = FolderListing(dir.file("outside"));
+    const QStringList outBefore = FolderListing(dir.file("out"));
 
     TYsflCompress a;
     a.SetCompressedFile(dir.file("bad.1"));
@@ -154,8 +132,8 @@ TEST(HostileArchive, EachIsRefusedAndNothingOutsideChanges) {
       refused = true;
     }
     EXPECT_TRUE(refused);
-    EXPECT_EQ(Listing(dir.file("outside")), outsideBefore);
-    EXPECT_EQ(Listing(dir.file("out")), outBefore);
+    EXPECT_EQ(FolderListing(dir.file("outside")), outsideBefore);
+    EXPECT_EQ(FolderListing(dir.file("out")), outBefore);
     EXPECT_EQ(dir.read("outside/keep"), "sentinel");
     EXPECT_FALSE(QFile::exists(dir.file("x")));
   }

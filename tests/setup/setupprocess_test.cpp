@@ -1,0 +1,263 @@
+// The setup and the uninstaller as a user runs them: the setup the build tool makes of a
+// small program folder, run in a scratch home, killed at three moments by another process,
+// refused, damaged, and run with and without a display.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstring>
+
+#include "client/store/productkey.h"
+#include "platform/win/autostart.h"
+#include "setupsandbox.h"
+
+namespace {
+
+// The setups made once for all these tests: scripts for the programs, the real uninstaller;
+// the newer one brings a program of its own and a file more.
+struct Distributable {
+  TestDir dir;
+  QString setup;
+  QString files1;
+  QString newer;
+};
+
+QString Build(const TestDir& t, const QString& name, bool newer) {
+  const QString stage = "stage-" + name + "/";
+  t.write(stage + "tolbi", newer ? "#!/bin/sh\necho tolbi 1.3\n" : "#!/bin/sh\necho tolbi\n");
+  t.write(stage + "load", "#!/bin/sh\necho load\n");
+  t.write(stage + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
+  t.write(stage + "language-source/ui.tsv", "a build input\n");
+  t.write(stage + "system.ini", "[test]\nInterval=5\n");
+  // First in the archive (names sort by their bytes), so it is in place when the run is killed.
+  if (newer) t.write(stage + "Uninstall/readme.txt", "only in the newer one\n");
+  QDir().mkpath(t.file(stage + "Uninstall"));
+  QFile::copy(TOLBRIN_UNINSTALL, t.file(stage + "Uninstall/uninstall"));
+  for (const QString f : {"tolbi", "load"})
+    QFile(t.file(stage + f)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(TOLBRIN_TOOLS_DIR "/builddistributables",
+          {"--folder", t.file(name), "--program", TOLBRIN_TOOLS_DIR "/setup", "--loader",
+           TOLBRIN_TOOLS_DIR "/setuploader", "--stage", t.file(stage), "--level", "1", "--strip",
+           TOLBRIN_STRIP});
+  p.waitForFinished(120000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  return t.file(name + "/setup");
+}
+
+const Distributable& TheSetup() {
+  static const Distributable* d = [] {
+    auto* d = new Distributable;
+    d->setup = Build(d->dir, "dist", false);
+    d->files1 = d->dir.file("dist/files.1");
+    d->newer = Build(d->dir, "newer", true);
+    return d;
+  }();
+  return *d;
+}
+
+enum class Display { None, X };
+
+struct Result {
+  int code = -1;
+  QString err;
+};
+
+class SetupProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFileInfo(TheSetup().setup).isExecutable());
+    QDir().mkpath(box_.dir.file("tmp"));
+  }
+
+  QProcessEnvironment Environment(Display display) const {
+    // The sandbox put HOME and the XDG folders into this process's environment.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", box_.dir.file("tmp"));
+    env.remove("TOLBRIN_SETUP_PAUSE");
+    env.remove("QT_QPA_PLATFORM");
+    if (display == Display::None) {
+      env.remove("DISPLAY");
+      env.remove("WAYLAND_DISPLAY");
+    }
+    return env;
+  }
+
+  Result Run(const QStringList& command, Display display = Display::None) const {
+    QProcess p;
+    p.setProcessEnvironment(Environment(display));
+    p.start(command.first(), command.mid(1));
+    Result r;
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      r.err = "did not finish";
+      return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+  QString Dest() const { return box_.DataHome("Varnel"); }
+
+  // The listing of the scratch folder without the setup's own work folders.
+  QStringList ListingWithoutWork() const {
+    QStringList l = SetupSandbox::Listing(box_.dir.path());
+    l.removeIf([](const QString& p) {
+      return p.startsWith("tmp/tolbrin-setup-") || p.startsWith("home/.local/share/.Varnel.setup-");
+    });
+    return l;
+  }
+
+  SetupSandbox box_;
+};
+
+// The process group's members, and whether one of them has stopped.
+QList<int> Members(int group, bool* stopped) {
+  QList<int> out;
+  *stopped = false;
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile f("/proc/" + pid + "/stat");
+    if (pid.toInt() <= 0 || !f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray stat = f.readAll();
+    // pid (comm) state ppid pgrp ...: the fields after the name's closing parenthesis.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 3 || fields.at(2).toInt() != group) continue;
+    out.append(pid.toInt());
+    if (fields.at(0) == "T") *stopped = true;
+  }
+  return out;
+}
+
+TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCleansUp) {
+  // The newer version's setup is killed; the next run is the earlier one's again, which
+  // finds what the killed run did. Once files are moved into place, the folder holds some or
+  // all of the newer version until that next run.
+  for (const char* moment : {"loader", "extracting", "staged", "moving", "logged"}) {
+    SCOPED_TRACE(moment);
+    QDir(box_.Home()).removeRecursively();
+    QDir(box_.dir.file("tmp")).removeRecursively();
+    QDir().mkpath(box_.dir.file("tmp"));
+    const Result first = Run({TheSetup().setup, "--unattended"});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    const QStringList before = SetupSandbox::Listing(box_.dir.path());
+
+    QProcess setup;
+    QProcessEnvironment env = Environment(Display::None);
+    env.insert("TOLBRIN_SETUP_PAUSE", moment);
+    setup.setProcessEnvironment(env);
+    setup.setChildProcessModifier([] { setpgid(0, 0); });
+    setup.start(TheSetup().newer, {"--unattended"});
+    ASSERT_TRUE(setup.waitForStarted());
+    const int group = static_cast<int>(setup.processId());
+    // The run stops itself at the moment; the test kills it once it sees it stopped.
+    bool stopped = false;
+    for (QDeadlineTimer d(60000); !stopped && !d.hasExpired() &&
+                                  setup.state() == QProcess::Running;
+         QThread::msleep(2))
+      Members(group, &stopped);
+    ASSERT_TRUE(stopped) << "the setup never reached " << moment;
+    ASSERT_EQ(kill(-group, SIGKILL), 0);
+    ASSERT_TRUE(setup.waitForFinished(30000));
+    for (QDeadlineTimer d(30000); !d.hasExpired(); QThread::msleep(2))
+      if (Members(group, &stopped).isEmpty()) break;
+    ASSERT_TRUE(Members(group, &stopped).isEmpty()) << "a process of the setup outlived the kill";
+
+    const bool moving = std::strcmp(moment, "moving") == 0 || std::strcmp(moment, "logged") == 0;
+    if (!moving) EXPECT_EQ(ListingWithoutWork(), before);
+    const QStringList exec = win::AutostartEntries::parseExec(
+                                 QString::fromUtf8(box_.dir.read("home/.config/autostart/Tolbi.desktop"))
+                                     .section("Exec=", 1)
+                                     .section('\n', 0, 0))
+                                 .value_or(QStringList{});
+    ASSERT_EQ(exec, QStringList{Dest() + "/tolbi"});
+    QProcess tolbi;
+    tolbi.start(exec.first(), {});
+    ASSERT_TRUE(tolbi.waitForFinished(30000));
+    const QByteArray started = tolbi.readAll();
+    if (moving)
+      EXPECT_TRUE(started == "tolbi\n" || started == "tolbi 1.3\n") << started.toStdString();
+    else
+      EXPECT_EQ(started, "tolbi\n");
+
+    const Result next = Run({TheSetup().setup, "--unattended"});
+    ASSERT_EQ(next.code, 0) << next.err.toStdString();
+    EXPECT_EQ(SetupSandbox::Listing(box_.dir.path()), before);
+  }
+}
+
+TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
+  for (const Display display : {Display::None, Display::X}) {
+    SCOPED_TRACE(display == Display::X ? "display" : "no display");
+    if (display == Display::X)
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under an X server (xvfb-run)";
+    QDir(box_.Home()).removeRecursively();
+    ProductKey().setInstalledVersion("99.0");
+    Result r = Run({TheSetup().setup, "--unattended"}, display);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("version 99.0 is installed, which is newer")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dest()));
+
+    QDir(box_.Home()).removeRecursively();
+    const QString damaged = box_.dir.file("damaged");
+    QDir().mkpath(damaged);
+    QFile::copy(TheSetup().files1, damaged + "/files.1");
+    QFile f(damaged + "/files.1");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() - 3);
+    f.close();
+    r = Run({TOLBRIN_TOOLS_DIR "/setup", "-s", damaged, "--unattended"}, display);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("setup: the installation failed: ")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dest()));
+    QDir(damaged).removeRecursively();
+
+    r = Run({TheSetup().setup, "--unattended"}, display);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // The build's inputs stay out, and programs come without their symbols and debugging
+    // information.
+    EXPECT_FALSE(QFileInfo::exists(Dest() + "/language-source"));
+    const QByteArray built = TheSetup().dir.read("stage-dist/Uninstall/uninstall");
+    const QByteArray shipped = box_.dir.read("home/.local/share/Varnel/Uninstall/uninstall");
+    EXPECT_FALSE(shipped.contains(".debug_info"));
+    EXPECT_FALSE(shipped.contains(".symtab"));
+    EXPECT_LT(shipped.size(), built.size());
+    r = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Other"}, display);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("There is no installation of \"Other\"")) << r.err.toStdString();
+    r = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"}, display);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Varnel has finished removing itself")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  }
+}
+
+TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
+  // A mount namespace of the test's own, where the temporary folder is mounted noexec.
+  const QString tmp = box_.dir.file("noexec");
+  QDir().mkpath(tmp);
+  QProcess p;
+  QProcessEnvironment env = Environment(Display::None);
+  env.insert("TMPDIR", tmp);
+  p.setProcessEnvironment(env);
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount -t tmpfs -o noexec tmpfs \"$1\" && exec \"$2\" --unattended", "sh",
+                      tmp, TheSetup().setup});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(err.contains("setup: cannot run ") && err.contains("Permission denied") &&
+              err.contains("TMPDIR"))
+      << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
+}  // namespace
