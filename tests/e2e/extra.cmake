@@ -35,5 +35,8 @@ target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${C
 # registry before the client starts.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)
+# The stored-files scenario reads a client's table with SQLCipher itself, as another user with
+# the tables' built-in password would.
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_db)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_media)
