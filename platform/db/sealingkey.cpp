@@ -89,7 +89,7 @@ SealingKey SealingKey::Load(const QString& file) {
     const QString folder = QFileInfo(file).absolutePath();
     if (!win::MakeOwnerFolder(folder)) return SealingKey();
     win::NarrowToOwner(folder);
-    out.made_ = makeKey(file);
+    makeKey(file);  // or another start made it meanwhile: either way it is read next
   }
   return SealingKey();
 }

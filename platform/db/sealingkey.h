@@ -34,8 +34,6 @@ class SealingKey {
 
   SealingKey() = default;
   bool valid() const { return key_.size() == static_cast<std::size_t>(kKeySize); }
-  // Whether Load made the file.
-  bool made() const { return made_; }
 
   // `plain` sealed; empty when the key is invalid or sealing failed.
   QByteArray Seal(const QByteArray& plain, const QByteArray& context) const;
@@ -47,7 +45,6 @@ class SealingKey {
 
  private:
   SecretBytes key_;
-  bool made_ = false;
 };
 
 }  // namespace db
