@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <cerrno>
 
 namespace win {
@@ -38,6 +39,14 @@ bool MakeOwnerFolder(const QString& folder) {
   // The kernel applies the umask, which can only take bits away from 0700.
   if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST) return false;
   return QFileInfo(absolute).isDir();
+}
+
+void KeepToolkitSettingsIn(const QString& folder) {
+  MakeOwnerFolder(folder);
+  NarrowToOwner(folder);
+  const QString file = folder + QStringLiteral("/QtProject.conf");
+  if (!CreateOwnerFile(file)) NarrowToOwner(file);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 bool CreateOwnerFile(const QString& path) {

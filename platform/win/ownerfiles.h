@@ -25,4 +25,10 @@ bool MakeOwnerFolder(const QString& folder);
 // is there already (a link there is not followed).
 bool CreateOwnerFile(const QString& path);
 
+// Points the settings that Qt keeps for itself (what its file dialogs remember: the folders
+// visited, the view) at `folder` for this process, instead of a file beside every other Qt
+// program's settings that every user can read: the folder is made owner-only, and so is the
+// settings file before Qt first writes it (Qt keeps a file's mode when it rewrites it).
+void KeepToolkitSettingsIn(const QString& folder);
+
 }  // namespace win

@@ -101,6 +101,11 @@ TEST_F(E2eStoredFiles, EveryFileTheProgramWritesIsItsUsersAndAnEarlierBuildsAreN
   ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
   ASSERT_TRUE(WaitShown(A(), ContactButton(kB)));
   ASSERT_TRUE(ACallsB());  // each side's call identity is made and kept
+  // A opens the send dialog and closes it: Qt writes down what its dialog remembers.
+  Value(A(), Cmd("click", {{"path", "TntForm25/TntSpeedButton2"}}));
+  ASSERT_TRUE(WaitShown(A(), "QFileDialog"));
+  Value(A(), Cmd("key", {{"path", "QFileDialog"}, {"key", "Escape"}}));
+  ASSERT_TRUE(WaitShown(A(), "QFileDialog", false));
   ASSERT_TRUE(Quit(A()));
   ASSERT_TRUE(Quit(B()));
 
@@ -109,10 +114,11 @@ TEST_F(E2eStoredFiles, EveryFileTheProgramWritesIsItsUsersAndAnEarlierBuildsAreN
     const QString root = File(name);
     const QStringList written = Written(root);
     // What a start with a login and a call keeps: the tables with the call keys, the
-    // settings, the registry and the user's sealing key.
+    // settings, the registry, the user's sealing key and what Qt's file dialogs remember.
     for (const char* must :
          {"prog/database", "prog/database/user.dat", "prog/database/peerKey.dat",
-          "prog/private.ini", "registry/HKCU.reg", "home/.local/share/tolbrin/keys/sealing.key"})
+          "prog/private.ini", "registry/HKCU.reg", "home/.local/share/tolbrin/keys/sealing.key",
+          "home/.config/tolbrin/QtProject.conf"})
       EXPECT_TRUE(written.contains(QLatin1String(must))) << must;
     EXPECT_EQ(OpenToOthers(root, written), QStringList()) << written.join('\n').toStdString();
   }
@@ -145,8 +151,8 @@ TEST_F(E2eStoredFiles, EveryFileTheProgramWritesIsItsUsersAndAnEarlierBuildsAreN
             QString::number(kA));
   Value(again, Cmd("set_text", {{"path", "TntForm11/TntEdit1"}, {"text", "tolbrin1"}}));
   Value(again, Cmd("click", {{"path", "TntForm11/TntButton1"}}));
-  ASSERT_TRUE(WaitFor(again, Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {},
-                      QString::number(kA), kLoginMs));
+  ASSERT_TRUE(WaitFor(again, Cmd("text", {{"path", "TntForm1/ElPanel2"}}), {}, QString::number(kA),
+                      kLoginMs));
   ASSERT_TRUE(Quit(again));
   EXPECT_EQ(OpenToOthers(root, Written(root)), QStringList());
   EXPECT_EQ(KeptSecrets(root + "/prog/database/peerKey.dat"), secrets);

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include "platform/win/fileregistry.h"
 #include "platform/win/inifile.h"
@@ -158,6 +161,28 @@ TEST(OwnerFiles, AnIniFileWithAModeIsWrittenWithItAndOneWithoutKeepsItsOwn) {
   SetMode(other, 0640);
   ASSERT_TRUE(win::IniFile(other).WriteString("a", "b", "c"));
   EXPECT_EQ(ModeOf(other), 0640u);
+}
+
+// Qt's own settings (its file dialogs' visited folders) are written where the program says,
+// owner-only, and not beside other programs' settings where every user can read them.
+TEST(OwnerFiles, QtsOwnSettingsAreKeptOwnerOnlyInTheFolderGiven) {
+  TestDir dir;
+  const QString folder = dir.file("config/tolbrin");
+  win::KeepToolkitSettingsIn(folder);
+  {
+    QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+    qt.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///home/x/secret"));
+  }
+  const QString file = folder + "/QtProject.conf";
+  EXPECT_GT(QFileInfo(file).size(), 0);
+  EXPECT_EQ(ModeOf(file), 0600u);
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  // A file an earlier run left readable is narrowed when the program starts again.
+  SetMode(file, 0644);
+  win::KeepToolkitSettingsIn(folder);
+  EXPECT_EQ(ModeOf(file), 0600u);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 }  // namespace ownerfiles_test
