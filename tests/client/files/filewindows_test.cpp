@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "client/callwindow/calltools.h"
@@ -27,6 +29,7 @@
 #include "client/ui/questionbox.h"
 #include "client/video/callhooks.h"
 #include "filepair.h"
+#include "platform/win/ownerfiles.h"
 #include "support/tempdir.h"
 #include "support/turnuntil.h"
 
@@ -55,6 +58,8 @@ class FileWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetClientState();
+    // What the real dialogs remember goes into the test's folder, not the home.
+    win::KeepToolkitSettingsIn(dir.file(QStringLiteral("config")));
     SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
     ASSERT_EQ(LoadLanguage(QStringLiteral("Chinese")), QStringLiteral("Chinese"));
     current = &core;
@@ -66,6 +71,8 @@ class FileWindowsTest : public ::testing::Test {
     for (TTntForm22* n : OpenNotices()) delete n;
     ResetClientState();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   }
   void Offer(std::uint32_t size = 1000, const QString& name = QStringLiteral("data.bin")) {
     const QByteArray offer = FileOfferCommand{size, name}.Encode();
