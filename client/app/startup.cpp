@@ -1,5 +1,6 @@
 #include "client/app/startup.h"
 
+#include <QStandardPaths>
 #include <memory>
 
 #include "client/app/initialization.h"
@@ -25,6 +26,7 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/namedmutex.h"
 #include "platform/win/osinfo.h"
+#include "platform/win/ownerfiles.h"
 #include "platform/win/syscolor.h"
 
 namespace startup {
@@ -112,6 +114,9 @@ int RunTolbi(int argc, char** argv) {
 
   win::NamedMutex mutex(QString::fromLatin1(win::kProgramMutexName));
   if (mutex.existedAlready()) return 0;
+  // What the file dialogs remember (the folders of the files sent and saved) is the user's own.
+  win::KeepToolkitSettingsIn(
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tolbrin");
 
   const win::OsInfo os = win::OsInfo::current();
   Win9xClassic = os.Win9xClassic();

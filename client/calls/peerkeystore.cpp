@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "client/seam/debuglog.h"
 #include "client/store/databasemodule.h"
 #include "platform/db/session.h"
 #include "platform/db/tablestructure.h"
@@ -20,6 +21,16 @@ struct OpenWhile {
 std::unique_ptr<PeerKeyStore> program;
 db::Session* programSession = nullptr;
 
+// What a sealed secret is bound to: its table, field, account and public key, so that it
+// opens nowhere else.
+QByteArray sealContext(std::int32_t account, const QByteArray& pub) {
+  QByteArray c("peerKey.secKey");
+  c.append('\0');
+  for (int i = 0; i < 4; ++i)
+    c.append(static_cast<char>((static_cast<std::uint32_t>(account) >> (8 * i)) & 0xff));
+  return c + pub;
+}
+
 }  // namespace peerkeystore_detail
 
 db::TableDef PeerKeyStore::TableDef() {
@@ -36,8 +47,18 @@ db::TableDef PeerKeyStore::TableDef() {
   return t;
 }
 
-PeerKeyStore::PeerKeyStore(db::Session* session) : session_(session), table_(session) {
+PeerKeyStore::PeerKeyStore(db::Session* session, const QString& sealingKeyFile)
+    : session_(session), table_(session), keyFile_(sealingKeyFile) {
   table_.SetTableName(TableDef().name);
+  // A secret the table rewrites (sealed in place of the clear one) leaves no copy behind in
+  // the file's free space.
+  table_.SetScrubFreedSpace(true);
+}
+
+const db::SealingKey* PeerKeyStore::Key() {
+  // A key that could not be had is looked for again at the next need.
+  if (!key_ || !key_->valid()) key_ = db::SealingKey::Load(keyFile_);
+  return key_->valid() ? &*key_ : nullptr;
 }
 
 PeerKeyStore::~PeerKeyStore() {
@@ -79,17 +100,40 @@ bool PeerKeyStore::Write(std::int32_t account, std::int32_t contact, const QByte
 }
 
 peer::handshake::Identity PeerKeyStore::OwnIdentity(std::int32_t account) {
+  using peerkeystore_detail::sealContext;
   const peerkeystore_detail::OpenWhile open{table_};
   peer::handshake::Identity id;
   if (account == 0) return id;
+  const db::SealingKey* key = Key();
   if (Find(account, 0)) {
     id.publicKey = table_.FieldByName(QStringLiteral("pubKey")).AsBytes();
-    id.secretKey = table_.FieldByName(QStringLiteral("secKey")).AsBytes();
-    if (id.valid()) return id;
+    const QByteArray kept = table_.FieldByName(QStringLiteral("secKey")).AsBytes();
+    const auto plainSize = static_cast<int>(peer::handshake::kIdentitySecretSize);
+    if (kept.size() == plainSize) {
+      // An earlier build kept the secret in the clear: sealed now, where a key can be had
+      // (until then it is used as it stands).
+      id.secretKey = kept;
+      if (!id.valid()) return {};
+      if (key) Write(account, 0, id.publicKey, key->Seal(kept, sealContext(account, id.publicKey)));
+      return id;
+    }
+    // Without the key the kept pair cannot be opened now, but may be later: it stays.
+    if (!key) return {};
+    if (const auto plain = key->Open(kept, sealContext(account, id.publicKey))) {
+      id.secretKey = *plain;
+      if (id.valid()) return id;
+    }
+    DebugLog(QStringLiteral("call identity of %1: the kept key does not open with this user's "
+                            "sealing key; a new one replaces it")
+                 .arg(account));
   }
+  // A pair that cannot be kept would change with every call, and one is never kept in the
+  // clear: without the key, or when the write fails, the caller gets none.
+  if (!key) return {};
   id = peer::handshake::Identity::Make();
-  // A pair that cannot be kept would change with every call: the caller gets none.
-  if (!id.valid() || !Write(account, 0, id.publicKey, id.secretKey)) return {};
+  if (!id.valid()) return {};
+  const QByteArray sealed = key->Seal(id.secretKey, sealContext(account, id.publicKey));
+  if (sealed.isEmpty() || !Write(account, 0, id.publicKey, sealed)) return {};
   return id;
 }
 

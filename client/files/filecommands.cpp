@@ -14,6 +14,24 @@ void appendU32(QByteArray& out, std::uint32_t v) {
   out.append(b, 4);
 }
 
+// Whether a character of `category` may stand in a name that is shown and saved as it stands.
+// Control characters, line and paragraph separators would break the question's line; format
+// characters (the bidirectional marks, embeddings, overrides and isolates, zero-width joiners
+// and spaces, the byte-order mark) are invisible yet reorder or hide what is shown, so that a
+// name could pose as another name or another question. A lone surrogate is no character.
+bool shownAsIs(QChar::Category category) {
+  switch (category) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace filecommands_cpp
 
 QByteArray FileOfferCommand::Encode() const {
@@ -80,9 +98,20 @@ std::optional<FileCancelCommand> FileCancelCommand::Parse(const char* body, std:
 
 QString SafeFileName(const QString& offered) {
   const qsizetype cut = std::max(offered.lastIndexOf(u'/'), offered.lastIndexOf(u'\\'));
+  const QStringView tail = QStringView(offered).mid(cut + 1);
   QString name;
-  for (QChar c : offered.mid(cut + 1))
-    if (c.category() != QChar::Other_Control) name.append(c);
+  // By whole code points: a format character beyond the first plane (the tags, the musical
+  // formatting) comes as a surrogate pair.
+  for (qsizetype i = 0; i < tail.size(); ++i) {
+    char32_t c = tail[i].unicode();
+    qsizetype units = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < tail.size() && tail[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(tail[i], tail[i + 1]);
+      units = 2;
+    }
+    if (filecommands_cpp::shownAsIs(QChar::category(c))) name.append(tail.mid(i, units));
+    i += units - 1;
+  }
   if (name.isEmpty() || name == u"." || name == u".." || name.size() > kMaxFileNameLength)
     return {};
   return name;

@@ -54,6 +54,9 @@ struct FileChunk {
 };
 
 // The name another user's offer carries, as this side may show it and offer it to the save
-// dialog: the part after the last '/' or '\', without control characters; empty when what is
-// left is empty, ".", ".." or longer than kMaxFileNameLength.
+// dialog: the part after the last '/' or '\', without control characters, line and paragraph
+// separators, lone surrogates and format characters (Unicode's Cf: the bidirectional marks,
+// overrides and isolates, zero-width joiners and spaces, the byte-order mark), any of which
+// would let a name show as something else; empty when what is left is empty, ".", ".." or
+// longer than kMaxFileNameLength.
 QString SafeFileName(const QString& offered);

@@ -38,7 +38,7 @@ std::optional<QString> AskTransferFile(TransferDialog kind, const QString& name)
   // never while its loop runs.
   auto* owner = new QWidget(Role<CallVideoWindow>::Get().RemoteVideo(), Qt::Window);
   owner->setObjectName(QStringLiteral("Form31"));
-  auto* dialog = new QFileDialog(owner, title, folder, QStringLiteral("all files(*.*)"));
+  auto* dialog = new QFileDialog(owner, title, folder, QLatin1String(kAllFilesFilter));
   dialog->setObjectName(QStringLiteral("QFileDialog"));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   if (kind == TransferDialog::Save) {

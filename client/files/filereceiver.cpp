@@ -1,5 +1,9 @@
 #include "client/files/filereceiver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 
 #include "client/files/filelink.h"
@@ -9,6 +13,31 @@ namespace filereceiver_cpp {
 // Message lines: the sender cancelled, a read or write failed.
 constexpr int kSenderCancelledLine = 80;
 constexpr int kFailureLine = 82;
+// The file chosen to save into, opened for the whole file (created, or truncated when it is
+// there) or, for a resume, as it stands; null when it cannot be. A link standing at the
+// chosen name is refused, not followed (someone with write access to the folder could have
+// planted it there to have this side overwrite or extend the link's target), and so is
+// anything but a plain file (a FIFO would hold the open forever).
+std::unique_ptr<QFile> openToReceive(const QString& path, bool whole) {
+  const int flags =
+      O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (whole ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR);
+  const int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(fd, whole ? QIODevice::WriteOnly : QIODevice::ReadWrite,
+                  QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace filereceiver_cpp
 
 void FileReceiver::Refuse() {
@@ -56,11 +85,8 @@ void FileReceiver::OfferReceived(const FileOfferCommand& offer) {
     answering_ = false;
     return;
   }
-  auto file = std::make_unique<QFile>(*path);
-  const bool opened =
-      start == 0 ? file->open(QIODevice::WriteOnly | QIODevice::Truncate)
-                 : file->open(QIODevice::ReadWrite) && file->seek(static_cast<qint64>(start));
-  if (!opened) {
+  std::unique_ptr<QFile> file = filereceiver_cpp::openToReceive(*path, start == 0);
+  if (!file || (start != 0 && !file->seek(static_cast<qint64>(start)))) {
     answering_ = false;
     Refuse();
     ui_.Notice(filereceiver_cpp::kFailureLine);

@@ -29,9 +29,10 @@ void FileSender::Offer() {
   offeredPath_ = info.absoluteFilePath();
   offeredSize_ = static_cast<std::uint32_t>(info.size());
   const QString name = info.fileName();
+  // Until the other side answers, the window shows the size alone (its bar at the start):
+  // a position only means something once the file goes.
   ui_.ShowSendWindow(name, offeredSize_);
   link_.SendCommand(FileOfferCommand{offeredSize_, name}.Encode());
-  ui_.SendProgress(0, offeredSize_);
   offerPending_ = true;
 }
 

@@ -5,12 +5,19 @@
 #include "client/store/databaseschema.h"
 #include "client/store/programfolder.h"
 #include "platform/win/inifile.h"
+#include "platform/win/ownerfiles.h"
 #include "platform/win/strtoint.h"
 
 namespace {
 
+// The user's own settings: owner-only when written, and narrowed when an earlier build left
+// the file readable to every user of the machine.
 win::IniFile privateIni() {
-  return win::IniFile(ProgramFile("private.ini"));
+  const QString file = ProgramFile("private.ini");
+  win::NarrowToOwner(file);
+  win::IniFile ini(file);
+  ini.SetFileMode(0600);
+  return ini;
 }
 
 // Sizes of the buffers the values are read into (characters + 1).

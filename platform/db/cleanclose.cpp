@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+
+#include "platform/win/atomicfile.h"
 
 namespace db {
 namespace {
@@ -92,10 +93,8 @@ void CleanClose::end() {
     const QByteArray stamp = stampOf(QDir(folder_).filePath(name));
     if (!stamp.isEmpty()) text += name.toUtf8() + '\t' + stamp + '\n';
   }
-  QSaveFile stamps(QDir(folder_).filePath(QLatin1String(kStamps)));
   // Without the record the marker stays: the next start then checks every file.
-  if (!stamps.open(QIODevice::WriteOnly) || stamps.write(text) != text.size() || !stamps.commit())
-    return;
+  if (!win::WriteFileAtomically(QDir(folder_).filePath(QLatin1String(kStamps)), text, 0600)) return;
   if (QFile::remove(QDir(folder_).filePath(QLatin1String(kMarker)))) syncFolder(folder_);
 }
 

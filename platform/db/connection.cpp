@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <mutex>
 
+#include "platform/win/ownerfiles.h"
+
 namespace db {
 namespace {
 
@@ -18,6 +20,12 @@ QHash<QString, int>& openFiles() {
   static QHash<QString, int> files;
   return files;
 }
+// A table file and the journals SQLite keeps beside it, owner-only.
+void narrowFiles(const QString& path) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    win::NarrowToOwner(path + QLatin1String(suffix));
+}
+
 // The folder resolved, so that two spellings of one file count as one; the file itself may not
 // exist yet.
 QString fileIdentity(const QString& path) {
@@ -104,6 +112,10 @@ bool Connection::open(const QString& path, QByteArrayView key, bool create, int 
   path_ = path;
   kind_ = ErrorKind::None;
   error_.clear();
+  // A new file is made owner-only before SQLite writes a byte into it (SQLite would make it
+  // 0644, and its journals take the file's mode); a file of an earlier build is narrowed.
+  if (create) win::CreateOwnerFile(path);
+  narrowFiles(path);
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -176,6 +188,7 @@ bool Connection::attach(const QString& path, const QString& alias, QByteArrayVie
     setError(ErrorKind::Misuse, QStringLiteral("bad alias for an attached table"));
     return false;
   }
+  narrowFiles(path);
   Statement s(*this, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(Quoted(alias)));
   if (!s.ok()) return false;
   s.bind(1, path);

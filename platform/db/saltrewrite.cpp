@@ -9,6 +9,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/sessionkey.h"
+#include "platform/win/ownerfiles.h"
 
 namespace db {
 namespace {
@@ -38,12 +39,10 @@ bool writeCopy(Connection& c, const SessionKey& key, const QString& copy, const 
                int busyTimeoutMs, QString* why) {
   {
     // The connection may not create files; an empty file is an empty database to SQLite.
-    QFile empty(copy);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!win::CreateOwnerFile(copy)) {
       *why = QStringLiteral("%1 cannot be made").arg(QFileInfo(copy).fileName());
       return false;
     }
-    empty.close();
     const SecretBytes newKey = key.newFileKey();
     if (!c.attach(copy, kAlias, newKey.view())) {
       *why = c.error();
@@ -107,7 +106,8 @@ bool RewriteUnderSharedSalt(Connection& c, SessionKey& key, const QString& path,
   struct stat st {};
   const QByteArray from = QFile::encodeName(copy);
   const QByteArray to = QFile::encodeName(path);
-  if (::stat(to.constData(), &st) == 0) ::chmod(from.constData(), st.st_mode & 07777);
+  // The copy keeps the owner's bits of the file it replaces, and nobody else's.
+  if (::stat(to.constData(), &st) == 0) ::chmod(from.constData(), st.st_mode & 0700);
   if (!syncPath(copy, O_RDONLY)) {
     *why = QStringLiteral("the copy cannot be flushed");
     removeCopy(copy);

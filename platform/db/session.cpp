@@ -3,11 +3,20 @@
 #include <algorithm>
 
 #include "platform/db/table.h"
+#include "platform/win/ownerfiles.h"
 
 namespace db {
 
 Session::~Session() {
   for (Table* t : tables_) t->attachedTo_ = nullptr;
+}
+
+bool Session::BeginUse() {
+  const bool begun = cleanClose_.begin(folder_);
+  // After the files' stamps are taken: a change of mode is no change of content, and the
+  // stamps the clean close writes are taken afresh.
+  win::NarrowFolderToOwner(folder_);
+  return begun;
 }
 
 void Session::NoteIntegrityChecked(const QString& file) {

@@ -46,7 +46,9 @@ class Session {
   // Full integrity checks at open. Outside a use every Table::Open checks its file in full.
   // BeginUse puts the folder's marker in place; from then on until EndUse only a file that may
   // not be as the last clean close left it is checked. EndUse is the clean close.
-  bool BeginUse() { return cleanClose_.begin(folder_); }
+  // BeginUse also narrows the folder and every file in it to their owner (an earlier build
+  // left them readable to every user of the machine).
+  bool BeginUse();
   void EndUse() { cleanClose_.end(); }
   bool InUse() const { return cleanClose_.active(); }
   bool NeedsIntegrityCheck(const QString& file) const { return cleanClose_.needsCheck(file); }

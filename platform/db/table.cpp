@@ -102,6 +102,11 @@ bool Table::Open() {
       return false;
     }
   }
+  if (scrub_ && !conn_->exec(QStringLiteral("PRAGMA secure_delete = ON"))) {
+    failFromConnection(QStringLiteral("cannot scrub the freed space of table"));
+    conn_->close();
+    return false;
+  }
   structure_ = st;
   // The index and the filter may have been chosen before the table was opened.
   const QString wantedIndex = indexName_;

@@ -61,6 +61,10 @@ class Table {
   Session* GetSession() const { return session_; }
   // Changes take effect at the next Open.
   void SetTableName(const QString& name) { name_ = name; }
+  // Whether the file's freed space is overwritten with zeros as rows change (for a table that
+  // keeps secrets: a changed or deleted value leaves no copy behind in the file). From the
+  // next Open on.
+  void SetScrubFreedSpace(bool scrub) { scrub_ = scrub; }
   const QString& TableName() const { return name_; }
   QString FileName() const;
   bool Exists() const;
@@ -205,6 +209,7 @@ class Table {
   // The current row's index in the view; while currentGone_, the index of the first row after it
   // that is still there (rowids_.size() when none is).
   int pos_ = -1;
+  bool scrub_ = false;
   bool eof_ = true;
   bool bof_ = true;
   bool stale_ = true;

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
+#include "platform/win/ownerfiles.h"
 
 namespace db {
 namespace {
@@ -243,7 +244,7 @@ bool CreateTable(const Session& session, const TableDef& def) {
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), Quoted(ix.name),
                                Quoted(def.name), k.join(QLatin1String(", "))));
   }
-  QDir().mkpath(session.DatabaseFolder());
+  win::MakeOwnerFolder(session.DatabaseFolder());
   Connection c;
   SessionKey& keys = session.FileKeys();
   bool ok = keys.open(c, path, true, session.BusyTimeoutMs()) && c.begin();

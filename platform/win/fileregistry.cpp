@@ -10,6 +10,7 @@
 
 #include "platform/win/atomicfile.h"
 #include "platform/win/autostart.h"
+#include "platform/win/ownerfiles.h"
 
 namespace win {
 namespace {
@@ -50,6 +51,9 @@ class WriteLock {
 };
 
 RegistryHive loadHive(const QString& file) {
+  // The folder, the two roots' files and their lock files are the user's alone; an earlier
+  // build left them readable to every user of the machine.
+  NarrowFolderToOwner(QFileInfo(file).absolutePath());
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return RegistryHive();
   return RegistryHive::parse(f.readAll());
@@ -91,7 +95,7 @@ const RegistryHive& FileRegistry::hive(RegRoot root) {
 
 bool FileRegistry::modify(RegRoot root, const std::function<bool(RegistryHive&)>& change) {
   const QString file = fileOf(root);
-  if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+  if (!MakeOwnerFolder(QFileInfo(file).absolutePath())) return false;
   WriteLock lock(file);
   if (!lock.held()) return false;
   RegistryHive fresh = loadHive(file);

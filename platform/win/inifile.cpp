@@ -271,7 +271,7 @@ QStringList IniFile::ReadSection(const QString& section) {
 bool IniFile::save() {
   QByteArray bytes = utf16_ ? kBom : QByteArray();
   for (const Line& l : lines_) bytes += l.raw;
-  if (!WriteFileAtomically(fileName_, bytes)) {
+  if (!WriteFileAtomically(fileName_, bytes, mode_)) {
     loaded_ = false;  // forget the change that did not reach the disk
     return false;
   }

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/win/filestamp.h"
 
@@ -30,6 +31,10 @@ class IniFile {
   static constexpr int kDefaultLimit = 2048;
 
   explicit IniFile(const QString& fileName);
+
+  // The file's mode after every write; without it the file keeps the mode it has (a new one
+  // gets 0666 less the umask).
+  void SetFileMode(unsigned mode) { mode_ = mode; }
 
   const QString& FileName() const { return fileName_; }
 
@@ -87,6 +92,7 @@ class IniFile {
   bool save();
 
   QString fileName_;
+  std::optional<unsigned> mode_;
   bool loaded_ = false;
   FileStamp stamp_;
   bool utf16_ = false;

@@ -150,12 +150,14 @@ TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
   EXPECT_TRUE(out.contains("Varnel has finished removing itself")) << out.toStdString();
 
   // What stays: the tables and private settings the user keeps, the settings and install-log
-  // registry files, and the desktop's empty folders the entries, the menu and the icon lay in.
+  // registry files, what Qt's file dialogs remember, and the desktop's empty folders the
+  // entries, the menu and the icon lay in.
   QStringList after = Listing();
   const QStringList kept = {"home/.local/share/Varnel/",
                             "home/.local/share/Varnel/database/",
                             "home/.local/share/Varnel/private.ini",
                             "home/.config/tolbrin/",
+                            "home/.config/tolbrin/QtProject.conf",
                             "home/.config/tolbrin/registry/",
                             "home/.config/tolbrin/registry/HKCU.reg",
                             "home/.config/tolbrin/registry/HKCU.reg.lock",

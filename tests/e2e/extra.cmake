@@ -22,6 +22,9 @@ target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${C
 # publisher key into the client's registry before the client starts.
 add_dependencies(${TOLBRIN_TEST_TARGET} tolbrin-sign-upgrade)
 target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win)
+# The stored-files scenario reads a client's table with SQLCipher itself, as another user with
+# the tables' built-in password would.
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_db)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
 target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES

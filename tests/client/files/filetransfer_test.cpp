@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "filepair.h"
 #include "support/tempdir.h"
@@ -455,6 +456,45 @@ TEST_F(FileTransferTest, AFileThatCannotBeCreatedIsRefusedWithANotice) {
   EXPECT_EQ(pair.b.ui.notices, std::vector<int>{82});
   EXPECT_EQ(pair.a.ui.notices, std::vector<int>{79});
   EXPECT_FALSE(pair.b.core.receiver.Answering());
+}
+
+// A link planted at the name the user saves under is never followed: overwrite would rewrite
+// its target, resume would extend it. The answer is a refusal with the notice of a file that
+// cannot be written, and the target stays as it was.
+TEST_F(FileTransferTest, ALinkAtTheChosenNameIsRefusedAndItsTargetStaysAsItWas) {
+  TestDir elsewhere;
+  const QByteArray kept("the target's own bytes");
+  const QString target = elsewhere.write(QStringLiteral("target"), kept);
+  struct Case {
+    const char* what;
+    FileUi::ExistsChoice choice;
+    bool dangling;  // the link points at nothing yet (no prompt: the name seems free)
+  } cases[] = {
+      {"overwrite", FileUi::Overwrite, false},
+      {"resume", FileUi::Resume, false},
+      {"a dangling link, taken as a new file", FileUi::Overwrite, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pair.a.ui.notices.clear();
+    pair.b.ui.notices.clear();
+    pair.b.ui.resumeOffered.reset();
+    const QString link = receiveDir.file(QStringLiteral("data.bin"));
+    QFile::remove(link);
+    const QString pointsAt = c.dangling ? elsewhere.file(QStringLiteral("new")) : target;
+    ASSERT_TRUE(QFile::link(pointsAt, link));
+    pair.b.ui.existing = [&](bool) { return c.choice; };
+    Offer(Pattern(1000));
+    pair.RunToEnd();
+    EXPECT_EQ(pair.b.ui.resumeOffered.has_value(), !c.dangling);
+    EXPECT_EQ(pair.b.ui.notices, std::vector<int>{82});
+    EXPECT_EQ(pair.a.ui.notices, std::vector<int>{79});
+    EXPECT_EQ(pair.b.link.commandsSent.back(), (FileAnswerCommand{false, 0}.Encode()));
+    EXPECT_FALSE(pair.b.core.receiver.Receiving());
+    EXPECT_EQ(elsewhere.read(QStringLiteral("target")), kept);
+    EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("new"))));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), pointsAt);
+  }
 }
 
 TEST_F(FileTransferTest, FilesOfFourGibibytesOrMoreAreNotOffered) {

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "client/callwindow/calltools.h"
@@ -26,7 +29,9 @@
 #include "client/ui/questionbox.h"
 #include "client/video/callhooks.h"
 #include "filepair.h"
+#include "platform/win/ownerfiles.h"
 #include "support/tempdir.h"
+#include "support/turnuntil.h"
 
 namespace filewindows_test {
 
@@ -53,6 +58,8 @@ class FileWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetClientState();
+    // What the real dialogs remember goes into the test's folder, not the home.
+    win::KeepToolkitSettingsIn(dir.file(QStringLiteral("config")));
     SetProgramFolder(QStringLiteral(TOLBRIN_SOURCE_DIR "/data"));
     ASSERT_EQ(LoadLanguage(QStringLiteral("Chinese")), QStringLiteral("Chinese"));
     current = &core;
@@ -64,6 +71,8 @@ class FileWindowsTest : public ::testing::Test {
     for (TTntForm22* n : OpenNotices()) delete n;
     ResetClientState();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   }
   void Offer(std::uint32_t size = 1000, const QString& name = QStringLiteral("data.bin")) {
     const QByteArray offer = FileOfferCommand{size, name}.Encode();
@@ -175,9 +184,85 @@ TEST_F(FileWindowsTest, TheSaveDialogProposesTheNameInTheDesktopFolder) {
   Offer(5, QStringLiteral("notes.txt"));
   EXPECT_EQ(title, MessageLine(77));
   EXPECT_FALSE(native);
-  EXPECT_EQ(filter, QStringLiteral("all files(*.*)"));
+  EXPECT_EQ(filter, QStringLiteral("all files(*)"));
   EXPECT_EQ(proposed, QStringLiteral("notes.txt"));
   EXPECT_EQ(link.commandsSent, std::vector<QByteArray>{FileAnswerCommand{}.Encode()});
+}
+
+// The dialogs are Qt's own, whose filter hides what its patterns do not match: files without
+// a dot in their names (README, Makefile, programs) are listed too, in both dialogs.
+TEST_F(FileWindowsTest, BothDialogsListFilesWithAndWithoutADot) {
+  TestDir folder;
+  folder.write(QStringLiteral("README"), "r");
+  folder.write(QStringLiteral("notes.txt"), "n");
+  for (TransferDialog kind : {TransferDialog::Open, TransferDialog::Save}) {
+    SCOPED_TRACE(kind == TransferDialog::Open ? "open" : "save");
+    SetTransferFileQuestion(nullptr);
+    QStringList listed;
+    bool enabled = true;
+    InLoop([&] {
+      QFileDialog* dialog = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (!dialog) dialog = w->findChild<QFileDialog*>(QStringLiteral("QFileDialog"));
+      ASSERT_NE(dialog, nullptr);
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      ASSERT_NE(model, nullptr);
+      bool loaded = false;
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                       [&](const QString& path) { loaded = loaded || path == folder.path(); });
+      dialog->setDirectory(folder.path());
+      EXPECT_TRUE(TurnUntil([&] { return loaded; }));
+      // What the dialog's list shows: the rows the model keeps under the folder.
+      const QModelIndex root = model->index(folder.path());
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex item = model->index(row, 0, root);
+        listed << item.data().toString();
+        enabled = enabled && (model->flags(item) & Qt::ItemIsEnabled);
+      }
+      dialog->reject();
+    });
+    EXPECT_EQ(AskTransferFile(kind, QStringLiteral("x")), std::nullopt);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("README"), QStringLiteral("notes.txt")}));
+    EXPECT_TRUE(enabled);
+  }
+}
+
+// What another user's client offers is shown and proposed without the invisible characters
+// that would make it read as another name: the override here would show "invoiceexe.txt".
+TEST_F(FileWindowsTest, TheQuestionAndTheSaveDialogShowTheNameWithoutFormatCharacters) {
+  QString text, proposed;
+  SetTransferFileQuestion([&](TransferDialog, const QString&, const QString&, const QString& name) {
+    proposed = name;
+    return std::optional<QString>();
+  });
+  InLoop([&] {
+    text = windows.Question()->TntLabel1->text();
+    windows.Question()->SpeedButton1Click();
+  });
+  Offer(10, QStringLiteral("invoice\u202Etxt\u2066.exe\u200D"));
+  EXPECT_EQ(text, QStringLiteral("invoicetxt.exe"));
+  EXPECT_EQ(proposed, QStringLiteral("invoicetxt.exe"));
+}
+
+// At the offer the sender's window shows the size alone, its bar at the start; the position
+// comes with the answer and the file's chunks.
+TEST_F(FileWindowsTest, TheSendWindowShowsTheSizeAtTheOfferAndThenThePosition) {
+  const QString path = dir.write(QStringLiteral("report.pdf"), QByteArray(40000, 'r'));
+  SetTransferFileQuestion([&](TransferDialog, const QString&, const QString&, const QString&) {
+    return std::optional<QString>(path);
+  });
+  core.sender.Offer();
+  ASSERT_TRUE(TntForm29 && TntForm29->isVisible());
+  EXPECT_EQ(TntForm29->TntLabel3->text(), QStringLiteral("report.pdf"));
+  EXPECT_EQ(TntForm29->TntLabel2->text(), QStringLiteral("40000"));
+  EXPECT_EQ(TntForm29->TntProgressBar1->value(), 0);
+  EXPECT_EQ(TntForm29->TntProgressBar1->maximum(), 40000);
+  const QByteArray accept = FileAnswerCommand{true, 0}.Encode();
+  core.CommandReceived(accept.constData(), accept.size());
+  core.sender.Pump();
+  EXPECT_EQ(TntForm29->TntLabel2->text(), QStringLiteral("30000/40000"));
+  EXPECT_EQ(TntForm29->TntProgressBar1->value(), 30000);
 }
 
 TEST_F(FileWindowsTest, ThePromptOffersResumeOnlyForASmallerFileAndResumes) {

@@ -94,8 +94,8 @@ TEST_F(TwoProcessFile, AFileArrivesWholeAndAPartialCopyIsResumed) {
   ASSERT_TRUE(QFile::resize(receiveDir.file(QStringLiteral("data.bin")), 100000));
   ui.sendPositions.clear();
   ASSERT_TRUE(SendAndWait(path, bytes));
-  ASSERT_GE(ui.sendPositions.size(), 2u);
-  EXPECT_EQ(ui.sendPositions[1], 100000u);  // where the accept said to start
+  ASSERT_GE(ui.sendPositions.size(), 1u);
+  EXPECT_EQ(ui.sendPositions[0], 100000u);  // where the accept said to start
   EXPECT_TRUE(ui.notices.empty());
   EXPECT_TRUE(videoHeldBack);
   EXPECT_FALSE(Video.fileSending);

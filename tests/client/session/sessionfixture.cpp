@@ -1,7 +1,5 @@
 #include "sessionfixture.h"
 
-#include "client/seam/features.h"
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,6 +14,7 @@
 #include "client/calls/udpregistration.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
+#include "client/seam/features.h"
 #include "client/session/accountoptions.h"
 #include "client/session/connection.h"
 #include "client/session/loginwindow.h"
@@ -41,6 +40,8 @@ void ConnectionFixture::ResetClientState() {
 
 void ConnectionFixture::SetUp() {
   ResetClientState();
+  savedDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.file("home/.local/share")));
   SetProgramFolder(dir.file("prog"));
   QDir().mkpath(dir.file("prog/database"));
   {
@@ -70,6 +71,10 @@ void ConnectionFixture::TearDown() {
   }
   qunsetenv("TOLBRIN_SERVER_PORT");
   qunsetenv("TOLBRIN_SERVER_UDP_PORT");
+  if (savedDataHome.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", savedDataHome);
   ResetClientState();
 }
 

@@ -47,6 +47,8 @@ class ConnectionFixture : public ::testing::Test {
 
   TestDir dir;
   win::ScopedFakeRegistry registry;
+  // The user's data folder (where a call's sealing key is made) lies in `dir` too.
+  QByteArray savedDataHome;
   std::unique_ptr<StandinProcess> server;
 };
 
