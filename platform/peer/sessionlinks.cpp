@@ -50,27 +50,6 @@ handshake::Transcript SessionCore::TranscriptOf(PlayerId dialler, const handshak
   return t;
 }
 
-void SessionCore::AcceptLink(ENetPeer* peer) {
-  // One unproven link per address: a newer connection from the same place replaces it, so a
-  // flood from one socket holds one slot and a short while, and the others stay free.
-  std::vector<Link*> same;
-  for (const auto& l : links_)
-    if (l->peer && l->peer != peer && l->state != Link::State::Admitted &&
-        l->peer->address.host == peer->address.host && l->peer->address.port == peer->address.port)
-      same.push_back(l.get());
-  for (Link* l : same) {
-    enet_peer_reset(l->peer);
-    DropLink(l);
-  }
-  auto l = std::make_unique<Link>();
-  l->peer = peer;
-  l->state = Link::State::AwaitHello;
-  l->deadline = Clock::now() + std::chrono::milliseconds(options_.unprovenTimeoutMs);
-  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
-  peer->data = l.get();
-  links_.push_back(std::move(l));
-}
-
 void SessionCore::OnConnected(ENetPeer* peer) {
   Link* link = LinkOf(peer);
   if (role_ == Role::Dialler) {
@@ -89,7 +68,11 @@ void SessionCore::OnConnected(ENetPeer* peer) {
     SendControl(peer, wire::BuildHello(hello));
     return;
   }
-  AcceptLink(peer);
+  // The link was made at the connection's first datagram, and its time counts from there.
+  if (!link) link = &NewLink(peer, Clock::now());
+  if (link->state != Link::State::Connecting) return;
+  link->state = Link::State::AwaitHello;
+  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
 }
 
 void SessionCore::OnDisconnected(ENetPeer* peer) {
@@ -165,6 +148,9 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
   const auto t = TranscriptOf(hello.player, hello.key, localId_.load(), link.ephemeral->publicKey);
   if (!handshake::Derive(false, *link.ephemeral, hello.key, options_.secret, t, link.keys.get()))
     return Refuse(link, wire::RefuseReason::Protocol);
+  // The dialler tags its datagrams from the Challenge on; the host once one of them opened.
+  link.datagrams =
+      std::make_unique<DatagramSeal>(link.keys->hostToDialler, link.keys->diallerToHost);
   link.state = Link::State::AwaitProof;
   // Nothing here proves the secret: the host shows nothing a guess could be checked against
   // until the dialler has proved itself.
@@ -187,6 +173,11 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
       handshake::Derive(true, *link.ephemeral, c.key, options_.secret, t, link.keys.get());
   link.ephemeral.reset();
   if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
+  // The host holds the keys since it sent the Challenge: from here on every datagram of this
+  // side is tagged, the Proof's first.
+  link.datagrams =
+      std::make_unique<DatagramSeal>(link.keys->diallerToHost, link.keys->hostToDialler);
+  link.datagrams->sending = true;
   link.player = c.player;
   link.name = c.name;
   link.state = Link::State::AwaitAccept;

@@ -16,7 +16,7 @@
 
 namespace peer::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::uint8_t kProtocolVersion = 3;
 // Player and session names are at most this many bytes of UTF-8.
 inline constexpr int kMaxNameBytes = 64;
 

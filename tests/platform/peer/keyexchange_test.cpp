@@ -9,6 +9,7 @@
 
 #include "lossyrelay.h"
 #include "peertestutil.h"
+#include "platform/peer/enetframe.h"
 #include "platform/peer/handshake.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/wire.h"
@@ -221,6 +222,7 @@ void FloodOfHellos(std::uint16_t port, int count, int ms, std::atomic<bool>& sto
                    std::atomic<int>& connected) {
   ENetHost* flood = enet_host_create(nullptr, static_cast<std::size_t>(count), 3, 0, 0);
   ASSERT_NE(flood, nullptr);
+  flood->checksum = &peer::enetframe::ConnectionField;  // this build's framing
   ENetAddress a;
   enet_address_set_host_ip(&a, "127.0.0.1");
   a.port = port;
@@ -274,7 +276,7 @@ std::vector<char> Pattern() {
   return p;
 }
 
-TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCounted) {
+TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedDatagramIsDroppedAndSentAgain) {
   peertest::Pair pair;
   const std::uint16_t hostPort = pair.HostOnly();
   // What the relay's tap writes to outlives the relay, whose thread runs the tap until the
@@ -286,7 +288,7 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCou
   peertest::LossyRelay relay(hostPort, 0);
   relay.SetTap([&](std::vector<char>& d, bool fromHost) {
     if (!fromHost && tamper.load() && d.size() > 1000 && tampered.load() == 0) {
-      d.back() ^= 0x20;
+      d[d.size() / 2] ^= 0x20;
       ++tampered;
     }
     std::lock_guard lock(mu);
@@ -308,35 +310,18 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCou
   ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return pair.dialEvents.messages.size() == 2; }));
   EXPECT_EQ(pair.hostEvents.messages[0].data, pattern);
 
-  // One byte changed on the way: that message is lost, counted, and the call goes on.
-  // Under load the transport may still be resending a piece of the pattern when the tap starts
-  // tampering; the receiving transport drops that duplicate before it is opened, and the big
-  // message then arrives whole. Then the tap gets another go, a bounded number of times.
+  // One byte changed on the way: the datagram is dropped and counted before the transport
+  // reads it, the transport sends its content again, and the message arrives whole.
   const std::vector<char> big(3000, 'b');
-  const auto delivered = [&] {
-    return pair.hostEvents.Read<std::size_t>([&] { return pair.hostEvents.messages.size(); });
-  };
-  std::size_t before = delivered();
-  for (int attempt = 0; attempt < 5 && pair.host->Dropped().unopened == 0; ++attempt) {
-    tampered = 0;
-    tamper = true;
-    ASSERT_EQ(
-        pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
-        kOk);
-    ASSERT_TRUE(peertest::Eventually(
-        [&] { return pair.host->Dropped().unopened == 1 || delivered() > before; }));
-    tamper = false;
-    EXPECT_EQ(tampered.load(), 1);
-    before = delivered();
-  }
-  ASSERT_EQ(pair.host->Dropped().unopened, 1u);
-  const auto after = peertest::Numbered(Priority::High, 5, 64);
-  ASSERT_EQ(
-      pair.dial->SendTo(pair.dial->RemotePlayer(), after.data(), after.size(), Priority::High),
-      kOk);
-  ASSERT_TRUE(
-      pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == before + 1; }));
-  EXPECT_EQ(pair.hostEvents.messages.back().data, after);
+  tamper = true;
+  ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
+            kOk);
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == 3; }));
+  tamper = false;
+  EXPECT_EQ(tampered.load(), 1);
+  EXPECT_EQ(pair.hostEvents.messages.back().data, big);
+  EXPECT_GE(pair.host->Dropped().datagrams, 1u);
+  EXPECT_EQ(pair.host->Dropped().unopened, 0u);
   EXPECT_EQ(pair.host->Dropped().replayed, 0u);
 
   // Neither the pattern nor a piece of it was ever on the path.
@@ -413,6 +398,7 @@ struct RawDialler {
   ENetPeer* peer = nullptr;
   explicit RawDialler(std::uint16_t port) {
     host = enet_host_create(nullptr, 1, 3, 0, 0);
+    host->checksum = &peer::enetframe::ConnectionField;
     ENetAddress a;
     enet_address_set_host_ip(&a, "127.0.0.1");
     a.port = port;
