@@ -8,11 +8,15 @@
 // exchange (handshake.h) where the dialler proves itself first; each side then shows its
 // identity key, which the other checks against the one it keeps for that user. Anyone else is
 // refused, and nothing from them reaches the handler. After the exchange every message is
-// sealed (sealer.h); what does not open is dropped and counted.
+// sealed (sealer.h); what does not open is dropped and counted. From the dialler's proof on,
+// every datagram between the two, ENet's own commands included, carries a tag that is
+// checked before ENet reads it (datagramseal.h): nobody else's disconnect, acknowledgement or
+// changed or repeated datagram reaches the admitted link.
 //
-// Limits: a link that has not proved itself within `unprovenTimeoutMs` goes, and only one
-// such link per address waits at a time; received messages the user keeps are capped in
-// bytes and count, beyond which the session stops reading until buffers come back.
+// Limits: a link that has not proved itself within `unprovenTimeoutMs` of its first CONNECT
+// datagram goes, whether or not ENet's own handshake ever finished, and only one such link per
+// address waits at a time; received messages the user keeps are capped in bytes and count,
+// beyond which the session stops reading until buffers come back.
 //
 // Threads: the session runs its own service thread, which makes every call of the handler.
 // The methods may be called from any thread except that service thread (Close() and the

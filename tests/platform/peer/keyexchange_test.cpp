@@ -9,6 +9,7 @@
 
 #include "lossyrelay.h"
 #include "peertestutil.h"
+#include "platform/peer/datagramseal.h"
 #include "platform/peer/enetframe.h"
 #include "platform/peer/handshake.h"
 #include "platform/peer/sealer.h"
@@ -87,6 +88,44 @@ struct Exchange {
     return {{}, 11, expects, dialler.publicKey, 22, own, host.publicKey};
   }
 };
+
+TEST(PeerSealing, ADatagramOpensOnceWithinItsWindowAndNothingChangedOpens) {
+  DatagramSeal sender(KeyOf(1), KeyOf(2)), receiver(KeyOf(2), KeyOf(1));
+  std::vector<std::vector<std::uint8_t>> sent;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<std::uint8_t> d(60 + DatagramSeal::kTrailer, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(sender.Seal(d.data(), 60), d.size());
+    sent.push_back(d);
+  }
+  using O = DatagramSeal::Outcome;
+  // By count (1 is the first): out of order within the window opens once; behind it, never.
+  const struct {
+    int count;
+    O outcome;
+  } steps[] = {{1, O::Opened},     {3, O::Opened},   {2, O::Opened},     {2, O::Replayed},
+               {3, O::Replayed},   {300, O::Opened}, {44, O::Replayed},  {45, O::Opened},
+               {45, O::Replayed},  {299, O::Opened}, {300, O::Replayed}, {365, O::Opened},
+               {299, O::Replayed}, {110, O::Opened}, {109, O::Replayed}, {366, O::Opened}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.count);
+    const auto& d = sent[static_cast<std::size_t>(step.count - 1)];
+    EXPECT_EQ(receiver.Open(d.data(), d.size()), step.outcome);
+  }
+  // Any byte changed, the count's included, and it does not open; nor under another key.
+  auto changed = sent[370];
+  for (std::size_t at : {std::size_t{0}, std::size_t{59}, std::size_t{60}, changed.size() - 1}) {
+    changed = sent[370];
+    changed[at] ^= 0x01;
+    EXPECT_EQ(receiver.Open(changed.data(), changed.size()), O::Forged) << at;
+  }
+  // Another key's datagram with a count the receiver has not seen.
+  DatagramSeal stranger(KeyOf(3), KeyOf(3));
+  auto other = sent[380];
+  for (int i = 0; i < 371; ++i) stranger.Seal(other.data(), 60);
+  EXPECT_EQ(receiver.Open(other.data(), other.size()), O::Forged);
+  EXPECT_EQ(receiver.Open(sent[0].data(), DatagramSeal::kTrailer), O::Forged);
+  EXPECT_EQ(receiver.Open(sent[370].data(), sent[370].size()), O::Opened);
+}
 
 TEST(PeerKeyExchange, TheHostOpensTheDiallersIdentityOnlyWhenEverythingAgrees) {
   const handshake::Identity id = handshake::Identity::Make();
