@@ -6,10 +6,11 @@
 // before ENet reads the datagram, so a disconnect, an acknowledgement or a piece of a message
 // that someone else made, changed or sent again never reaches ENet once the link tags.
 //
-// A link starts to tag when both sides hold the keys: the dialler once it has the host's
-// Challenge, the host once a tagged datagram from the dialler has opened. A side takes
-// untagged datagrams from the other only until the first tagged one opened; from then on it
-// takes nothing else. Both sides tag before either admits the other.
+// A link starts to tag once each side knows the other holds the call's secret: the dialler
+// once the host's Accept opened (its Confirm is the first tagged datagram), the host once a
+// tagged datagram from the dialler opened. From then on each side takes nothing untagged;
+// both are there when either admits the other. A tagged datagram carries a mark in its first
+// byte (enetframe.h), so that an untagged one is never mistaken for one whose tag failed.
 #include <array>
 #include <cstddef>
 #include <cstdint>

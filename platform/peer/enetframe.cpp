@@ -26,6 +26,7 @@ std::optional<Head> ReadHead(const std::uint8_t* data, std::size_t size) {
       kFieldSize;
   if (size < h.size) return std::nullopt;
   std::memcpy(&h.connection, data + h.size - kFieldSize, kFieldSize);
+  h.tagged = data[0] & kTagMark;
   return h;
 }
 

@@ -16,11 +16,15 @@ namespace peer::enetframe {
 
 // The peer id of datagrams that belong to no connection yet (a CONNECT).
 inline constexpr std::uint16_t kNoPeer = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+// In the first byte of a datagram that ends in a tag (datagramseal.h): ENet's compression
+// flag, which these sessions never use otherwise.
+inline constexpr std::uint8_t kTagMark = ENET_PROTOCOL_HEADER_FLAG_COMPRESSED >> 8;
 
 struct Head {
   std::uint16_t peer = kNoPeer;  // the receiver's peer id
   std::size_t size = 0;          // of the header and the connection field
   std::uint32_t connection = 0;  // as it stands on the wire
+  bool tagged = false;           // it carries kTagMark
 };
 // The header of a datagram of this session's form; nothing when it is too short for one.
 std::optional<Head> ReadHead(const std::uint8_t* data, std::size_t size);

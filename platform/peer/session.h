@@ -8,7 +8,7 @@
 // exchange (handshake.h) where the dialler proves itself first; each side then shows its
 // identity key, which the other checks against the one it keeps for that user. Anyone else is
 // refused, and nothing from them reaches the handler. After the exchange every message is
-// sealed (sealer.h); what does not open is dropped and counted. From the dialler's proof on,
+// sealed (sealer.h); what does not open is dropped and counted. From the dialler's Confirm on,
 // every datagram between the two, ENet's own commands included, carries a tag that is
 // checked before ENet reads it (datagramseal.h): nobody else's disconnect, acknowledgement or
 // changed or repeated datagram reaches the admitted link.

@@ -323,8 +323,9 @@ void SessionCore::RunTimers(Clock::time_point now) {
       continue;
     }
     const bool wasDialling = l == dialling_;
-    // Whether or not ENet ever reported it: a connect that never finished goes too.
-    if (l->peer->data == l) enet_peer_reset(l->peer);
+    // Whether or not ENet ever reported it: a connect that never finished goes too, and is
+    // told so.
+    if (l->peer->data == l) enet_peer_disconnect_now(l->peer, 0);
     DropLink(l);
     if (wasDialling) EndConnect(kErrTimedOut);
   }
@@ -406,12 +407,13 @@ void SessionCore::SealOutgoing(std::uint32_t connection) {
     std::memcpy(out + at, host_->buffers[i].data, host_->buffers[i].dataLength);
     at += host_->buffers[i].dataLength;
   }
+  out[0] |= enetframe::kTagMark;
   host_->buffers[0].data = out;
   host_->buffers[0].dataLength = link->datagrams->Seal(out, size);
   host_->bufferCount = 1;
 }
 
-bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t* size) {
+bool SessionCore::OnDatagram(const ENetAddress& from, std::uint8_t* data, std::size_t* size) {
   GiveArrivalALink();
   if (*size >= 2 && data[0] == 0xFF && data[1] == 0xFF) return OnSearchDatagram(from, data, *size);
   const auto head = enetframe::ReadHead(data, *size);
@@ -423,25 +425,30 @@ bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, 
     return !TakeConnect(from, *id);
   }
   if (head->peer >= host_->peerCount) return true;
-  return !CheckTag(&host_->peers[head->peer], data, size);
+  return !CheckTag(&host_->peers[head->peer], head->tagged, data, size);
 }
 
-bool SessionCore::CheckTag(ENetPeer* peer, const std::uint8_t* data, std::size_t* size) {
+bool SessionCore::CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size) {
   Link* link = LinkOf(peer);
-  // Not a link that holds the keys yet: ENet reads it, and drops what is not its peer's.
-  if (!link || !link->datagrams) return true;
-  DatagramSeal& seal = *link->datagrams;
-  const DatagramSeal::Outcome outcome = seal.Open(data, *size);
-  if (outcome == DatagramSeal::Outcome::Opened) {
-    *size -= DatagramSeal::kTrailer;
-    seal.receiving = true;
-    // The dialler tags once it has the keys, so the host now knows it has them too.
-    seal.sending = true;
-    return true;
+  DatagramSeal* seal = link ? link->datagrams.get() : nullptr;
+  if (!tagged) {
+    // Untagged: only while the other side does not tag yet. ENet drops what is not its peer's.
+    if (!seal || !seal->receiving) return true;
+    ++datagrams_;
+    return false;
   }
-  if (!seal.receiving) return true;  // the other side does not tag yet
-  ++datagrams_;
-  return false;
+  if (!seal || seal->Open(data, *size) != DatagramSeal::Outcome::Opened) {
+    ++datagrams_;
+    return false;
+  }
+  // ENet reads it as it was before the trailer and the mark.
+  data[0] &= static_cast<std::uint8_t>(~enetframe::kTagMark);
+  *size -= DatagramSeal::kTrailer;
+  // The dialler tags once it took the host's Accept: the host now tags too, and from here on
+  // each side takes nothing else.
+  seal->receiving = true;
+  seal->sending = true;
+  return true;
 }
 
 bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) {

@@ -138,7 +138,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   Link& NewLink(ENetPeer* peer, Clock::time_point since);
   bool TakeConnect(const ENetAddress& from, std::uint32_t connectId);
   void GiveArrivalALink();
-  bool CheckTag(ENetPeer* peer, const std::uint8_t* data, std::size_t* size);
+  bool CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size);
   void SealOutgoing(std::uint32_t connection);
   bool HoldingBack() const;
   handshake::Transcript TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
@@ -146,7 +146,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnData(Link& link, int channel, const std::uint8_t* data, std::size_t size);
   // Whether a received datagram is the session's own or is dropped; ENet reads the others
   // (`size` less a trailer that was checked).
-  bool OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t* size);
+  bool OnDatagram(const ENetAddress& from, std::uint8_t* data, std::size_t* size);
   bool OnSearchDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
   void StartConnect(const HostAnswer& answer);
   void Refuse(Link& link, wire::RefuseReason reason);

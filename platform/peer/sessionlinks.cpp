@@ -148,7 +148,7 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
   const auto t = TranscriptOf(hello.player, hello.key, localId_.load(), link.ephemeral->publicKey);
   if (!handshake::Derive(false, *link.ephemeral, hello.key, options_.secret, t, link.keys.get()))
     return Refuse(link, wire::RefuseReason::Protocol);
-  // The dialler tags its datagrams from the Challenge on; the host once one of them opened.
+  // The dialler tags its datagrams once it took the Accept; the host once one of them opened.
   link.datagrams =
       std::make_unique<DatagramSeal>(link.keys->hostToDialler, link.keys->diallerToHost);
   link.state = Link::State::AwaitProof;
@@ -173,11 +173,8 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
       handshake::Derive(true, *link.ephemeral, c.key, options_.secret, t, link.keys.get());
   link.ephemeral.reset();
   if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
-  // The host holds the keys since it sent the Challenge: from here on every datagram of this
-  // side is tagged, the Proof's first.
   link.datagrams =
       std::make_unique<DatagramSeal>(link.keys->diallerToHost, link.keys->hostToDialler);
-  link.datagrams->sending = true;
   link.player = c.player;
   link.name = c.name;
   link.state = Link::State::AwaitAccept;
@@ -249,6 +246,10 @@ void SessionCore::OnConfirm(Link& link, const handshake::ConfirmTag& tag) {
 }
 
 void SessionCore::DiallerAdmit(Link& link) {
+  // The host has shown it holds the call's secret: from the Confirm on, every datagram of this
+  // side is tagged, and nothing untagged from the host is taken any more.
+  link.datagrams->sending = true;
+  link.datagrams->receiving = true;
   // Confirm goes out before anything the handler may send on the data channels.
   SendControl(link.peer, wire::BuildConfirm(handshake::MakeConfirm(*link.keys)));
   link.sealer = std::make_unique<Sealer>(link.keys->diallerToHost, link.keys->hostToDialler);

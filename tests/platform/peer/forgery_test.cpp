@@ -60,13 +60,16 @@ TEST(PeerForgery, NoDatagramFromTheTapEndsOrDisturbsTheCall) {
     // Data both ways, so that the tap has seen the peers, their sessions and what data looks
     // like on the path.
     ASSERT_TRUE(call.Exchange(1, 3000));
+    const std::size_t hostDrops = call.pair.host->Dropped().datagrams;
+    const std::size_t dialDrops = call.pair.dial->Dropped().datagrams;
     ASSERT_TRUE(call.tap->WriteLine(attack));
     // A flip changes the next datagrams with data, which the next messages make.
     if (std::string(attack) == "flip") ASSERT_TRUE(call.Exchange(2, 3000));
     ASSERT_EQ(call.tap->ReadLine(peertest::kWaitMs), std::string("sent ") + attack);
     // Each side drops what the tap made before its transport reads it...
     ASSERT_TRUE(peertest::Eventually([&] {
-      return call.pair.host->Dropped().datagrams >= 1 && call.pair.dial->Dropped().datagrams >= 1;
+      return call.pair.host->Dropped().datagrams > hostDrops &&
+             call.pair.dial->Dropped().datagrams > dialDrops;
     }));
     // ...and the call goes on: what is sent after the attack arrives, nobody left.
     ASSERT_TRUE(call.Exchange(3, 3000));
@@ -104,6 +107,18 @@ TEST(PeerLimits, TheRealDiallerConnectsWhileUnansweredConnectsFloodTheHost) {
     EXPECT_TRUE(flood.Running()) << "the flood ended before the dialler was through";
     flood.CloseInput();
   }
+}
+
+TEST(PeerLimits, AConnectThatNeverFinishesEndsAtItsDeadline) {
+  // ENet itself would wait for its acknowledgement far longer, and never tell the session.
+  SessionOptions o = Options("10001", "10002");
+  o.unprovenTimeoutMs = 300;
+  Recorder hostEvents;
+  Session host(hostEvents, o);
+  ASSERT_EQ(host.Host(0), kOk);
+  PipedChild halfOpen(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort())});
+  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "answered");
+  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "told to go");
 }
 
 }  // namespace forgery_test

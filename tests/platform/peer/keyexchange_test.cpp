@@ -352,6 +352,7 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedDatagramIsDroppedAndS
   // One byte changed on the way: the datagram is dropped and counted before the transport
   // reads it, the transport sends its content again, and the message arrives whole.
   const std::vector<char> big(3000, 'b');
+  const std::size_t dropsBefore = pair.host->Dropped().datagrams;
   tamper = true;
   ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
             kOk);
@@ -359,7 +360,7 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedDatagramIsDroppedAndS
   tamper = false;
   EXPECT_EQ(tampered.load(), 1);
   EXPECT_EQ(pair.hostEvents.messages.back().data, big);
-  EXPECT_GE(pair.host->Dropped().datagrams, 1u);
+  EXPECT_GT(pair.host->Dropped().datagrams, dropsBefore);
   EXPECT_EQ(pair.host->Dropped().unopened, 0u);
   EXPECT_EQ(pair.host->Dropped().replayed, 0u);
 
