@@ -9,5 +9,7 @@ inline peer::SessionOptions BenchSessionOptions(const char* name, const char* ex
   o.playerName = QString::fromLatin1(name);
   o.expectedPeer = QString::fromLatin1(expects);
   o.secret = "bench";
+  // As a call sets it up: the peer is met only at its address.
+  o.peerHosts = std::vector<std::uint32_t>{0x7F000001};
   return o;
 }

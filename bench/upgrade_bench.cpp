@@ -1,10 +1,11 @@
 // The upgrade's download of a 30 MB setup program through HttpDownload, next to a bare
-// QNetworkAccessManager GET of the same file from the same loopback server, and the check of
-// its detached signature.
+// QNetworkAccessManager GET of the same file from the same loopback server; the check of the
+// signed description, and of the downloaded setup against the size and SHA-256 it names.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <future>
 
+#include "client/service/upgradeinfo.h"
 #include "platform/net/detachedsignature.h"
 #include "platform/net/httpdownload.h"
 #include "tests/support/ed25519keys.h"
@@ -101,27 +103,46 @@ void BareGet(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kSetupSize);
 }
 
-void VerifySignature(benchmark::State& state) {
+void CheckDescribedSetup(benchmark::State& state) {
   Shared& s = Data();
-  static const TestSigningKey key;
-  const QString file = s.dir.filePath(QStringLiteral("signed"));
+  const QString file = s.dir.filePath(QStringLiteral("described"));
   QFile f(file);
   f.open(QIODevice::WriteOnly);
   f.write(s.setup);
   f.close();
-  const QByteArray signature = key.sign(s.setup);
+  UpgradeInfo info;
+  info.size = s.setup.size();
+  info.sha256 = QCryptographicHash::hash(s.setup, QCryptographicHash::Sha256);
   for (auto _ : state) {
-    if (!net::VerifyFileSignature(file, signature, key.publicKey()))
-      state.SkipWithError("signature did not verify");
+    if (!IsDescribedSetup(file, info)) state.SkipWithError("the setup is not the described one");
   }
   state.SetBytesProcessed(state.iterations() * kSetupSize);
+}
+
+void VerifyDescription(benchmark::State& state) {
+  Shared& s = Data();
+  static const TestSigningKey key;
+  const QByteArray text =
+      "[version]\r\nversion=9.0\r\nbuild=0101\r\nsize=" + QByteArray::number(kSetupSize) +
+      "\r\nurl=" + s.url.toEncoded() + "\r\nsha256=" + QByteArray(64, 'a') + "\r\n";
+  const QString file = s.dir.filePath(QStringLiteral("upgrade.ini"));
+  QFile f(file);
+  f.open(QIODevice::WriteOnly);
+  f.write(text + net::kSignatureLine +
+          key.sign(net::SignedTextMessage(net::kUpgradeContext, text)).toHex() + "\r\n");
+  f.close();
+  for (auto _ : state) {
+    if (!ReadSignedUpgradeInfo(file, key.publicKey()))
+      state.SkipWithError("the description did not verify");
+  }
 }
 
 }  // namespace
 
 BENCHMARK(HttpDownloadToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BareGet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(VerifySignature)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CheckDescribedSetup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(VerifyDescription)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

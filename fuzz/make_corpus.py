@@ -110,6 +110,17 @@ def seeds():
         "gbk": b"[a]\r\nname=\xd6\xd0\xce\xc4\r\nodd=\x81\r\n",
     }
 
+    # upgradeinfo: the description as the site serves it, signed or not
+    description = (b"[version]\r\nversion=1.10\r\nbuild=0101\r\nsize=70000\r\n"
+                   b"url=http://127.0.0.1:8080/download/setup\r\nsha256=" + b"ab" * 32 + b"\r\n")
+    out["upgradeinfo"] = {
+        "description": description,
+        "signed-form": description + b"signature=" + b"0f" * 64 + b"\r\n",
+        "lf-long": b"[Version]\nVERSION=1.23456789\nbuild=x1\nsize=-5\nurl=file:///etc/passwd\n"
+                   b"sha256=" + b"A" * 65 + b"\n",
+        "utf16": b"\xff\xfe" + utf16("[version]\r\nversion=9.0\r\nsha256=" + "0" * 64 + "\r\n"),
+    }
+
     # skinfile: the skin file itself
     def data_file(rel):
         with open(os.path.join(ROOT, "data", rel), "rb") as f:

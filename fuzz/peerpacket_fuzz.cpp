@@ -63,7 +63,7 @@ void Admission(const std::uint8_t* d, std::size_t n) {
       b = peer::wire::BuildChallenge(c->challenge);
       break;
     case peer::wire::ControlType::Proof:
-      b = peer::wire::BuildProof(c->identity);
+      b = peer::wire::BuildProof(c->proofKey, c->identity);
       break;
     case peer::wire::ControlType::Accept:
       b = peer::wire::BuildAccept(c->identity);

@@ -23,7 +23,7 @@ packages=(
   # camera
   linux-libc-dev
   # remote desktop
-  libx11-dev libxext-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev libxi-dev
   # upgrade signatures
   libssl-dev
   # tests

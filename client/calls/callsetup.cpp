@@ -36,6 +36,7 @@ PeerChannelSetup SetupForCall() {
   s.ownName = QString::number(OwnUserNumber());
   s.expectedPeer = QString::number(CallSetup.currentPeer);
   s.secret = PeerCallSecret(OwnToken(), Registration.peerBlock.token);
+  s.peerHosts = PeerHostsOf(Registration.peerBlock);
   if (PeerKeyStore* keys = PeerKeys()) {
     s.identity = keys->OwnIdentity(OwnUserNumber());
     s.peerKey = keys->KeptKey(OwnUserNumber(), CallSetup.currentPeer);

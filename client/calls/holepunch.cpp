@@ -42,6 +42,12 @@ bool HolePunch::Datagram(const QByteArray& data, std::uint32_t fromIP, std::uint
   if (!running_ || found_->load()) return false;
   if (data.size() != PunchToken::kSize || !peerToken_.matches(data.constData(), data.size()))
     return false;
+  if (fromIP != peer_.publicIP && fromIP != peer_.privateIP) {
+    if (Tracing())
+      side_.Trace(QStringLiteral("Probe from elsewhere ignored  ") +
+                  PeerAddressBlock::address(fromIP).toString());
+    return false;
+  }
   const QString address = PeerAddressBlock::address(fromIP).toString();
   remoteIP_ = fromIP;
   remotePort_ = fromPort;

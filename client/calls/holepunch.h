@@ -65,7 +65,9 @@ class HolePunch {
   // Timer item 5 (once): the public address and the port search.
   void Item5();
   // A datagram on the UDP socket from `fromIP` (network order); true when it was the other
-  // party's probe. Only a datagram of exactly the token counts.
+  // party's probe. Only a datagram of exactly the token counts, and only from one of the
+  // party's two addresses that the server gave (any port: translations pick their own):
+  // the token is no secret, and a probe from elsewhere would lead the call there.
   bool Datagram(const QByteArray& data, std::uint32_t fromIP, std::uint16_t fromPort);
   // Timer item 16: keep-alive probes, then host or dial.
   void Item16();

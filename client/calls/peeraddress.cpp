@@ -41,3 +41,11 @@ QByteArray PeerAddressBlock::toBytes() const {
 net::Ipv4Address PeerAddressBlock::address(std::uint32_t networkOrder) {
   return net::Ipv4Address(qFromBigEndian(networkOrder));
 }
+
+std::vector<std::uint32_t> PeerHostsOf(const PeerAddressBlock& block) {
+  std::vector<std::uint32_t> hosts;
+  for (const std::uint32_t ip : {block.publicIP, block.privateIP})
+    if (ip != 0 && (hosts.empty() || hosts.front() != qFromBigEndian(ip)))
+      hosts.push_back(qFromBigEndian(ip));
+  return hosts;
+}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/net/ipv4.h"
 
@@ -51,3 +52,7 @@ struct PeerAddressBlock {
   static net::Ipv4Address address(std::uint32_t networkOrder);
   bool operator==(const PeerAddressBlock&) const = default;
 };
+
+// The party's addresses in host order, for the peer session: the public one and the private
+// one (once when they are the same). Both may come or answer from any port.
+std::vector<std::uint32_t> PeerHostsOf(const PeerAddressBlock& block);

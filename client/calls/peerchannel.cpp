@@ -97,6 +97,7 @@ PeerChannel::PeerChannel(std::uint64_t generation, PeerChannelSetup setup)
   o.identityPublic = setup_.identity.publicKey;
   o.identitySecret = setup_.identity.secretKey;
   o.peerKey = setup_.peerKey;
+  o.peerHosts = setup_.peerHosts;
   o.connectTimeoutMs = setup_.connectTimeoutMs;
   o.peerTimeoutMs = setup_.peerTimeoutMs;
   session_ = std::make_unique<peer::Session>(*this, std::move(o));
@@ -109,6 +110,11 @@ PeerChannel::~PeerChannel() {
 std::optional<peer::HostAnswer> PeerChannel::KeptAnswer() const {
   std::lock_guard lock(mu_);
   return answer_;
+}
+
+QString PeerChannel::AuthString() const {
+  std::lock_guard lock(mu_);
+  return authString_;
 }
 
 void PeerChannel::ForgetAnswer() {
@@ -163,10 +169,15 @@ void PeerChannel::PlayerCreated(const peer::PlayerInfo& player) {
     target_.Call([account, contact, key] { KeepPeerKey(account, contact, key); });
   }
   contexts_.Add(player.id, player.name);
-  if (player.local)
+  if (player.local) {
     localPlayer_ = player.id;
-  else
+  } else {
+    {
+      std::lock_guard lock(mu_);
+      authString_ = player.authString;
+    }
     remotePlayer_ = player.id;
+  }
   ++playerCount_;
   Post(win::WM_PEER_PLAYERS);
 }
@@ -179,7 +190,8 @@ void PeerChannel::PlayerDestroyed(peer::PlayerId player) {
 
 void PeerChannel::PeerKeyChanged(const QString& name, const QByteArray& key) {
   std::weak_ptr<PeerChannel> weak = weak_from_this();
-  target_.Call([weak, name, key] { AskAboutChangedPeerKey(weak, name, key); });
+  const QByteArray kept = setup_.peerKey;
+  target_.Call([weak, name, key, kept] { AskAboutChangedPeerKey(weak, name, key, kept); });
 }
 
 bool PeerChannel::Received(const peer::ReceivedMessage& m) {

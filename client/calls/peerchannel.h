@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "client/calls/peerplayercontext.h"
 #include "platform/peer/handshake.h"
@@ -37,6 +38,9 @@ struct PeerChannelSetup {
   // for the other party (none yet: its first is kept).
   peer::handshake::Identity identity;
   QByteArray peerKey;
+  // Where the server said the other party is (its public and private IPv4 addresses, host
+  // order): the session meets it there alone. None: anywhere.
+  std::optional<std::vector<std::uint32_t>> peerHosts;
   QObject* target = nullptr;  // receives the posted messages (the main window)
   int connectTimeoutMs = 5000;
   int peerTimeoutMs = 10000;
@@ -119,6 +123,10 @@ class PeerChannel : public peer::Handler, public std::enable_shared_from_this<Pe
   std::optional<peer::HostAnswer> KeptAnswer() const;
   void ForgetAnswer();
 
+  // The admitted exchange's short authentication string (empty before the remote player
+  // came): the same on both sides unless someone stands between them.
+  QString AuthString() const;
+
   // The connect's completion (an auto-reset event): waits at most `ms`; false on time-out.
   bool WaitConnectComplete(int ms);
   peer::Result ConnectResult() const { return connectResult_.load(); }
@@ -145,10 +153,11 @@ class PeerChannel : public peer::Handler, public std::enable_shared_from_this<Pe
   std::atomic<std::uint32_t> remotePlayer_{0};
   std::atomic<peer::Result> connectResult_{0};
 
-  mutable std::mutex mu_;  // the kept answer and the connect event
+  mutable std::mutex mu_;  // the kept answer, the connect event and the string
   std::condition_variable connectDone_;
   bool connectSignalled_ = false;
   std::optional<peer::HostAnswer> answer_;
+  QString authString_;
   std::atomic<bool> hostFound_{false};
 
   // Last, so that the session (and its thread) ends before the rest goes.

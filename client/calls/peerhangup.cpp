@@ -44,6 +44,10 @@ void HangUpPeerSession(const std::shared_ptr<PeerChannel>& channel) {
     // The players are destroyed (their contexts go) before Close returns; no handler call
     // of this session follows.
     channel->Session().Close();
+    // Someone who knows the call's tokens tried from elsewhere: worth a line in the log.
+    if (const std::size_t n = channel->Session().RefusedElsewhere())
+      DebugLog(QStringLiteral("%1 connections from other addresses than the peer's were refused.")
+                   .arg(n));
   }
   DebugLog(QStringLiteral("Hangup success"));
 }

@@ -1,5 +1,7 @@
 #include "client/calls/peerkeyquestion.h"
 
+#include <QCryptographicHash>
+
 #include "client/calls/peerchannel.h"
 #include "client/calls/peerkeystore.h"
 #include "client/l10n/language.h"
@@ -10,12 +12,26 @@ namespace peerkeyquestion_detail {
 
 PeerKeyAsker asker;
 
-bool AskWithQuestionBox(const QString& number) {
-  return AskYesNo(nullptr, MessageLine(98).arg(number), MessageLine(0), kPeerKeyQuestionTicks) ==
-         TTntForm26::kYes;
+bool AskWithQuestionBox(const QString&, const QString& question) {
+  return AskYesNo(nullptr, question, MessageLine(0), kPeerKeyQuestionTicks) == TTntForm26::kYes;
 }
 
 }  // namespace peerkeyquestion_detail
+
+QString PeerKeyFingerprint(const QByteArray& key) {
+  const QByteArray hex =
+      QCryptographicHash::hash(key, QCryptographicHash::Sha256).left(8).toHex().toUpper();
+  QString out;
+  for (int i = 0; i < hex.size(); i += 4) {
+    if (i > 0) out += QLatin1Char(' ');
+    out += QString::fromLatin1(hex.mid(i, 4));
+  }
+  return out;
+}
+
+QString PeerKeyQuestionText(const QString& number, const QByteArray& key, const QByteArray& kept) {
+  return MessageLine(98).arg(number, PeerKeyFingerprint(key), PeerKeyFingerprint(kept));
+}
 
 void SetPeerKeyAsker(PeerKeyAsker asker) {
   peerkeyquestion_detail::asker = std::move(asker);
@@ -28,12 +44,14 @@ void KeepPeerKey(std::int32_t account, std::int32_t contact, const QByteArray& k
 }
 
 void AskAboutChangedPeerKey(const std::weak_ptr<PeerChannel>& channel, const QString& number,
-                            const QByteArray& key) {
+                            const QByteArray& key, const QByteArray& kept) {
   if (channel.expired()) return;
   DebugLog(QStringLiteral("The call key of %1 has changed: %2")
                .arg(number, QString::fromLatin1(key.toHex())));
   const PeerKeyAsker& ask = peerkeyquestion_detail::asker;
-  const bool trust = ask ? ask(number) : peerkeyquestion_detail::AskWithQuestionBox(number);
+  const QString question = PeerKeyQuestionText(number, key, kept);
+  const bool trust =
+      ask ? ask(number, question) : peerkeyquestion_detail::AskWithQuestionBox(number, question);
   // The call may have ended while the user decided.
   if (const auto c = channel.lock()) c->Session().AnswerKeyQuestion(trust);
 }

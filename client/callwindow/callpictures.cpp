@@ -202,6 +202,20 @@ QIcon RemoteVideoMenu() {
   }));
 }
 
+QPixmap SharingMark() {
+  // The red light of a screen that someone else sees and works on.
+  QImage img = Field(kSharingMarkSize);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 0, 0), 1));
+  p.setBrush(QColor(235, 30, 30));
+  p.drawEllipse(QRectF(0.5, 0.5, kSharingMarkSize.width() - 1, kSharingMarkSize.height() - 1));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 200, 200));
+  p.drawEllipse(QRectF(2, 2, 2.5, 2.5));
+  return QPixmap::fromImage(img);
+}
+
 const vcl::TImageList& MenuImages() {
   static const vcl::TImageList list = [] {
     vcl::TImageList l(QSize(16, 16));

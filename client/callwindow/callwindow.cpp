@@ -108,7 +108,12 @@ void TTntForm25::createControls() {
   connect(ElCheckBox2, &QCheckBox::toggled, this, [](bool on) { TheVideoSender().SetSending(on); });
   Image3 = panelText(this, "Image3", "TImage", QRect(4, 148, 16, 16));
   Image3->hide();
-  Image4 = panelText(this, "Image4", "TImage", QRect(401, 239, 16, 16));
+  // The mark of the own screen being shared: in front of the buttons it touches, whose clicks
+  // it lets through (the remote-control button stops the sharing).
+  Image4 =
+      panelText(this, "Image4", "TImage", QRect(QPoint(401, 239), callpictures::kSharingMarkSize));
+  Image4->setPixmap(callpictures::SharingMark());
+  Image4->setAttribute(Qt::WA_TransparentForMouseEvents);
   Image4->hide();
 
   auto bar = [this](const char* name, QRect place, Qt::Orientation o, int max, const char* cls) {
@@ -151,6 +156,32 @@ void TTntForm25::createControls() {
   ElLabel1 = panelText(this, "ElLabel1", "TPanel", QRect(208, 255, 129, 16));
   ElLabel2 = panelText(this, "ElLabel2", "TPanel", QRect(208, 240, 129, 16), "320 x 240");
   Label1 = panelText(this, "Label1", "TTntLabel", QRect(410, 248, 40, 14), "ALT+9");
+
+  // Over the own preview, so that the window keeps its size and every control its place.
+  auto status = [this](QLabel* l) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
+    l->hide();
+    return l;
+  };
+  TntLabel6 = status(panelText(this, "TntLabel6", "TTntLabel", QRect(0, 128, 80, 16), "安全码"));
+  TntLabel6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TntLabel6->setToolTip(QString::fromUtf8("与对方互读安全码：两边相同，通话中间就没有他人。"));
+  ElLabel3 = status(panelText(this, "ElLabel3", "TPanel", QRect(80, 128, 96, 16)));
+  ElLabel3->setToolTip(TntLabel6->toolTip());
+  QFont code = ElLabel3->font();
+  code.setBold(true);
+  code.setStyleHint(QFont::Monospace);
+  ElLabel3->setFont(code);
+}
+
+void TTntForm25::ShowSecurityCode(const QString& code) {
+  ElLabel3->setText(QStringLiteral(" ") + code);
+  TntLabel6->setVisible(!code.isEmpty());
+  ElLabel3->setVisible(!code.isEmpty());
 }
 
 void TTntForm25::createButtons() {
@@ -172,6 +203,7 @@ void TTntForm25::createButtons() {
   TntSpeedButton6->setIcon(callpictures::RemoteVideoMenu());
   TntSpeedButton7->setIcon(callpictures::HangUp());
   TntSpeedButton7->setIconSize(callpictures::kHangUpSize);
+  Image4->raise();
   ShowMessagePicture(true);
   connect(TntSpeedButton1, &QToolButton::clicked, this, &TTntForm25::TntSpedButton1Click);
   connect(TntSpeedButton2, &QToolButton::clicked, this, &TTntForm25::TntSpeedButton2Click);
@@ -272,8 +304,11 @@ void TTntForm25::closeEvent(QCloseEvent* event) {
 }
 
 void TTntForm25::showEvent(QShowEvent* event) {
-  if (CallPlayers() >= 2)
+  if (CallPlayers() >= 2) {
     ElLabel1->setText(QStringLiteral("%1 %2").arg(CallSetup.currentPeer).arg(CallSetup.nickname));
+    const auto channel = CurrentPeerChannel();
+    ShowSecurityCode(channel ? channel->AuthString() : QString());
+  }
   // The call's start sets the delay back; the bar shows it without setting it again.
   const QSignalBlocker quiet(janTracker1);
   janTracker1->setValue(TheAudioReceiver().Delay());

@@ -43,6 +43,10 @@ class TTntForm25 : public vcl::TTntForm {
   QLabel* ElLabel1 = nullptr;        // peer number and nickname
   QLabel* ElLabel2 = nullptr;        // size of the received video
   QLabel* Label1 = nullptr;          // "ALT+9"
+  // The status line along the foot of the own preview: the call's security code, which the
+  // two users compare (the same on both sides: no one stands between them).
+  QLabel* TntLabel6 = nullptr;  // "安全码"
+  QLabel* ElLabel3 = nullptr;   // the code
   QToolButton* TntSpeedButton1 = nullptr;
   QToolButton* TntSpeedButton2 = nullptr;
   QToolButton* TntSpeedButton3 = nullptr;
@@ -62,6 +66,8 @@ class TTntForm25 : public vcl::TTntForm {
 
   // The size items by mode.
   QAction* SizeItem(int mode) const;
+  // Shows the call's security code in the status line (empty: the line is hidden).
+  void ShowSecurityCode(const QString& code);
   // The message button's picture, on or off (it blinks while the peer's messages wait).
   void ShowMessagePicture(bool shown);
   bool MessagePictureShown() const;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "client/calls/peersession.h"
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/devicewizard.h"
 #include "client/roles/mediadevices.h"
@@ -29,12 +30,17 @@ QSlider* CallWindowAudio::SpeakerTrackBar() {
 void CallWindowShowing::ShowForCall() {
   if (!TntForm25) return;
   TntForm25->showNormal();
+  // Also when the window was open already (its show then shows nothing new).
+  const auto channel = CurrentPeerChannel();
+  TntForm25->ShowSecurityCode(channel ? channel->AuthString() : QString());
   TntForm25->raise();
   TntForm25->activateWindow();
 }
 
 void CallWindowShowing::HideAfterCall() {
-  if (TntForm25) TntForm25->hide();
+  if (!TntForm25) return;
+  TntForm25->ShowSecurityCode({});
+  TntForm25->hide();
 }
 
 void CallWindowMessageButton::ShowPicture(bool shown) {

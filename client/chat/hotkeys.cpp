@@ -17,7 +17,7 @@ void HotKeyTracker::Install() {
 }
 
 void HotKeyTracker::Clear() {
-  alt_ = m_ = keypadMinus_ = nine_ = false;
+  alt_ = m_ = keypadMinus_ = false;
 }
 
 bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
@@ -39,9 +39,6 @@ bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
       case Qt::Key_M:
         m_ = down;
         break;
-      case Qt::Key_9:
-        nine_ = down;
-        break;
       case Qt::Key_Minus:
         if (k->modifiers() & Qt::KeypadModifier) keypadMinus_ = down;
         break;
@@ -57,8 +54,10 @@ bool HotKeyTracker::eventFilter(QObject* watched, QEvent* e) {
 void HotKeyTracker::Tick() {
   Install();
   const bool messages = alt_ && (m_ || keypadMinus_);
-  // While the own screen is shared the keys may be down in any program's window.
-  const bool sharing = (alt_ && nine_) || Role<ScreenSharing>::Get().HotKeyHeld();
+  // Alt+9 is read from the user's own keyboards, never from the program's key events: while
+  // the screen is shared the peer's keys arrive as those too, and could press, hold or
+  // release the keys that stop the sharing.
+  const bool sharing = Role<ScreenSharing>::Get().HotKeyHeld();
   const bool messagesPressed = messages && !messagesBefore_;
   const bool sharingPressed = sharing && !sharingBefore_;
   messagesBefore_ = messages;

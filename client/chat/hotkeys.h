@@ -1,9 +1,10 @@
 #pragma once
 // The program-wide Alt keys of pending messages, read from the key state of the user
 // interface on every tick of timer item 10. An application event filter keeps that state
-// (which of Alt, M, keypad minus and 9 are down); leaving the application forgets it, since
-// the releases then go elsewhere. A combination acts once per press: on the first tick that
-// finds it down after one that did not.
+// (which of Alt, M and keypad minus are down); leaving the application forgets it, since
+// the releases then go elsewhere. Alt+9, which stops sharing the screen, is the shared
+// screen's own reading of the user's keyboards. A combination acts once per press: on the
+// first tick that finds it down after one that did not.
 #include <QObject>
 #include <functional>
 
@@ -35,7 +36,6 @@ class HotKeyTracker : public QObject {
   bool alt_ = false;
   bool m_ = false;
   bool keypadMinus_ = false;
-  bool nine_ = false;
   bool messagesBefore_ = false;  // the combinations as the last tick found them
   bool sharingBefore_ = false;
 };

@@ -123,7 +123,8 @@ void TTntForm14::MakeControls() {
     LMDColorComboBox1->addItem(sendwindow::Swatch(c), QString(), c);
   LMDFontSizeComboBox1 =
       vcl::named(new QComboBox(this), "LMDFontSizeComboBox1", "TLMDFontSizeComboBox");
-  LMDFontSizeComboBox1->setGeometry(328, 54, 65, 22);
+  // Clear of the window's right edge by as much as the bold button is of its left one.
+  LMDFontSizeComboBox1->setGeometry(328, 54, 57, 22);
   for (int size : kSizes) LMDFontSizeComboBox1->addItem(QString::number(size));
   LMDFontSizeComboBox1->setCurrentIndex(0);
   connect(LMDFontComboBox1, &QComboBox::currentIndexChanged, this,

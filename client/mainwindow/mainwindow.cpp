@@ -38,6 +38,7 @@
 #include "client/ui/debugword.h"
 #include "client/ui/menupainter.h"
 #include "client/ui/portraits.h"
+#include "client/ui/windowplacement.h"
 #include "platform/net/serversocket.h"
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/outlookbar/outlookbarheader.h"
@@ -157,6 +158,9 @@ void TTntForm1::FormCreate() {
 
   AddTimerItems();
   mainwindowparts::Show(this, LMDTimerPool1);
+  // The program's dialogs, notices and question boxes open above this window, which stays
+  // above other programs' windows, and every window inside the work area.
+  InstallWindowPlacement();
   timerItem(10)->SetEnabled(true);
 
   resize(96, 350);

@@ -40,6 +40,8 @@ void RemoteDesktop::CommandReceived(const char* body, std::int32_t n) {
       Accepted(c->width, c->height);
       break;
     case RemoteCommandKind::Refuse:
+      // Only an answer to our own request: a peer's "no" to nothing shows nothing.
+      if (!requested_) break;
       requested_ = false;
       port_.EnableButton(true);
       port_.Notice(89);  // the peer refused
@@ -92,6 +94,9 @@ void RemoteDesktop::Asked() {
 }
 
 void RemoteDesktop::Accepted(std::uint16_t width, std::uint16_t height) {
+  // A viewer opens only for the screen we asked for: an answer nobody waits for would put a
+  // window in front of the user whose keys all go to the peer.
+  if (!requested_) return;
   requested_ = false;
   port_.EnableButton(true);
   if (sharing_ || viewing_) return;

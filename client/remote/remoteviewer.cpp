@@ -88,20 +88,25 @@ QPoint TTntForm35::PointerPixel() const {
 }
 
 void TTntForm35::Image1MouseDown(QMouseEvent* e) {
+  pressed_ |= e->button();
   if (!inCall || !inCall() || !onMouse) return;
   onMouse(e->button() == Qt::LeftButton ? RemoteLeftDown : RemoteRightDown,
           Image1->PixelAt(e->position()));
 }
 
 void TTntForm35::Image1MouseUp(QMouseEvent* e) {
+  pressed_ &= ~e->button();
   if (!inCall || !inCall() || !onMouse) return;
   onMouse(e->button() == Qt::LeftButton ? RemoteLeftUp : RemoteRightUp,
           Image1->PixelAt(e->position()));
 }
 
-void TTntForm35::Image1DblClick(QMouseEvent*) {
-  // The second press of a double click came as a press of its own: the peer gets two clicks
-  // (a double click there too), never a double click message on top of them.
+void TTntForm35::Image1DblClick(QMouseEvent* e) {
+  // The second press of a double click comes as this event instead of a press, and its
+  // release as an ordinary one: it goes to the peer as a press, so that the peer gets two
+  // clicks, which are a double click there too. Where a press did come first, it was sent.
+  if (pressed_ & e->button()) return;
+  Image1MouseDown(e);
 }
 
 void TTntForm35::TntFormClose() {

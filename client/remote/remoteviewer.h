@@ -74,6 +74,8 @@ class TTntForm35 : public vcl::TTntForm {
   void Key(const QKeyEvent& k);
   void ReleaseHeldKeys();
   bool viewerActive_ = false;
+  // The buttons pressed over the picture and not yet released.
+  Qt::MouseButtons pressed_;
   // The keys sent down and not yet up, by virtual key, scan code and extended bit.
   QSet<quint32> held_;
 };

@@ -15,6 +15,10 @@ bool FrameTable::Has(int code) const {
   return code >= 0 && code <= kHighestCode && handlers_[static_cast<size_t>(code)];
 }
 
+FrameTable::Handler FrameTable::Get(int code) const {
+  return Has(code) ? handlers_[static_cast<size_t>(code)] : Handler{};
+}
+
 void FrameTable::Clear() {
   for (auto& h : handlers_) h = nullptr;
 }

@@ -22,6 +22,9 @@ class FrameTable {
   // False when the code has no handler.
   bool Dispatch(const FrameView& f) const;
   bool Has(int code) const;
+  // The code's handler, or an empty one (so that a test can watch a code's frames arrive and
+  // hand them on).
+  Handler Get(int code) const;
   void Clear();
 
  private:

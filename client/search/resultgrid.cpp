@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <optional>
 #include <algorithm>
 
 #include "client/frames/searchframes.h"
 #include "client/search/resultcells.h"
+#include "platform/richedit/fontfaces.h"
 #include "platform/vcl/imagelist.h"
 
 // The grid's data rows (the heading is the view's header): one per result, or one empty row.
@@ -36,7 +38,8 @@ class ResultGridModel : public QAbstractTableModel {
         .text;
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    // The whole title is the heading's tooltip too, where a narrow column draws it small.
+    if (o != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
     return ResultCells::Heading(section).text;
   }
   bool HasResult(int row) const { return row >= 0 && row < std::min(page_.count, rows_); }
@@ -62,9 +65,11 @@ const vcl::TImageList* ListOf(const ResultGrid::Pictures& p, ResultCells::Pictur
   return nullptr;
 }
 
-// Picture and text of one cell at its left and top edge (+ 1), clipped to the cell.
+// Picture and text of one cell at its left and top edge (+ 1), clipped to the cell. A heading
+// keeps its column's width: its title is drawn in a face that holds it there.
 void PaintCell(QPainter& p, const QRect& r, const ResultCells::Cell& cell,
-               const ResultGrid::Pictures& pictures, const QColor& textColour) {
+               const ResultGrid::Pictures& pictures, const QColor& textColour,
+               bool fitted = false) {
   p.save();
   p.setClipRect(r);
   if (const vcl::TImageList* list = ListOf(pictures, cell.pictures)) {
@@ -73,6 +78,10 @@ void PaintCell(QPainter& p, const QRect& r, const ResultCells::Cell& cell,
   }
   if (!cell.text.isEmpty()) {
     p.setPen(textColour);
+    if (fitted)
+      if (const std::optional<QFont> f =
+              richedit::FontThatFits(p.font(), cell.text, r.width() - cell.textLeft - 1))
+        p.setFont(*f);
     p.drawText(QRect(r.left() + cell.textLeft, r.top() + 1, r.width(), r.height()),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
   }
@@ -122,7 +131,7 @@ class Heading : public QHeaderView {
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->drawLine(r.topRight(), r.bottomRight());
     PaintCell(*p, r, ResultCells::Heading(section), grid_->pictures(),
-              pal.color(QPalette::ButtonText));
+              pal.color(QPalette::ButtonText), true);
   }
 
  private:

@@ -17,7 +17,6 @@
 #include "client/store/websites.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
-#include "platform/net/detachedsignature.h"
 #include "platform/net/httpdownload.h"
 
 QPointer<TForm2> Form2;
@@ -60,13 +59,11 @@ QString TForm2::UpgradeIniFile() {
 QString TForm2::SetupFile() {
   return ProgramFolder() + QStringLiteral("/setup");
 }
-QString TForm2::SignatureFile() {
-  return ProgramFolder() + QStringLiteral("/setup.sig");
-}
 
 bool TForm2::StartUpgradeCheck() {
-  if (HTTPGet1->running() || fetch_ != Fetch::None) return false;
+  if (HTTPGet1->running() || fetching_) return false;
   const QUrl url(QString::fromUtf8(ProductPage("/upgrade.ini")));
+  HTTPGet1->setSizeLimit(kUpgradeInfoLimit);
   if (!HTTPGet1->start(url, UpgradeIniFile())) {
     DebugLog(QStringLiteral("upgrade: cannot fetch ") + url.toString());
     return false;
@@ -86,7 +83,18 @@ void TForm2::HTTPGet1DoneFile(qint64 bytes) {
   }
   const ProgramVersion own = CurrentProgramVersion();
   const QString ownBuild = BuildText(own.fileDate);
-  const UpgradeInfo offered = ReadUpgradeInfo(UpgradeIniFile());
+  // Only the publisher's own description counts: what it says of the setup (its version, build,
+  // size, address and hash) is what the publisher signed together, so an older setup cannot
+  // be announced as a newer one, and a forged description asks nothing.
+  const QByteArray key = ProductKey::existing().upgradeKey();
+  const std::optional<UpgradeInfo> signedInfo = ReadSignedUpgradeInfo(UpgradeIniFile(), key);
+  if (!signedInfo) {
+    DebugLog(key.isEmpty() ? QStringLiteral("upgrade: no publisher key, description refused")
+                           : QStringLiteral("upgrade: the description is not the publisher's"));
+    HTTPGet1Error();
+    return;
+  }
+  const UpgradeInfo& offered = *signedInfo;
   if (!IsNewerUpgrade(offered, own.shortVersion, ownBuild)) {
     ShowNoticeLine(76);
     EnableUpgradeItem();
@@ -108,7 +116,6 @@ void TForm2::HTTPGet1DoneFile(qint64 bytes) {
     return;
   }
   offered_ = offered;
-  setupUrl_ = *url;
   if (!TntForm28) TntForm28 = new TTntForm28;
   TntForm28->ShowVersions(own.shortVersion, ownBuild, offered.version, offered.build);
   TntForm28->SetPosition(0);
@@ -116,12 +123,14 @@ void TForm2::HTTPGet1DoneFile(qint64 bytes) {
   TntForm28->showNormal();
   TntForm28->raise();
   TntForm28->activateWindow();
-  fetch_ = Fetch::Setup;
-  if (!HTTPGet2->start(setupUrl_, SetupFile())) EndUpgrade(75);
+  fetching_ = true;
+  // A server that sends more than the description says is cut off at that byte.
+  HTTPGet2->setSizeLimit(offered.size);
+  if (!HTTPGet2->start(*url, SetupFile())) EndUpgrade(75);
 }
 
 void TForm2::HTTPGet2Progress(qint64 bytes) {
-  if (fetch_ == Fetch::Setup && TntForm28) TntForm28->SetPosition(bytes);
+  if (fetching_ && TntForm28) TntForm28->SetPosition(bytes);
 }
 
 void TForm2::HTTPGet2Error() {
@@ -129,34 +138,20 @@ void TForm2::HTTPGet2Error() {
 }
 
 void TForm2::HTTPGet2DoneFile(qint64 bytes) {
-  if (bytes == 0) {
+  if (bytes == 0 || !fetching_) {
     EndUpgrade(75);
     return;
   }
-  if (fetch_ == Fetch::Setup) {
-    // The signature lies beside the program, under the same address with ".sig".
-    QUrl sig = setupUrl_;
-    sig.setPath(setupUrl_.path() + QStringLiteral(".sig"));
-    fetch_ = Fetch::Signature;
-    if (!HTTPGet2->start(sig, SignatureFile())) EndUpgrade(75);
-    return;
-  }
-  if (fetch_ == Fetch::Signature) VerifyAndStart();
+  VerifyAndStart();
 }
 
 void TForm2::VerifyAndStart() {
-  QFile sigFile(SignatureFile());
-  const QByteArray signature = sigFile.open(QIODevice::ReadOnly) ? sigFile.readAll() : QByteArray();
-  sigFile.close();
-  const QByteArray key = ProductKey::existing().upgradeKey();
-  if (!net::VerifyFileSignature(SetupFile(), signature, key)) {
-    DebugLog(key.isEmpty() ? QStringLiteral("upgrade: no publisher key, setup refused")
-                           : QStringLiteral("upgrade: setup signature does not verify"));
+  if (!IsDescribedSetup(SetupFile(), offered_)) {
+    DebugLog(QStringLiteral("upgrade: the setup is not the one the description names"));
     EndUpgrade(75);
     return;
   }
-  fetch_ = Fetch::None;
-  QFile::remove(SignatureFile());
+  fetching_ = false;
   // Checked: now it may run.
   QFile::setPermissions(SetupFile(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -185,19 +180,16 @@ void TForm2::StartSetupOnceClosed() {
 }
 
 void TForm2::AbandonDownload() {
-  if (fetch_ == Fetch::None || !HTTPGet2->running()) return;
+  if (!fetching_ || !HTTPGet2->running()) return;
   HTTPGet2->abort();
   EndUpgrade(0);
 }
 
 void TForm2::EndUpgrade(int line) {
-  const bool wasFetching = fetch_ != Fetch::None;
-  fetch_ = Fetch::None;
+  const bool wasFetching = fetching_;
+  fetching_ = false;
   HTTPGet2->abort();
-  if (wasFetching || line != 0) {
-    QFile::remove(SetupFile());
-    QFile::remove(SignatureFile());
-  }
+  if (wasFetching || line != 0) QFile::remove(SetupFile());
   if (line) ShowNoticeLine(line);
   EnableUpgradeItem();
   if (TntForm28) TntForm28->close();

@@ -1,14 +1,13 @@
 #pragma once
 // The hidden service window. While it exists, a second start of the program finds the
 // running one through its marker and gives up. It also owns the two downloads of the online
-// upgrade (the description upgrade.ini, then the setup program and its signature) and the
+// upgrade (the signed description upgrade.ini, then the setup program it describes) and the
 // start-with-the-system state.
 //
 // The upgrade: idle -> checking (upgrade.ini) -> asking -> downloading (the progress window)
 // -> setup started and the program closing. Every other end goes back to idle with the main
 // menu's upgrade item enabled again.
 #include <QPointer>
-#include <QUrl>
 
 #include "client/service/autorunner.h"
 #include "client/service/upgradeinfo.h"
@@ -51,15 +50,12 @@ class TForm2 : public vcl::TTntForm {
   // Where the downloads land.
   static QString UpgradeIniFile();
   static QString SetupFile();
-  static QString SignatureFile();
 
   net::HttpDownload* HTTPGet1 = nullptr;  // upgrade.ini
-  net::HttpDownload* HTTPGet2 = nullptr;  // the setup program, then its signature
+  net::HttpDownload* HTTPGet2 = nullptr;  // the setup program
   AutoRunner AutoRunner1{QString::fromLatin1(kRunValue)};
 
  private:
-  enum class Fetch { None, Setup, Signature };
-
   // The upgrade ends without a setup started: message line `line` (0 for none), the upgrade
   // item enabled, the progress window closed, what was downloaded of the setup removed.
   void EndUpgrade(int line);
@@ -69,9 +65,8 @@ class TForm2 : public vcl::TTntForm {
 
   win::InstanceMarker marker_;
   int pings_ = 0;
-  Fetch fetch_ = Fetch::None;
+  bool fetching_ = false;  // the setup program
   UpgradeInfo offered_;
-  QUrl setupUrl_;
 };
 
 extern QPointer<TForm2> Form2;

@@ -1,8 +1,11 @@
 #include "client/service/upgradeinfo.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "client/store/versiontext.h"
+#include "platform/net/detachedsignature.h"
 #include "platform/net/httpdownload.h"
 #include "platform/win/inifile.h"
 
@@ -14,6 +17,12 @@ const QString kSection = QStringLiteral("version");
 bool DottedDecimal(const QString& text) {
   static const QRegularExpression kDotted(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
   return kDotted.match(text).hasMatch();
+}
+
+// 64 hexadecimal digits as the 32 bytes they spell; empty for anything else.
+QByteArray Sha256FromHex(const QString& text) {
+  static const QRegularExpression kHex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  return kHex.match(text).hasMatch() ? QByteArray::fromHex(text.toLatin1()) : QByteArray();
 }
 
 QString OrDefault(const QString& text, const QString& def) {
@@ -32,6 +41,25 @@ UpgradeInfo ReadUpgradeInfo(const QString& file) {
   info.build = ini.ReadString(kSection, QStringLiteral("build"), info.build, 8);
   info.size = qMax(0, ini.ReadInteger(kSection, QStringLiteral("size"), 0));
   info.url = ini.ReadString(kSection, QStringLiteral("url"), QString(), 800).trimmed();
+  // Read with room to spare: a longer value must not pass cut to 64 digits.
+  info.sha256 = Sha256FromHex(ini.ReadString(kSection, QStringLiteral("sha256"), QString(), 80));
+  return info;
+}
+
+std::optional<UpgradeInfo> ReadSignedUpgradeInfo(const QString& file, const QByteArray& publicKey) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kUpgradeInfoLimit) return std::nullopt;
+  const QByteArray bytes = f.readAll();
+  f.close();
+  // Signed descriptions are 8-bit text: read as UTF-16, the signature line's bytes would run
+  // into the last signed line.
+  if (bytes.startsWith("\xFF\xFE")) return std::nullopt;
+  if (!net::VerifySignedText(bytes, net::kUpgradeContext, publicKey)) return std::nullopt;
+  // The signature line is the only unsigned part of the file, and it can only be read as its
+  // own key: what the reader sees of [version] is what the publisher signed. The file is the
+  // program's own download, open to its owner only.
+  UpgradeInfo info = ReadUpgradeInfo(file);
+  if (info.sha256.isEmpty()) return std::nullopt;
   return info;
 }
 
@@ -49,4 +77,9 @@ std::optional<QUrl> SetupAddress(const UpgradeInfo& offered) {
   const QUrl url(offered.url, QUrl::StrictMode);
   if (!net::isWebAddress(url)) return std::nullopt;
   return url;
+}
+
+bool IsDescribedSetup(const QString& file, const UpgradeInfo& offered) {
+  if (offered.sha256.isEmpty() || QFileInfo(file).size() != offered.size) return false;
+  return net::FileSha256(file) == offered.sha256;
 }

@@ -13,14 +13,16 @@ QPointer<TTntForm28> TntForm28;
 
 TTntForm28::TTntForm28(QWidget* parent) : TTntForm(QStringLiteral("TntForm28"), parent) {
   MakeFixedWindow(this, "软件升级", 267, 122);
-  TntLabel1 = PlacedLabel(this, "TntLabel1", "TElLabel", "现在版本", 8, 8, 60);
-  TntStaticText1 = PlacedLabel(this, "TntStaticText1", "TTntStaticText", "", 72, 8, 50);
-  TntLabel3 = PlacedLabel(this, "TntLabel3", "TElLabel", "日期", 136, 8, 40);
-  TntStaticText2 = PlacedLabel(this, "TntStaticText2", "TTntStaticText", "", 180, 8, 60);
-  TntLabel2 = PlacedLabel(this, "TntLabel2", "TElLabel", "新版本", 8, 32, 60);
-  TntStaticText3 = PlacedLabel(this, "TntStaticText3", "TTntStaticText", "", 72, 32, 50);
-  TntLabel4 = PlacedLabel(this, "TntLabel4", "TElLabel", "日期", 136, 32, 40);
-  TntStaticText4 = PlacedLabel(this, "TntStaticText4", "TTntStaticText", "", 180, 32, 60);
+  // Each caption as wide as its longest translation ("Current Version"), each value as a
+  // version or a build text needs.
+  TntLabel1 = PlacedLabel(this, "TntLabel1", "TElLabel", "现在版本", 8, 8, 98);
+  TntStaticText1 = PlacedLabel(this, "TntStaticText1", "TTntStaticText", "", 108, 8, 56);
+  TntLabel3 = PlacedLabel(this, "TntLabel3", "TElLabel", "日期", 168, 8, 34);
+  TntStaticText2 = PlacedLabel(this, "TntStaticText2", "TTntStaticText", "", 204, 8, 56);
+  TntLabel2 = PlacedLabel(this, "TntLabel2", "TElLabel", "新版本", 8, 32, 98);
+  TntStaticText3 = PlacedLabel(this, "TntStaticText3", "TTntStaticText", "", 108, 32, 56);
+  TntLabel4 = PlacedLabel(this, "TntLabel4", "TElLabel", "日期", 168, 32, 34);
+  TntStaticText4 = PlacedLabel(this, "TntStaticText4", "TTntStaticText", "", 204, 32, 56);
   TntLabel5 = PlacedLabel(this, "TntLabel5", "TElLabel", "下载进度", 8, 58, 120);
   TntProgressBar1 = vcl::named(new QProgressBar(this), "TntProgressBar1", "TTntProgressBar");
   TntProgressBar1->setGeometry(8, 78, 251, 16);

@@ -13,9 +13,12 @@ TTntForm6::TTntForm6() : UserInfoForm(QStringLiteral("TntForm6"), 212) {
   TntLabel4 =
       vcl::named(new QLabel(QString::fromUtf8("对方需要你的验证，请输入你的请求按发送。"), this),
                  "TntLabel4", "TElLabel");
-  TntLabel4->setGeometry(8, 86, kWidth - 16, 18);
+  // Room for two lines: a translation longer than the window is wide goes on to the second.
+  TntLabel4->setGeometry(8, 84, kWidth - 16, 32);
+  TntLabel4->setWordWrap(true);
+  TntLabel4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   TntMemo1 = vcl::named(new richedit::RichEdit(this), "TntMemo1", "TTntRichEdit");
-  TntMemo1->setGeometry(8, 106, kWidth - 16, 68);
+  TntMemo1->setGeometry(8, 118, kWidth - 16, 58);
   TntMemo1->SetMaxLength(kMaxChars);
   OpenLinksSafely(*TntMemo1);
   TntButton1 = vcl::named(new QPushButton(QString::fromUtf8("发送请求"), this), "TntButton1",

@@ -2,10 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QWindow>
 
 #include "client/contacts/contactcommands.h"
-#include "client/seam/mainwindowparts.h"
 #include "client/seam/role.h"
 
 namespace userinfoform {
@@ -46,16 +44,19 @@ QLabel* Panel(QWidget* parent, const char* name, QRect at) {
 
 UserInfoForm::UserInfoForm(const QString& designName, int height) : PerContactForm(designName) {
   using namespace userinfoform;
-  // Above the main window (see showEvent), with no task-bar entry of its own.
+  // A tool window: above the main window (the program's window placement makes it transient
+  // for it), with no task-bar entry of its own.
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(kWidth, height);
   TntGroupBox1 =
       vcl::named(new QGroupBox(QString::fromUtf8("用户信息"), this), "TntGroupBox1", "TElGroupBox");
   TntGroupBox1->setGeometry(6, 4, kWidth - 12, 78);
-  TntLabel1 = Caption(TntGroupBox1, "TntLabel1", "号码", QRect(4, 20, 60, 20));
-  TntStaticText1 = Panel(TntGroupBox1, "TntStaticText1", QRect(68, 20, 84, 20));
-  TntLabel2 = Caption(TntGroupBox1, "TntLabel2", "昵称", QRect(156, 20, 50, 20));
-  TntStaticText2 = Panel(TntGroupBox1, "TntStaticText2", QRect(210, 20, 96, 20));
+  // The captions are as wide as their longest translation ("Nickname"); a panel holds a
+  // ten-digit number.
+  TntLabel1 = Caption(TntGroupBox1, "TntLabel1", "号码", QRect(4, 20, 56, 20));
+  TntStaticText1 = Panel(TntGroupBox1, "TntStaticText1", QRect(62, 20, 82, 20));
+  TntLabel2 = Caption(TntGroupBox1, "TntLabel2", "昵称", QRect(146, 20, 64, 20));
+  TntStaticText2 = Panel(TntGroupBox1, "TntStaticText2", QRect(214, 20, 96, 20));
   TntLabel3 = Caption(TntGroupBox1, "TntLabel3", "用户详细资料", QRect(4, 48, 148, 22));
   Image1 = vcl::named(new QLabel(TntGroupBox1), "Image1", "TImage");
   Image1->setGeometry(158, 47, 24, 24);
@@ -82,12 +83,4 @@ bool UserInfoForm::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   return PerContactForm::eventFilter(watched, e);
-}
-
-void UserInfoForm::showEvent(QShowEvent* e) {
-  // The window manager keeps a window above the one it is transient for.
-  auto* mainWindow = qobject_cast<QWidget*>(MainWindowObject());
-  if (mainWindow && mainWindow->windowHandle() && windowHandle())
-    windowHandle()->setTransientParent(mainWindow->windowHandle());
-  PerContactForm::showEvent(e);
 }

@@ -33,5 +33,4 @@ class UserInfoForm : public PerContactForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
 };

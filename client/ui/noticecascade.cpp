@@ -19,5 +19,5 @@ int NoticeCascade::NoticeWidth(int textWidth, int titleWidth) {
 }
 
 int NoticeCascade::QuestionWidth(int textWidth, int titleWidth) {
-  return std::max(textWidth + 30, titleWidth + 50);
+  return std::max(textWidth + 30, titleWidth + 50 + kTitleBarButtons);
 }

@@ -13,7 +13,11 @@ class NoticeCascade {
   QPoint Last() const { return QPoint(left_, top_); }
   void Reset() { left_ = top_ = 0; }
 
-  // Width of a notice whose labels are this wide; of a question box likewise.
+  // Width of a notice whose labels are this wide; of a question box likewise. A question box
+  // has a title bar, and its title (the caller, the offered file's size) is read there: the
+  // box leaves room beside the title for a window manager's icon and three buttons, not
+  // only for the one close button of a tool window's caption.
+  static constexpr int kTitleBarButtons = 60;
   static int NoticeWidth(int textWidth, int titleWidth);
   static int QuestionWidth(int textWidth, int titleWidth);
 

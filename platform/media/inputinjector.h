@@ -5,9 +5,15 @@
 // It keeps what it pressed, so that Disable() can release every key and button still held
 // (a stop between a press and its release would leave them down), and after Disable() it
 // plays nothing until Enable().
+//
+// The user's own pointer comes first: for a while after the user moved or clicked a pointer
+// of their own, the remote user's moves and presses are dropped (the releases of what it
+// pressed still go), so that a remote user cannot keep the pointer from the user, nor from
+// the button that stops the sharing.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,13 +25,17 @@ namespace media {
 
 enum class MouseButton : int { Left = 1, Right = 3 };
 
+// How long the remote user's pointer waits after the user's own pointer last moved.
+inline constexpr int kUserPointerHoldMs = 1000;
+
 class InputInjector {
  public:
   virtual ~InputInjector() = default;
 
   // Whether input can be played at all (a display with the test extension).
   virtual bool Available() const = 0;
-  // Whether the key of a virtual key code is down on the whole display now.
+  // Whether the key of a virtual key code is down now on one of the user's own keyboards:
+  // keys played through the test extension, the peer's among them, do not count.
   virtual bool KeyDown(std::uint8_t virtualKey) = 0;
 
   void Enable();
@@ -44,6 +54,10 @@ class InputInjector {
   // False when the key maps to nothing on this display.
   virtual bool PlayKey(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended,
                        bool down) = 0;
+  // Whether the user moved or clicked a pointer of their own in the last kUserPointerHoldMs.
+  virtual bool UserPointerBusy() { return false; }
+  // Input is played from now on, or no longer (the user's pointer is watched only meanwhile).
+  virtual void Playing(bool /*on*/) {}
 
  private:
   struct HeldKey {
@@ -80,6 +94,7 @@ class FakeInputInjector : public InputInjector {
     held = std::move(keys);
   }
   bool available = true;
+  std::atomic<bool> userPointer{false};
 
  protected:
   void PlayMotion(int x, int y) override {
@@ -93,6 +108,7 @@ class FakeInputInjector : public InputInjector {
         std::to_string(extended ? 1 : 0) + (down ? " down" : " up"));
     return true;
   }
+  bool UserPointerBusy() override { return userPointer; }
 
  private:
   void Log(std::string e) {
@@ -107,8 +123,9 @@ class FakeInputInjector : public InputInjector {
 // The X server's test extension on a connection of its own; null without a display.
 std::unique_ptr<InputInjector> MakeX11InputInjector();
 // The files the X11 screen and injector load their server extensions from the first time
-// either is made ("libXext.so.6" and "libXtst.so.6"): a test names missing ones to see what a
-// machine without them gets. Only before the first MakeX11ScreenSource or MakeX11InputInjector.
-void UseX11ExtensionFiles(std::string extension, std::string test);
+// either is made ("libXext.so.6", "libXtst.so.6" and "libXi.so.6"; an empty `input` keeps
+// its file): a test names missing ones to see what a machine without them gets. Only before
+// the first MakeX11ScreenSource or MakeX11InputInjector.
+void UseX11ExtensionFiles(std::string extension, std::string test, std::string input = {});
 
 }  // namespace media

@@ -4,7 +4,8 @@
 // The shared-memory images (libXext) and the test extension (libXtst) are loaded the first time
 // a screen is shared, not at the program's start: a start that never shares would map them for
 // nothing. Without libXext the screen is read through plain XGetImage; without libXtst no input
-// can be played, as on a server that lacks the extension.
+// can be played, as on a server that lacks the extension. libXi tells the user's own keyboards
+// from the test extension's devices, through which the peer's keys are played.
 // clang-format off
 // Qt's headers come before Xlib's, whose macros (None, Bool...) would break them.
 #include <QGuiApplication>
@@ -18,6 +19,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <sys/ipc.h>
@@ -26,9 +30,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace media {
 
@@ -36,6 +44,7 @@ namespace x11screen_cpp {
 
 std::string extensionFile = "libXext.so.6";
 std::string testFile = "libXtst.so.6";
+std::string inputFile = "libXi.so.6";
 
 util::OnDemandLibrary& extensionLibrary() {
   static util::OnDemandLibrary library(extensionFile);
@@ -43,6 +52,10 @@ util::OnDemandLibrary& extensionLibrary() {
 }
 util::OnDemandLibrary& testLibrary() {
   static util::OnDemandLibrary library(testFile);
+  return library;
+}
+util::OnDemandLibrary& inputLibrary() {
+  static util::OnDemandLibrary library(inputFile);
   return library;
 }
 
@@ -61,6 +74,21 @@ struct TestFunctions {
   decltype(&XTestFakeButtonEvent) button = nullptr;
   decltype(&XTestFakeKeyEvent) key = nullptr;
   bool complete() const { return queryExtension && motion && button && key; }
+};
+struct InputFunctions {
+  decltype(&XIQueryVersion) queryVersion = nullptr;
+  decltype(&XIQueryDevice) queryDevice = nullptr;
+  decltype(&XIFreeDeviceInfo) freeDeviceInfo = nullptr;
+  decltype(&XIGetProperty) getProperty = nullptr;
+  decltype(&XISelectEvents) selectEvents = nullptr;
+  decltype(&XOpenDevice) openDevice = nullptr;
+  decltype(&XCloseDevice) closeDevice = nullptr;
+  decltype(&XQueryDeviceState) queryState = nullptr;
+  decltype(&XFreeDeviceState) freeState = nullptr;
+  bool complete() const {
+    return queryVersion && queryDevice && freeDeviceInfo && getProperty && selectEvents &&
+           openDevice && closeDevice && queryState && freeState;
+  }
 };
 
 const ShmFunctions* shmFunctions() {
@@ -86,6 +114,23 @@ const TestFunctions* testFunctions() {
     t.button = reinterpret_cast<decltype(t.button)>(l.Symbol("XTestFakeButtonEvent"));
     t.key = reinterpret_cast<decltype(t.key)>(l.Symbol("XTestFakeKeyEvent"));
     return t;
+  }();
+  return f.complete() ? &f : nullptr;
+}
+const InputFunctions* inputFunctions() {
+  static const InputFunctions f = [] {
+    util::OnDemandLibrary& l = inputLibrary();
+    InputFunctions i;
+    i.queryVersion = l.Get<std::remove_pointer_t<decltype(i.queryVersion)>>("XIQueryVersion");
+    i.queryDevice = l.Get<std::remove_pointer_t<decltype(i.queryDevice)>>("XIQueryDevice");
+    i.freeDeviceInfo = l.Get<std::remove_pointer_t<decltype(i.freeDeviceInfo)>>("XIFreeDeviceInfo");
+    i.getProperty = l.Get<std::remove_pointer_t<decltype(i.getProperty)>>("XIGetProperty");
+    i.selectEvents = l.Get<std::remove_pointer_t<decltype(i.selectEvents)>>("XISelectEvents");
+    i.openDevice = l.Get<std::remove_pointer_t<decltype(i.openDevice)>>("XOpenDevice");
+    i.closeDevice = l.Get<std::remove_pointer_t<decltype(i.closeDevice)>>("XCloseDevice");
+    i.queryState = l.Get<std::remove_pointer_t<decltype(i.queryState)>>("XQueryDeviceState");
+    i.freeState = l.Get<std::remove_pointer_t<decltype(i.freeState)>>("XFreeDeviceState");
+    return i;
   }();
   return f.complete() ? &f : nullptr;
 }
@@ -255,6 +300,15 @@ class X11InputInjector : public InputInjector {
   explicit X11InputInjector(Display* d) : d_(d), xtest_(testFunctions()) {
     int event = 0, error = 0, major = 0, minor = 0;
     available_ = xtest_ && xtest_->queryExtension(d_, &event, &error, &major, &minor) == True;
+    // The test extension marks its devices (the server's "XTEST Device" property).
+    if (const InputFunctions* xi = inputFunctions()) {
+      // 2.2: raw events come whatever grabs other clients hold.
+      int firstEvent = 0, firstError = 0, xiMajor = 2, xiMinor = 2;
+      testDeviceAtom_ = XInternAtom(d_, "XTEST Device", True);
+      if (XQueryExtension(d_, "XInputExtension", &xiOpcode_, &firstEvent, &firstError) &&
+          xi->queryVersion(d_, &xiMajor, &xiMinor) == Success && testDeviceAtom_ != 0)
+        xi_ = xi;
+    }
   }
   ~X11InputInjector() override {
     Disable();
@@ -264,8 +318,13 @@ class X11InputInjector : public InputInjector {
 
   bool KeyDown(std::uint8_t virtualKey) override {
     std::lock_guard lock(mu_);
+    // Asked on every tick while sharing: the pointer's events do not pile up unread.
+    readPointerEvents();
     char keys[32] = {};
-    XQueryKeymap(d_, keys);
+    // The keys the peer plays come through the test extension's own keyboard and act on the
+    // display as the user's would; only the user's keyboards count here. Without the input
+    // extension the two cannot be told apart and the display's keys are all there is.
+    if (!ownKeys(keys)) XQueryKeymap(d_, keys);
     // Either key of a pair counts (left or right Alt).
     for (bool extended : {false, true}) {
       const unsigned long sym = KeysymOfVirtualKey(virtualKey, 0, extended);
@@ -291,6 +350,31 @@ class X11InputInjector : public InputInjector {
     xtest_->button(d_, static_cast<unsigned>(button), down, CurrentTime);
     XSync(d_, False);
   }
+  bool UserPointerBusy() override {
+    std::lock_guard lock(mu_);
+    readPointerEvents();
+    return userPointerAt_ && std::chrono::steady_clock::now() - *userPointerAt_ <
+                                 std::chrono::milliseconds(kUserPointerHoldMs);
+  }
+  void Playing(bool on) override {
+    std::lock_guard lock(mu_);
+    if (!xi_) return;
+    // The raw events of every pointer, the test extension's too, and the changes of the
+    // device list (a device's number may then name another).
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) {
+      XISetMask(bits, XI_RawMotion);
+      XISetMask(bits, XI_RawButtonPress);
+      XISetMask(bits, XI_RawButtonRelease);
+      XISetMask(bits, XI_HierarchyChanged);
+    }
+    XIEventMask mask{XIAllDevices, static_cast<int>(sizeof(bits)), bits};
+    xi_->selectEvents(d_, DefaultRootWindow(d_), &mask, 1);
+    // Nothing of a sharing is left to read into the next.
+    XSync(d_, True);
+    userPointerAt_.reset();
+    testSources_.clear();
+  }
   bool PlayKey(std::uint8_t vk, std::uint8_t scan, bool extended, bool down) override {
     std::lock_guard lock(mu_);
     if (!available_) return false;
@@ -305,9 +389,82 @@ class X11InputInjector : public InputInjector {
   }
 
  private:
+  // The keys down on the display's keyboards other than the test extension's (any program's
+  // played keys go through those), or false when the input extension is not there.
+  bool ownKeys(char keys[32]) {
+    if (!xi_) return false;
+    int count = 0;
+    XIDeviceInfo* devices = xi_->queryDevice(d_, XIAllDevices, &count);
+    if (!devices) return false;
+    for (int i = 0; i < count; ++i) {
+      const XIDeviceInfo& device = devices[i];
+      if (device.use != XISlaveKeyboard || !device.enabled || testDevice(device.deviceid)) continue;
+      XDevice* opened = xi_->openDevice(d_, static_cast<XID>(device.deviceid));
+      if (!opened) continue;
+      if (XDeviceState* state = xi_->queryState(d_, opened)) {
+        auto* c = state->data;
+        for (int k = 0; k < state->num_classes; ++k) {
+          if (c->c_class == KeyClass) {
+            const auto* held = reinterpret_cast<const XKeyState*>(c);
+            for (int b = 0; b < 32; ++b) keys[b] |= held->keys[b];
+          }
+          c = reinterpret_cast<XInputClass*>(reinterpret_cast<char*>(c) + c->length);
+        }
+        xi_->freeState(state);
+      }
+      xi_->closeDevice(d_, opened);
+    }
+    xi_->freeDeviceInfo(devices);
+    // A keyboard unplugged between the list and its query fails alone (the error is counted).
+    XSync(d_, False);
+    return true;
+  }
+
+  // Notes when a pointer of the user's own last moved or clicked.
+  void readPointerEvents() {
+    if (!xi_) return;
+    while (XPending(d_)) {
+      XEvent e;
+      XNextEvent(d_, &e);
+      XGenericEventCookie& c = e.xcookie;
+      if (c.type != GenericEvent || c.extension != xiOpcode_ || !XGetEventData(d_, &c)) continue;
+      if (c.evtype == XI_HierarchyChanged) {
+        testSources_.clear();
+      } else {
+        const auto* raw = static_cast<const XIRawEvent*>(c.data);
+        // Each move comes from its device and again from the master it is attached to.
+        if (raw->deviceid == raw->sourceid && !testSource(raw->sourceid))
+          userPointerAt_ = std::chrono::steady_clock::now();
+      }
+      XFreeEventData(d_, &c);
+    }
+  }
+  bool testSource(int id) {
+    const auto known = testSources_.find(id);
+    if (known != testSources_.end()) return known->second;
+    return testSources_[id] = testDevice(id);
+  }
+
+  bool testDevice(int id) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool marked = xi_->getProperty(d_, id, testDeviceAtom_, 0, 1, False, AnyPropertyType,
+                                         &type, &format, &items, &after, &data) == Success &&
+                        data && items > 0 && format == 8 && data[0] != 0;
+    if (data) XFree(data);
+    return marked;
+  }
+
   std::mutex mu_;
   Display* d_;
   const TestFunctions* xtest_;
+  const InputFunctions* xi_ = nullptr;
+  int xiOpcode_ = 0;
+  Atom testDeviceAtom_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> userPointerAt_;
+  std::map<int, bool> testSources_;
   bool available_ = false;
 };
 
@@ -319,9 +476,10 @@ std::unique_ptr<ScreenSource> MakeX11ScreenSource() {
   return std::make_unique<x11screen_cpp::X11ScreenSource>(d);
 }
 
-void UseX11ExtensionFiles(std::string extension, std::string test) {
+void UseX11ExtensionFiles(std::string extension, std::string test, std::string input) {
   x11screen_cpp::extensionFile = std::move(extension);
   x11screen_cpp::testFile = std::move(test);
+  if (!input.empty()) x11screen_cpp::inputFile = std::move(input);
 }
 
 std::unique_ptr<InputInjector> MakeX11InputInjector() {

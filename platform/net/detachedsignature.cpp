@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <QFile>
+#include <cctype>
 #include <memory>
 
 namespace net {
@@ -49,6 +50,56 @@ bool VerifyFileSignature(const QString& file, const QByteArray& signature,
   }
   const QByteArray bytes = f.readAll();
   return bytes.size() == size && VerifyEd25519(bytes, signature, publicKey);
+}
+
+QByteArray FileSha256(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray digest(32, '\0');
+  unsigned int size = 0;
+  const qint64 length = f.size();
+  // Mapped, as for a signature; libcrypto's SHA-256 uses the processor's instructions for it.
+  uchar* data = length > 0 ? f.map(0, length) : nullptr;
+  const QByteArray bytes = data || length == 0 ? QByteArray() : f.readAll();
+  if (!data && bytes.size() != length) return {};
+  const void* at = data ? static_cast<const void*>(data) : bytes.constData();
+  const bool ok =
+      EVP_Digest(at, static_cast<size_t>(length), reinterpret_cast<unsigned char*>(digest.data()),
+                 &size, EVP_sha256(), nullptr) == 1;
+  if (data) f.unmap(data);
+  return ok && size == 32 ? digest : QByteArray();
+}
+
+std::optional<SignedText> SplitSignedText(const QByteArray& bytes) {
+  qsizetype end = bytes.size();
+  if (bytes.endsWith("\r\n"))
+    end -= 2;
+  else if (bytes.endsWith('\n'))
+    end -= 1;
+  const qsizetype lineStart = bytes.lastIndexOf('\n', end - 1) + 1;
+  if (lineStart == 0) return std::nullopt;  // no text before the signature
+  QByteArrayView line = QByteArrayView(bytes).sliced(lineStart, end - lineStart);
+  if (line.endsWith('\r')) line.chop(1);
+  const QByteArrayView key(kSignatureLine);
+  if (!line.startsWith(key)) return std::nullopt;
+  const QByteArrayView hex = line.sliced(key.size());
+  if (hex.size() != 2 * kEd25519SignatureSize) return std::nullopt;
+  for (const char c : hex)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return SignedText{bytes.left(lineStart), QByteArray::fromHex(hex.toByteArray())};
+}
+
+QByteArray SignedTextMessage(const QByteArray& context, const QByteArray& text) {
+  return context + text;
+}
+
+std::optional<QByteArray> VerifySignedText(const QByteArray& bytes, const QByteArray& context,
+                                           const QByteArray& publicKey) {
+  std::optional<SignedText> signedText = SplitSignedText(bytes);
+  if (!signedText || !VerifyEd25519(SignedTextMessage(context, signedText->text),
+                                    signedText->signature, publicKey))
+    return std::nullopt;
+  return std::move(signedText->text);
 }
 
 }  // namespace net

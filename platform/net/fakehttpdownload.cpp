@@ -24,6 +24,10 @@ void FakeHttpDownload::abort() {
 
 void FakeHttpDownload::receive(const QByteArray& bytes) {
   if (!running_) return;
+  if (sizeLimit() >= 0 && bytes.size() > sizeLimit() - received_.size()) {
+    fail(QStringLiteral("more than %1 bytes").arg(sizeLimit()));
+    return;
+  }
   received_ += bytes;
   emit progress(received_.size());
 }

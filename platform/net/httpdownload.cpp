@@ -18,7 +18,7 @@ class ModuleHttpDownload final : public HttpDownload, private HttpTransferEvents
       if (!network) return false;
       transfer_.reset(network->http->NewTransfer(*this));
     }
-    return transfer_->Start(url, targetFile);
+    return transfer_->Start(url, targetFile, sizeLimit());
   }
   void abort() override {
     if (transfer_) transfer_->Abort();

@@ -7,6 +7,9 @@
 // done(bytes) reports the size written; 0 counts as a failure for the callers, but the file
 // (empty) is still there for them to remove. After done or error nothing more is reported, and
 // abort() is a no-op; abort() while running reports nothing either.
+//
+// A size limit caps what a server can make the program write: the first byte past it ends the
+// download as an error, and the file is removed. Nothing past the limit reaches the disk.
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -19,6 +22,7 @@ class HttpDownload : public QObject {
  public:
   // What every request says it is.
   static constexpr char kUserAgent[] = "UtilMind HTTPGet";
+  static constexpr qint64 kNoLimit = -1;
 
   using QObject::QObject;
 
@@ -29,10 +33,17 @@ class HttpDownload : public QObject {
   virtual void abort() = 0;
   virtual bool running() const = 0;
 
+  // The most bytes the downloads started from now on may bring (kNoLimit: no cap).
+  void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
+  qint64 sizeLimit() const { return sizeLimit_; }
+
  signals:
   void progress(qint64 bytesRead);
   void done(qint64 bytes);
   void error(const QString& reason);
+
+ private:
+  qint64 sizeLimit_ = kNoLimit;
 };
 
 // The download over QNetworkAccessManager (no cache, every media type accepted), in the

@@ -108,11 +108,12 @@ class HttpTransferEvents {
   ~HttpTransferEvents() = default;
 };
 
-// A download as HttpDownload describes it (start, abort, running), reporting to its events.
+// A download as HttpDownload describes it (start, abort, running, a size limit or
+// HttpDownload::kNoLimit), reporting to its events.
 class HttpTransfer {
  public:
   virtual ~HttpTransfer() = default;
-  virtual bool Start(const QUrl& url, const QString& targetFile) = 0;
+  virtual bool Start(const QUrl& url, const QString& targetFile, qint64 sizeLimit) = 0;
   virtual void Abort() = 0;
   virtual bool Running() const = 0;
 };

@@ -20,7 +20,7 @@ QtHttpDownload::~QtHttpDownload() {
   if (reply_) stop(false);
 }
 
-bool QtHttpDownload::Start(const QUrl& url, const QString& targetFile) {
+bool QtHttpDownload::Start(const QUrl& url, const QString& targetFile, qint64 sizeLimit) {
   if (reply_) stop(false);
   if (!isWebAddress(url)) return false;
   file_.setFileName(targetFile);
@@ -30,6 +30,7 @@ bool QtHttpDownload::Start(const QUrl& url, const QString& targetFile) {
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     return false;
   written_ = 0;
+  sizeLimit_ = sizeLimit;
   writeFailed_ = false;
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(HttpDownload::kUserAgent));
@@ -64,6 +65,12 @@ void QtHttpDownload::readSome() {
   if (status != 0 && (status < 200 || status >= 300)) return;
   const QByteArray bytes = reply_->readAll();
   if (bytes.isEmpty()) return;
+  if (sizeLimit_ >= 0 && bytes.size() > sizeLimit_ - written_) {
+    // More than the caller can use: not one byte of it is written, and the part goes.
+    stop(false);
+    events_.TransferError(QStringLiteral("more than %1 bytes").arg(sizeLimit_));
+    return;
+  }
   if (!writeFailed_ && file_.write(bytes) != bytes.size()) writeFailed_ = true;
   written_ += bytes.size();
   events_.TransferProgress(written_);
@@ -72,6 +79,7 @@ void QtHttpDownload::readSome() {
 void QtHttpDownload::finished() {
   if (!reply_) return;
   readSome();
+  if (!reply_) return;  // ended by its size limit
   const QNetworkReply::NetworkError code = reply_->error();
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   QString reason;

@@ -17,7 +17,7 @@ class QtHttpDownload : public QObject, public HttpTransfer {
   explicit QtHttpDownload(HttpTransferEvents& events);
   ~QtHttpDownload() override;
 
-  bool Start(const QUrl& url, const QString& targetFile) override;
+  bool Start(const QUrl& url, const QString& targetFile, qint64 sizeLimit) override;
   void Abort() override;
   bool Running() const override { return reply_ != nullptr; }
 
@@ -32,6 +32,7 @@ class QtHttpDownload : public QObject, public HttpTransfer {
   QPointer<QNetworkReply> reply_;
   QFile file_;
   qint64 written_ = 0;
+  qint64 sizeLimit_ = -1;
   bool writeFailed_ = false;
 };
 

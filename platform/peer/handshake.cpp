@@ -11,6 +11,10 @@ namespace handshake_detail {
 
 constexpr char kLabel[] = "tolbrin peer session 2";
 constexpr char kSecretLabel[] = "tolbrin call secret key";
+constexpr char kCommitLabel[] = "tolbrin dialler key commitment";
+constexpr char kAuthLabel[] = "tolbrin short authentication string";
+// 32 symbols: no 0/O, 1/I.
+constexpr char kAuthAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES] = {'t', 'o', 'l', 'b', 'p', 'e', 'e', 'r'};
 enum SubKey : std::uint64_t { DiallerSeal = 1, HostSeal = 2, DiallerToHost = 3, HostToDialler = 4 };
 
@@ -169,6 +173,35 @@ QByteArray OpenIdentity(const SealedIdentity& sealed, bool fromDialler, const Ke
                                   static_cast<unsigned long long>(m.size()), plain) != 0)
     return {};
   return QByteArray(reinterpret_cast<const char*>(plain), kIdentityKeySize);
+}
+
+Key Commitment(const Key& ephemeralKey) {
+  using namespace handshake_detail;
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, nullptr, 0, kKeySize);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(kCommitLabel),
+                            sizeof kCommitLabel);
+  crypto_generichash_update(&st, ephemeralKey.data(), ephemeralKey.size());
+  Key out{};
+  crypto_generichash_final(&st, out.data(), out.size());
+  return out;
+}
+
+QString AuthString(const Keys& keys) {
+  using namespace handshake_detail;
+  unsigned char h[8];
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, nullptr, 0, sizeof h);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(kAuthLabel),
+                            sizeof kAuthLabel);
+  crypto_generichash_update(&st, keys.transcriptHash.data(), kKeySize);
+  crypto_generichash_final(&st, h, sizeof h);
+  std::uint64_t bits = 0;
+  for (unsigned char b : h) bits = (bits << 8) | b;
+  QString out;
+  for (int i = 0; i < kAuthStringLength; ++i, bits >>= 5)
+    out.append(QLatin1Char(kAuthAlphabet[bits & 31]));
+  return out;
 }
 
 ConfirmTag MakeConfirm(const Keys& keys) {

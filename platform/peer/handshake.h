@@ -2,9 +2,10 @@
 // The key exchange that opens a session between its two players, over X25519 and BLAKE2b
 // (libsodium's crypto_kx), with the call's secret mixed in as a pre-shared key:
 //
-//   Hello     dialler -> host  its ephemeral key and its name
+//   Hello     dialler -> host  a commitment to its ephemeral key, and its name
 //   Challenge host -> dialler  its ephemeral key and its name (nothing that proves anything)
-//   Proof     dialler -> host  sealed: its identity key and its signature of the exchange
+//   Proof     dialler -> host  its ephemeral key, and sealed: its identity key and its
+//                              signature of the exchange
 //   Accept    host -> dialler  sealed: the same for the host
 //   Confirm   dialler -> host  the dialler took the host's key
 //
@@ -14,7 +15,14 @@
 // a guess against, and a recorded exchange replayed later fails. The exchange's transcript
 // names both players' user numbers as each side expects them, so a Proof made for another
 // pair of users does not open either.
+//
+// The dialler shows its ephemeral key only after the host has shown its own, and the host
+// checks it against the Hello's commitment: neither side picks its key knowing the other's,
+// so one who stands between the two and runs an exchange with each cannot steer the two
+// exchanges' short authentication strings (AuthString) to the same text; they match by
+// chance once in about a million.
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -85,6 +93,15 @@ SealedIdentity SealIdentity(const Identity& identity, bool dialler, const Keys& 
 // Opens a sealed identity and checks its signature: the other side's public key, or empty
 // when the seal does not open (another secret or another exchange) or the signature is wrong.
 QByteArray OpenIdentity(const SealedIdentity& sealed, bool fromDialler, const Keys& keys);
+
+// What the Hello carries in place of the dialler's ephemeral key.
+Key Commitment(const Key& ephemeralKey);
+
+// The exchange's short authentication string: four characters of an alphabet without look-
+// alikes (20 bits of the transcript's hash), the same on both sides exactly when both took
+// part in one exchange. Each user reads it to the other to find one who stands between them.
+inline constexpr int kAuthStringLength = 4;
+QString AuthString(const Keys& keys);
 
 // The dialler's Confirm: a tag only the holder of this exchange's keys can make.
 using ConfirmTag = std::array<std::uint8_t, kTagSize>;

@@ -50,6 +50,9 @@ void Session::AnswerKeyQuestion(bool trust) {
 SealDrops Session::Dropped() const {
   return core_->Dropped();
 }
+std::size_t Session::RefusedElsewhere() const {
+  return core_->RefusedElsewhere();
+}
 Result Session::CancelAsyncOperation(AsyncHandle handle) {
   return core_->Cancel(handle);
 }

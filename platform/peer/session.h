@@ -7,11 +7,14 @@
 // (SessionOptions::expectedPeer) and who must prove it holds the same call secret, in a key
 // exchange (handshake.h) where the dialler proves itself first; each side then shows its
 // identity key, which the other checks against the one it keeps for that user. Anyone else is
-// refused, and nothing from them reaches the handler. After the exchange every message is
-// sealed (sealer.h); what does not open is dropped and counted. From the dialler's Confirm on,
-// every datagram between the two, ENet's own commands included, carries a tag that is
-// checked before ENet reads it (datagramseal.h): nobody else's disconnect, acknowledgement or
-// changed or repeated datagram reaches the admitted link.
+// refused, and nothing from them reaches the handler. Where the user knows where the peer
+// is (SessionOptions::peerHosts), the host answers searches and takes connections from those
+// addresses alone, and the dialler searches and connects only there; a connection from
+// elsewhere is turned away at its first datagram, before any exchange, and counted. After the
+// exchange every message is sealed (sealer.h); what does not open is dropped and counted. From
+// the dialler's Confirm on, every datagram between the two, ENet's own commands included,
+// carries a tag that is checked before ENet reads it (datagramseal.h): nobody else's
+// disconnect, acknowledgement or changed or repeated datagram reaches the admitted link.
 //
 // Limits: a link that has not proved itself within `unprovenTimeoutMs` of its first CONNECT
 // datagram goes, whether or not ENet's own handshake ever finished, and only one such link per
@@ -26,6 +29,8 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/peer/handler.h"
 #include "platform/peer/types.h"
@@ -43,6 +48,8 @@ struct SessionOptions {
   QByteArray identitySecret;
   // The identity key kept for the expected peer; empty: the first one shown is taken.
   QByteArray peerKey;
+  // The IPv4 addresses (host order) the expected peer may be at, any port; none: anywhere.
+  std::optional<std::vector<std::uint32_t>> peerHosts;
   int trustTimeoutMs = 13000;                  // how long a changed key's question may take
   int unprovenTimeoutMs = 3000;                // how long a new link has to prove itself
   std::size_t maxHeldBytes = 8 * 1024 * 1024;  // received bytes the user may keep at once
@@ -89,6 +96,8 @@ class Session {
   void AnswerKeyQuestion(bool trust);
   // What was dropped for not opening or for replaying.
   SealDrops Dropped() const;
+  // Connections turned away for coming from an address the peer is not at.
+  std::size_t RefusedElsewhere() const;
 
   // Ends the search and a pending connect (0: every operation, with the sends not yet begun).
   Result CancelAsyncOperation(AsyncHandle handle);

@@ -106,6 +106,7 @@ Result SessionCore::FindHost(const QString& address, std::uint16_t port, std::ui
   if (enet_address_set_host_ip(&s.target, address.toLatin1().constData()) != 0)
     return kErrAddressing;
   s.target.port = port;
+  if (!PeerMayBeAt(s.target.host)) return kErrAddressing;
   s.attemptsLeft = attempts;
   s.intervalMs = retryIntervalMs > 0 ? retryIntervalMs : Session::kDefaultRetryIntervalMs;
   s.nonce = admission::RandomPlayerId();
@@ -156,6 +157,7 @@ Result SessionCore::Connect(const HostAnswer& answer) {
   std::lock_guard lock(mu_);
   if (!started_ || closed_ || role_ != Role::Dialler) return kErrNotReady;
   if (remoteId_.load() != 0 || requests_.connect || connecting_) return kErrNotReady;
+  if (!admission::PeerMayBeAt(options_.peerHosts, answer.host.ipv4)) return kErrAddressing;
   requests_.connect = answer;
   connecting_ = true;
   Wake();
@@ -452,6 +454,17 @@ bool SessionCore::CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std:
 }
 
 bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) {
+  // Only from where the server said the peer is: a holder of the call's secret elsewhere gets
+  // no exchange at all, nor a place among the unproven links. ENet's copies of one connect
+  // are counted once.
+  if (!PeerMayBeAt(from.host)) {
+    const Arrival refused{from, connectId, {}};
+    if (!lastElsewhere_ || lastElsewhere_->connectId != connectId ||
+        lastElsewhere_->from.host != from.host || lastElsewhere_->from.port != from.port)
+      ++elsewhere_;
+    lastElsewhere_ = refused;
+    return false;
+  }
   const auto sameAddress = [&](const ENetPeer* p) {
     return p->address.host == from.host && p->address.port == from.port;
   };
@@ -521,7 +534,7 @@ bool SessionCore::OnSearchDatagram(const ENetAddress& from, const std::uint8_t* 
                                    std::size_t size) {
   if (role_ == Role::Host) {
     const auto q = wire::ParseQuery(data, size);
-    if (q && q->application == options_.application) {
+    if (q && q->application == options_.application && PeerMayBeAt(from.host)) {
       const QByteArray reply = wire::BuildReply(
           {options_.application, q->nonce, core_detail::Utf8Name(options_.sessionName)});
       ENetBuffer b;
@@ -581,6 +594,10 @@ void SessionCore::EndConnect(Result result) {
     connecting_ = false;
   }
   Notify([&] { handler_.ConnectComplete(result); });
+}
+
+bool SessionCore::PeerMayBeAt(std::uint32_t enetHost) const {
+  return admission::PeerMayBeAt(options_.peerHosts, qFromBigEndian(enetHost));
 }
 
 SessionCore::Link* SessionCore::LinkOf(ENetPeer* peer) const {

@@ -44,6 +44,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   SealDrops Dropped() const {
     return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load()};
   }
+  std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
   void Close();
@@ -75,7 +76,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     State state = State::Connecting;
     PlayerId player = 0;
     QByteArray name;
-    QByteArray key;           // the other side's identity key, once its seal opened
+    QByteArray key;               // the other side's identity key, once its seal opened
+    handshake::Key commitment{};  // host: the dialler's commitment to its ephemeral key
+    QString authString;
     Clock::time_point since;  // the first datagram of the connection
     Clock::time_point deadline;
     std::unique_ptr<handshake::Ephemeral> ephemeral;
@@ -124,7 +127,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnControl(Link& link, const std::uint8_t* data, std::size_t size);
   void OnHello(Link& link, const wire::Hello& hello);
   void OnChallenge(Link& link, const wire::Challenge& challenge);
-  void OnProof(Link& link, const handshake::SealedIdentity& sealed);
+  void OnProof(Link& link, const handshake::Key& key, const handshake::SealedIdentity& sealed);
   void OnAccept(Link& link, const handshake::SealedIdentity& sealed);
   void OnConfirm(Link& link, const handshake::ConfirmTag& tag);
   void OnHold(Link& link, std::uint32_t ms);
@@ -156,6 +159,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void DropLink(Link* link);
   Link* LinkOf(ENetPeer* peer) const;
   bool Busy() const;
+  // Whether the peer may be at `enetHost` (ENet's network order).
+  bool PeerMayBeAt(std::uint32_t enetHost) const;
 
   // Runs a handler call unless the session was given up from inside one.
   template <class F>
@@ -192,6 +197,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::atomic<std::size_t> replayed_{0};
   std::atomic<std::size_t> datagrams_{0};
   std::atomic<std::size_t> connects_{0};
+  std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
 
   // The service thread's own.
   ENetHost* host_ = nullptr;
@@ -203,7 +209,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::optional<Search> search_;
   std::size_t handed_ = 0;  // chunk bytes given to ENet and not yet freed by it
   std::optional<Arrival> arrival_;
-  std::vector<std::uint8_t> outgoing_;  // a datagram with its trailer, on its way to the socket
+  std::optional<Arrival> lastElsewhere_;  // the last connect turned away for where it came from
+  std::vector<std::uint8_t> outgoing_;    // a datagram with its trailer, on its way to the socket
 };
 
 }  // namespace peer

@@ -63,7 +63,7 @@ void SessionCore::OnConnected(ENetPeer* peer) {
     wire::Hello hello;
     hello.application = options_.application;
     hello.player = localId_.load();
-    hello.key = link->ephemeral->publicKey;
+    hello.keyCommitment = handshake::Commitment(link->ephemeral->publicKey);
     hello.name = links_detail::Utf8Of(PlayerName(localId_.load()));
     SendControl(peer, wire::BuildHello(hello));
     return;
@@ -113,7 +113,7 @@ void SessionCore::OnControl(Link& link, const std::uint8_t* data, std::size_t si
       if (!host && link.state == State::AwaitChallenge) return OnChallenge(link, c->challenge);
       break;
     case wire::ControlType::Proof:
-      if (host && link.state == State::AwaitProof) return OnProof(link, c->identity);
+      if (host && link.state == State::AwaitProof) return OnProof(link, c->proofKey, c->identity);
       break;
     case wire::ControlType::Accept:
       if (!host && link.state == State::AwaitAccept) return OnAccept(link, c->identity);
@@ -143,14 +143,8 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
     return Refuse(link, wire::RefuseReason::WrongName);
   link.player = hello.player;
   link.name = hello.name;
+  link.commitment = hello.keyCommitment;
   link.ephemeral = std::make_unique<handshake::Ephemeral>();
-  link.keys = std::make_unique<handshake::Keys>();
-  const auto t = TranscriptOf(hello.player, hello.key, localId_.load(), link.ephemeral->publicKey);
-  if (!handshake::Derive(false, *link.ephemeral, hello.key, options_.secret, t, link.keys.get()))
-    return Refuse(link, wire::RefuseReason::Protocol);
-  // The dialler tags its datagrams once it took the Accept; the host once one of them opened.
-  link.datagrams =
-      std::make_unique<DatagramSeal>(link.keys->hostToDialler, link.keys->diallerToHost);
   link.state = Link::State::AwaitProof;
   // Nothing here proves the secret: the host shows nothing a guess could be checked against
   // until the dialler has proved itself.
@@ -158,7 +152,6 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
   c.player = localId_.load();
   c.key = link.ephemeral->publicKey;
   c.name = links_detail::Utf8Of(PlayerName(localId_.load()));
-  link.ephemeral.reset();
   SendControl(link.peer, wire::BuildChallenge(c));
 }
 
@@ -171,6 +164,7 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   const auto t = TranscriptOf(localId_.load(), link.ephemeral->publicKey, c.player, c.key);
   const bool derived =
       handshake::Derive(true, *link.ephemeral, c.key, options_.secret, t, link.keys.get());
+  const handshake::Key ownKey = link.ephemeral->publicKey;
   link.ephemeral.reset();
   if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
   link.datagrams =
@@ -178,11 +172,25 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   link.player = c.player;
   link.name = c.name;
   link.state = Link::State::AwaitAccept;
-  SendControl(link.peer, wire::BuildProof(handshake::SealIdentity(identity_, true, *link.keys)));
+  SendControl(link.peer,
+              wire::BuildProof(ownKey, handshake::SealIdentity(identity_, true, *link.keys)));
 }
 
-void SessionCore::OnProof(Link& link, const handshake::SealedIdentity& sealed) {
+void SessionCore::OnProof(Link& link, const handshake::Key& key,
+                          const handshake::SealedIdentity& sealed) {
   if (admittedOnce_) return Refuse(link, wire::RefuseReason::Full);
+  // The key the Hello committed to, and no other.
+  if (handshake::Commitment(key) != link.commitment)
+    return Refuse(link, wire::RefuseReason::Protocol);
+  link.keys = std::make_unique<handshake::Keys>();
+  const auto t = TranscriptOf(link.player, key, localId_.load(), link.ephemeral->publicKey);
+  const bool derived =
+      handshake::Derive(false, *link.ephemeral, key, options_.secret, t, link.keys.get());
+  link.ephemeral.reset();
+  if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
+  // The dialler tags its datagrams once it took the Accept; the host once one of them opened.
+  link.datagrams =
+      std::make_unique<DatagramSeal>(link.keys->hostToDialler, link.keys->diallerToHost);
   link.key = handshake::OpenIdentity(sealed, true, *link.keys);
   if (link.key.isEmpty()) return Refuse(link, wire::RefuseReason::WrongSecret);
   CheckKey(link);
@@ -241,7 +249,8 @@ void SessionCore::OnConfirm(Link& link, const handshake::ConfirmTag& tag) {
   if (!handshake::CheckConfirm(tag, *link.keys))
     return Refuse(link, wire::RefuseReason::WrongSecret);
   Admit(link);
-  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
+  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key,
+                          link.authString};
   Notify([&] { handler_.PlayerCreated(remote); });
 }
 
@@ -256,7 +265,8 @@ void SessionCore::DiallerAdmit(Link& link) {
   Admit(link);
   localAnnounced_ = true;
   const PlayerInfo local{localId_.load(), true, PlayerName(localId_.load())};
-  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
+  const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key,
+                          link.authString};
   dialling_ = nullptr;
   Notify([&] { handler_.PlayerCreated(local); });
   Notify([&] { handler_.PlayerCreated(remote); });
@@ -265,6 +275,7 @@ void SessionCore::DiallerAdmit(Link& link) {
 
 void SessionCore::Admit(Link& link) {
   link.state = Link::State::Admitted;
+  link.authString = handshake::AuthString(*link.keys);
   link.keys.reset();
   link.channels.clear();
   for (int p = 0; p < kPriorities; ++p)
@@ -289,7 +300,8 @@ void SessionCore::OnData(Link& link, int channel, const std::uint8_t* data, std:
         link.sealer->Open(channel, data, size, &plain) != Sealer::Outcome::Opened)
       return Refuse(link, wire::RefuseReason::Protocol);
     Admit(link);
-    const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key};
+    const PlayerInfo remote{link.player, false, QString::fromUtf8(link.name), link.key,
+                            link.authString};
     Notify([&] { handler_.PlayerCreated(remote); });
   } else {
     switch (link.sealer->Open(channel, data, size, &plain)) {

@@ -56,6 +56,8 @@ struct PlayerInfo {
   bool local = false;
   QString name;
   QByteArray key;  // the remote player's identity key (its public signing key)
+  // The remote player's exchange's short authentication string (handshake::AuthString).
+  QString authString;
 };
 
 // Received packets that were dropped because they did not open under the session's keys,

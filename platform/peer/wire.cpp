@@ -143,7 +143,7 @@ QByteArray BuildHello(const Hello& h) {
       .array(h.application)
       .u8(h.version)
       .u32(h.player)
-      .array(h.key)
+      .array(h.keyCommitment)
       .name(h.name)
       .take();
 }
@@ -157,8 +157,12 @@ QByteArray BuildChallenge(const Challenge& c) {
       .take();
 }
 
-QByteArray BuildProof(const handshake::SealedIdentity& identity) {
-  return Writer().u8(static_cast<std::uint8_t>(ControlType::Proof)).array(identity).take();
+QByteArray BuildProof(const handshake::Key& key, const handshake::SealedIdentity& identity) {
+  return Writer()
+      .u8(static_cast<std::uint8_t>(ControlType::Proof))
+      .array(key)
+      .array(identity)
+      .take();
 }
 
 QByteArray BuildAccept(const handshake::SealedIdentity& identity) {
@@ -189,7 +193,7 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       r.array(c.hello.application);
       c.hello.version = r.u8();
       c.hello.player = r.u32();
-      r.array(c.hello.key);
+      r.array(c.hello.keyCommitment);
       c.hello.name = r.name();
       break;
     case ControlType::Challenge:
@@ -198,6 +202,9 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       c.challenge.name = r.name();
       break;
     case ControlType::Proof:
+      r.array(c.proofKey);
+      r.array(c.identity);
+      break;
     case ControlType::Accept:
       r.array(c.identity);
       break;

@@ -16,7 +16,7 @@
 
 namespace peer::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 3;
+inline constexpr std::uint8_t kProtocolVersion = 4;
 // Player and session names are at most this many bytes of UTF-8.
 inline constexpr int kMaxNameBytes = 64;
 
@@ -67,8 +67,8 @@ struct Hello {
   ApplicationId application{};
   std::uint8_t version = kProtocolVersion;
   PlayerId player = 0;
-  handshake::Key key{};  // the dialler's ephemeral key
-  QByteArray name;       // UTF-8
+  handshake::Key keyCommitment{};  // of the dialler's ephemeral key (handshake::Commitment)
+  QByteArray name;                 // UTF-8
 };
 struct Challenge {
   PlayerId player = 0;
@@ -80,6 +80,7 @@ struct Control {
   ControlType type = ControlType::Refuse;
   Hello hello;
   Challenge challenge;
+  handshake::Key proofKey{};             // Proof: the dialler's ephemeral key
   handshake::SealedIdentity identity{};  // Proof and Accept
   handshake::ConfirmTag confirm{};
   std::uint32_t holdMs = 0;
@@ -88,7 +89,7 @@ struct Control {
 
 QByteArray BuildHello(const Hello& h);
 QByteArray BuildChallenge(const Challenge& c);
-QByteArray BuildProof(const handshake::SealedIdentity& identity);
+QByteArray BuildProof(const handshake::Key& key, const handshake::SealedIdentity& identity);
 QByteArray BuildAccept(const handshake::SealedIdentity& identity);
 QByteArray BuildConfirm(const handshake::ConfirmTag& tag);
 QByteArray BuildHold(std::uint32_t ms);

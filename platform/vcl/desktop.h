@@ -31,6 +31,10 @@ class Desktop {
   virtual void Raise(QWidget* window) = 0;
   // Keeps the window above normal windows (on) or lets them cover it (off).
   virtual void SetTopmost(QWidget* window, bool on) = 0;
+  // Makes `window` transient for `owner`: the window manager keeps it above `owner`, in
+  // `owner`'s layer. Also for a window that is shown already (Qt tells the window manager
+  // only when it shows a window).
+  virtual void SetTransientFor(QWidget* window, QWidget* owner) = 0;
   // Waits without running the event loop; what was moved so far is on screen first.
   virtual void Pause(int ms) = 0;
 };

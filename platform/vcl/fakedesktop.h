@@ -20,6 +20,7 @@ class FakeDesktop : public Desktop {
   void SetWindowRect(QWidget* window, const QRect& rect) override;
   void Raise(QWidget* window) override { ++raises; }
   void SetTopmost(QWidget* window, bool on) override { topmost = on; }
+  void SetTransientFor(QWidget* window, QWidget* owner) override { transients[window] = owner; }
   void Pause(int ms) override { pauses.push_back(ms); }
 
   void SetCursor(QPoint p) { cursor_ = p; }
@@ -30,6 +31,7 @@ class FakeDesktop : public Desktop {
   QVector<int> pauses;
   int raises = 0;
   bool topmost = false;
+  QHash<const QWidget*, const QWidget*> transients;  // the last owner each window was given
 
  private:
   QRect screen_, work_;

@@ -118,6 +118,21 @@ void X11Desktop::SetTopmost(QWidget* window, bool on) {
   }
 }
 
+void X11Desktop::SetTransientFor(QWidget* window, QWidget* owner) {
+  QWindow* own = window ? window->windowHandle() : nullptr;
+  QWindow* to = owner ? owner->windowHandle() : nullptr;
+  if (!own || !to) return;
+  own->setTransientParent(to);
+  // Qt writes WM_TRANSIENT_FOR as it maps a window; a window mapped already is told here.
+  xcb_connection_t* c = QtX11Connection();
+  if (!c || !window->isVisible()) return;
+  const auto id = static_cast<xcb_window_t>(own->winId());
+  const auto ownerId = static_cast<xcb_window_t>(to->winId());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                      1, &ownerId);
+  xcb_flush(c);
+}
+
 void X11Desktop::Pause(int ms) {
   // The moves so far go to the X server now: the event loop, which would send them, does
   // not run during the pause.

@@ -22,6 +22,7 @@ class X11Desktop : public Desktop {
   void SetWindowRect(QWidget* window, const QRect& rect) override;
   void Raise(QWidget* window) override;
   void SetTopmost(QWidget* window, bool on) override;
+  void SetTransientFor(QWidget* window, QWidget* owner) override;
   void Pause(int ms) override;
 };
 

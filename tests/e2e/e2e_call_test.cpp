@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -155,14 +156,23 @@ class E2eCall : public E2eTest {
     QProcess record;
     record.start("parecord", QStringList{"--device=tolbrin_mic"} + raw + QStringList{heardFile});
     if (!record.waitForStarted()) return {};
-    QThread::msleep(500);
+    // The recording has begun once its first bytes are in the file.
+    const auto recorded = [&heardFile] { return QFileInfo(heardFile).size(); };
+    QElapsedTimer t;
+    t.start();
+    while (recorded() == 0 && t.elapsed() < kStepMs) QThread::msleep(20);
+    if (recorded() == 0) return {};
     QProcess speak;
     speak.start("pacat", QStringList{"--playback", "--device=tolbrin_line"} + raw);
     if (!speak.waitForStarted()) return {};
     speak.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     speak.closeWriteChannel();
     speak.waitForFinished(10000);
-    QThread::msleep(4000);  // through both processes and the daemon
+    // The speech goes through both processes and the daemon: the recording goes on until it
+    // holds another 4 s (at 8000 two-byte samples a second) after the speaking ended.
+    const qint64 enough = recorded() + 4 * 8000 * 2;
+    t.restart();
+    while (recorded() < enough && t.elapsed() < kStepMs) QThread::msleep(50);
     record.terminate();
     record.waitForFinished(5000);
     QFile heard(heardFile);
@@ -214,6 +224,10 @@ TEST_F(E2eCall, ACallsBAnswersBothSeeTheOtherAndAHangsUp) {
   EXPECT_TRUE(Value(B(), Cmd("text", {{"path", "TntForm25/ElLabel1"}}))
                   .toString()
                   .startsWith(QStringLiteral("%1 ").arg(kA)));
+  // Both windows show the same security code, as no one stands between them.
+  const QString codeA = Value(A(), Cmd("text", {{"path", "TntForm25/ElLabel3"}})).toString();
+  EXPECT_EQ(codeA.trimmed().size(), 4) << codeA.toStdString();
+  EXPECT_EQ(Value(B(), Cmd("text", {{"path", "TntForm25/ElLabel3"}})).toString(), codeA);
 
   int first = -1, later = -1;
   ASSERT_TRUE(ShowsPattern(A(), "call-a-sees-b.png", &first));

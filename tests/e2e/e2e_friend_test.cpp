@@ -67,8 +67,9 @@ class E2eFriend : public E2eTest {
 
 // The server's side and the client's handling of every answer are real; what the search
 // results, the request writer and the incoming request window would send is sent for them
-// on the client's own connection, since those windows are not built yet.
-TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheFramesOfTheMissingWindows) {
+// on the client's own connection, so that a fault shows whether it lies in the frames or in
+// the windows (E2eFriendWindows below).
+TEST_F(E2eFriend, AAddsBAndBAcceptsThroughTheFramesOfTheWindows) {
   ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
   ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
   ExpectStrangers();
@@ -167,16 +168,8 @@ TEST_F(E2eFriend, TheHandshakeGoesThroughTheMessageCentreAndItsWindows) {
 }
 
 // The same through the windows: the search results add B, A writes the request, B adds A
-// from the incoming request and accepts it. Skips, before any process starts, until those
-// windows are built.
-class E2eFriendWindows : public E2eFriend {
- protected:
-  std::string NotYetBuilt() const override {
-    for (const char* form : {"TntForm9", "TntForm6", "TntForm8"})
-      if (!BuiltForm(form)) return std::string("authorisation window not built (T") + form + ")";
-    return {};
-  }
-};
+// from the incoming request and accepts it.
+using E2eFriendWindows = E2eFriend;
 
 TEST_F(E2eFriendWindows, AAddsBAndBAcceptsThroughTheWindows) {
   ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));

@@ -11,11 +11,6 @@ namespace {
 
 class E2eHistory : public E2eMessageTest {
  protected:
-  std::string NotYetBuilt() const override {
-    if (!BuiltForm("TntForm20")) return "message manager not built";
-    return E2eMessageTest::NotYetBuilt();
-  }
-
   // B's contact menu on A's button among the strangers, then its chat history.
   ::testing::AssertionResult OpenHistoryOfA() {
     Value(B(), Cmd("click", {{"path", ContactButton(kA, "Header2")}}));

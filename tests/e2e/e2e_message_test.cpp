@@ -6,7 +6,6 @@
 
 namespace {
 
-// Each test skips until the send, palette and view windows are built (NotYetBuilt).
 using E2eMessage = E2eMessageTest;
 
 const QString kText = QStringLiteral("你好, 小红! Tolbrin ");

@@ -1,8 +1,11 @@
 // Remote desktop between two real clients, each on an X display of its own, in a call through
 // the stand-in: A has its send window to B open; B asks for A's screen and A agrees. B's
 // viewer shows A's send window as A draws it (within the palette's rounding); a click into
-// its editor and "abc" typed in the viewer land there; Alt+9 held on A's display closes B's
-// viewer; after the call neither the viewer nor A's sharing mark is left.
+// its editor and "abc" typed in the viewer land there; A's call window shows its sharing
+// mark; Alt+9 held on the keyboard of A's display closes B's viewer; after the call neither
+// the viewer nor A's sharing mark is left.
+#include <X11/keysym.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,8 +14,8 @@
 #include <cstdlib>
 
 #include "e2emessagefixture.h"
-#include "platform/media/inputinjector.h"
-#include "platform/media/virtualkeys.h"
+#include "support/screenshots.h"
+#include "support/userinput.h"
 
 namespace e2e_remote_test {
 
@@ -47,7 +50,6 @@ class E2eRemote : public E2eMessageTest {
     return name == "a" ? displayA_->Display() : displayB_->Display();
   }
   void SetUp() override {
-    if (!BuiltForm("TntForm35")) GTEST_SKIP() << "remote desktop viewer not built";
     displayA_ = std::make_unique<OwnDisplay>("800x600x24");
     displayB_ = std::make_unique<OwnDisplay>("1280x1024x24");
     ASSERT_FALSE(displayA_->Display().isEmpty() || displayB_->Display().isEmpty())
@@ -110,6 +112,10 @@ TEST_F(E2eRemote, BControlsAsScreenAndAltNineOnAEndsIt) {
   // B sees A's send window as A draws it.
   const QString shots = QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots";
   QDir().mkpath(shots);
+  // A's call window shows that its screen is shared.
+  Grab(A(), "TntForm25", shots + "/remote-a-call-window.png");
+  EXPECT_GE(DistinctColours(Grab(A(), "TntForm25/Image4", shots + "/remote-a-sharing-mark.png")), 3)
+      << "A's sharing mark shows no picture";
   const QRect window = Geometry(A(), SendWindow(kB));
   double likeness = 0;
   QElapsedTimer t;
@@ -127,22 +133,19 @@ TEST_F(E2eRemote, BControlsAsScreenAndAltNineOnAEndsIt) {
   const QRect editor = Geometry(A(), SendWindow(kB) + "/Editor");
   const QPoint target = window.topLeft() + editor.center();
   Value(B(), Cmd("click", {{"path", "TntForm35/Image1"}, {"x", target.x()}, {"y", target.y()}}));
-  QThread::msleep(500);
+  // The click has landed once A's editor has the focus.
+  ASSERT_TRUE(WaitFor(
+      A(), Cmd("property", {{"path", SendWindow(kB) + "/Editor"}, {"name", "focus"}}), {}, true));
   Value(B(), Cmd("type_text", {{"path", "TntForm35"}, {"text", "abc"}}));
   EXPECT_TRUE(WaitFor(A(), Cmd("text", {{"path", SendWindow(kB) + "/Editor"}}), {}, "abc"));
 
-  // Alt+9 held on A's own display: B's viewer closes, A's mark goes.
+  // Alt+9 held on the keyboard of A's own display: B's viewer closes, A's mark goes.
   {
-    const QByteArray before = qgetenv("DISPLAY");
-    qputenv("DISPLAY", displayA_->Display().toLatin1());
-    std::unique_ptr<media::InputInjector> keys = media::MakeX11InputInjector();
-    qputenv("DISPLAY", before);
-    ASSERT_TRUE(keys && keys->Available());
-    keys->Enable();
-    keys->Key(media::vk::Menu, 0x38, false, false);
-    keys->Key('9', 0x0a, false, false);
+    UserInput keys(displayA_->Display().toStdString());
+    ASSERT_TRUE(keys.Available());
+    keys.Key(XK_Alt_L, true);
+    keys.Key(XK_9, true);
     EXPECT_TRUE(WaitShown(B(), "TntForm35", false));
-    keys->Disable();
   }
   EXPECT_TRUE(WaitShown(A(), "TntForm25/Image4", false));
 

@@ -12,9 +12,6 @@ namespace {
 class E2eScreenshot : public E2eMessageTest {
  protected:
   bool UnderX() const override { return true; }
-  // The main windows' shot runs today; the message windows' shot checks for them itself.
-  std::string NotYetBuilt() const override { return {}; }
-
   // Grabs the window into the kept folder; checks that the picture is the window's size and
   // not of one colour.
   ::testing::AssertionResult Shot(ClientProcess& c, const QString& window, const QString& name) {
@@ -38,7 +35,6 @@ class E2eScreenshot : public E2eMessageTest {
 };
 
 TEST_F(E2eScreenshot, TheSendWindowWithStyledTextAndEmoticonsAndBsViewWindow) {
-  if (const std::string why = MissingWindows(); !why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
   ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
   ASSERT_TRUE(OpenSendWindow(A(), kB));

@@ -8,10 +8,6 @@ namespace {
 class E2eSearch : public E2eMessageTest {
  protected:
   bool StartAsFriends() const override { return false; }
-  std::string NotYetBuilt() const override {
-    if (!BuiltForm("TntForm9")) return "search results window not built";
-    return MissingWindows();
-  }
 
   // The grid's rows as the driver reads them: B's row, or the one empty row of an empty page;
   // the cursor stays on the first row.

@@ -1,13 +1,16 @@
 // A client the server refuses as too old upgrades itself: it fetches the description from the
-// product site by itself, asks, downloads the signed setup program, closes and starts it.
+// product site by itself, asks, downloads the setup program the description names, closes and
+// starts it. The site is published as a publisher would, with the publisher's tool: its key,
+// its signed description.
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <future>
 
 #include "e2efixture.h"
 #include "platform/win/fileregistry.h"
-#include "support/ed25519keys.h"
 #include "support/httpfixture.h"
 
 namespace {
@@ -16,8 +19,9 @@ namespace {
 // downloads.
 class SiteThread : public QThread {
  public:
-  SiteThread(QByteArray setup, QByteArray signature)
-      : setup_(std::move(setup)), signature_(std::move(signature)) {}
+  // `describe` makes the description once the site's address is known.
+  SiteThread(QByteArray setup, std::function<QByteArray(const QByteArray& url)> describe)
+      : setup_(std::move(setup)), describe_(std::move(describe)) {}
   ~SiteThread() override {
     quit();
     wait();
@@ -32,17 +36,15 @@ class SiteThread : public QThread {
   void run() override {
     HttpFixture web;
     const QByteArray base = web.base();
-    web.set("/upgrade.ini", 200,
-            "[version]\r\nversion=9.0\r\nbuild=0101\r\nsize=" + QByteArray::number(setup_.size()) +
-                "\r\nurl=" + base + "/download/setup\r\n");
+    web.set("/upgrade.ini", 200, describe_(base + "/download/setup"));
     web.set("/download/setup", 200, setup_);
-    web.set("/download/setup.sig", 200, signature_);
     base_.set_value(base);
     exec();
   }
 
  private:
-  QByteArray setup_, signature_;
+  QByteArray setup_;
+  std::function<QByteArray(const QByteArray&)> describe_;
   std::promise<QByteArray> base_;
 };
 
@@ -51,9 +53,28 @@ class E2eUpgrade : public E2eTest {
   void SetUp() override {
     marker_ = File("setup-ran");
     setup_ = "#!/bin/sh\necho \"$PWD\" > '" + marker_.toUtf8() + "'\n";
-    site_ = std::make_unique<SiteThread>(setup_, publisher_.sign(setup_));
+    // The publisher's key and, for the setup, the description the site serves.
+    publicKey_ = Sign({"new-key", File("publisher.pem")}).trimmed();
+    ASSERT_EQ(publicKey_.size(), 64) << publicKey_.constData();
+    QFile setupFile(File("published-setup"));
+    ASSERT_TRUE(setupFile.open(QIODevice::WriteOnly) && setupFile.write(setup_) == setup_.size());
+    setupFile.close();
+    site_ = std::make_unique<SiteThread>(setup_, [this](const QByteArray& url) {
+      return Sign({"describe", File("publisher.pem"), File("published-setup"), "9.0", "0101",
+                   QString::fromLatin1(url)});
+    });
     siteBase_ = site_->Start();
+    ASSERT_TRUE(siteBase_.startsWith("http://127.0.0.1:"));
     E2eTest::SetUp();
+  }
+  // What the publisher's tool printed; empty when it failed.
+  static QByteArray Sign(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(TOLBRIN_TOOLS_DIR "/tolbrin-sign-upgrade"), arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+      return {};
+    return tool.readAllStandardOutput();
   }
   QStringList StandinArguments() const override { return {"--min-version", "9.0"}; }
   QProcessEnvironment ClientEnvironment(const QString& name) const override {
@@ -66,10 +87,10 @@ class E2eUpgrade : public E2eTest {
     win::FileRegistry registry(root + "/registry");
     registry.openKey(win::RegRoot::CurrentUser, "\\Software\\Tolbrin", true);
     registry.writeString(win::RegRoot::CurrentUser, "\\Software\\Tolbrin", "UpgradeKey",
-                         QString::fromLatin1(publisher_.publicKeyHex()));
+                         QString::fromLatin1(publicKey_));
   }
 
-  TestSigningKey publisher_;
+  QByteArray publicKey_;
   QString marker_;
   QByteArray setup_;
   std::unique_ptr<SiteThread> site_;
@@ -98,7 +119,6 @@ TEST_F(E2eUpgrade, ARefusedClientFetchesVerifiesAndStartsTheNewSetup) {
   QFile setup(A().Root() + "/prog/setup");
   ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
   EXPECT_EQ(setup.readAll(), setup_);
-  EXPECT_FALSE(QFile::exists(A().Root() + "/prog/setup.sig"));
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ void E2eTest::SetUp() {
 #if !TOLBRIN_E2E_DRIVER
   GTEST_SKIP() << "tolbi is built without the test driver (CMake option TOLBRIN_TEST_DRIVER)";
 #endif
-  if (const std::string why = NotYetBuilt(); !why.empty()) GTEST_SKIP() << why;
   if (UnderX() && qEnvironmentVariableIsEmpty("DISPLAY"))
     GTEST_SKIP() << "no X server for the screenshots (run under xvfb-run)";
   const QString accounts = dir_.write("accounts.json", e2efixture::Accounts(StartAsFriends()));
@@ -92,11 +91,6 @@ void E2eTest::TearDown() {
     c->Kill();
   }
   if (server_) server_->stop();
-}
-
-bool E2eTest::BuiltForm(const char* name) {
-  const QStringList forms = QStringLiteral(TOLBRIN_E2E_FORMS).split(',', Qt::SkipEmptyParts);
-  return forms.contains(QString::fromLatin1(name));
 }
 
 QJsonValue E2eTest::Value(ClientProcess& c, const QJsonObject& command) {

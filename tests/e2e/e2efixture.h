@@ -2,9 +2,6 @@
 // Two real clients, A (10001, "tolbrin1") and B (10002, "tolbrin2"), against one stand-in
 // server on free loopback ports, each steered through its test driver. Every wait is bounded;
 // the processes are killed when the test ends.
-//
-// A scenario whose window is not in the client's sources yet skips with the reason, so that it
-// runs by itself once the window lands (BuiltForm).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -34,9 +31,6 @@ class E2eTest : public ::testing::Test {
   virtual bool UnderX() const { return false; }
   // The X display of client `name` ("a" or "b") when it has one of its own; empty: $DISPLAY.
   virtual QString ClientDisplay(const QString& name) const { return {}; }
-  // Why the test cannot run yet (a window it drives is not built), or empty: it then skips
-  // before any process starts.
-  virtual std::string NotYetBuilt() const { return {}; }
   // Arguments the stand-in server starts with, beyond its ports and accounts.
   virtual QStringList StandinArguments() const { return {}; }
   // Environment values of client `name` ("a" or "b"), and what is put into its folder `root`
@@ -51,9 +45,6 @@ class E2eTest : public ::testing::Test {
   ClientProcess& B() { return *b_; }
   StandinProcess& Server() { return *server_; }
   QString File(const QString& name) const { return dir_.file(name); }
-
-  // Whether the client's sources define the window class T<name> ("TntForm14").
-  static bool BuiltForm(const char* name);
 
   // The value of a command's answer; an error answer fails the test and gives null.
   static QJsonValue Value(ClientProcess& c, const QJsonObject& command);

@@ -16,13 +16,6 @@ QJsonArray Params(std::initializer_list<int> values) {
 
 }  // namespace e2emessagefixture
 
-std::string E2eMessageTest::MissingWindows() {
-  if (!BuiltForm("TntForm14")) return "send window not built";
-  if (!BuiltForm("TntForm15")) return "emoticon palette not built";
-  if (!BuiltForm("TntForm16")) return "view window not built";
-  return {};
-}
-
 ::testing::AssertionResult E2eMessageTest::OpenSendWindow(ClientProcess& c, int to) {
   const QJsonObject answer = c.Call(Cmd("double_click", {{"path", ContactButton(to)}}));
   if (!answer["ok"].toBool())

@@ -10,10 +10,6 @@
 
 class E2eMessageTest : public E2eTest {
  protected:
-  // Why the message windows cannot be driven yet ("send window not built"), or empty.
-  static std::string MissingWindows();
-  std::string NotYetBuilt() const override { return MissingWindows(); }
-
   static QString SendWindow(int to) { return QStringLiteral("TntForm14[contact=%1]").arg(to); }
   static QString ViewWindow(int from) { return QStringLiteral("TntForm16[contact=%1]").arg(from); }
 

@@ -10,19 +10,6 @@ if(TOLBRIN_TEST_DRIVER)
 else()
   target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_DRIVER=0)
 endif()
-# The window classes defined in the client's sources ("TntForm14,TntForm16,..."): a scenario
-# whose window is not among them skips until it lands. A new header re-runs this step.
-set(_e2e_forms "")
-file(GLOB_RECURSE _e2e_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/client/*.h)
-foreach(_h IN LISTS _e2e_headers)
-  file(STRINGS ${_h} _defs REGEX "^class T[A-Za-z]*Form[0-9]+( final)? *: *public")
-  foreach(_d IN LISTS _defs)
-    string(REGEX REPLACE "^class T([A-Za-z]*Form[0-9]+).*" "\\1" _f "${_d}")
-    list(APPEND _e2e_forms ${_f})
-  endforeach()
-endforeach()
-list(JOIN _e2e_forms "," _e2e_forms_text)
-target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_E2E_FORMS="${_e2e_forms_text}")
 # The clients play their event sounds, and the call scenario speaks into and records the
 # run's sound daemon: they take turns with the sound tests (tests/client/audio,
 # tests/platform/media), which would otherwise hear them.
@@ -31,9 +18,12 @@ set(TOLBRIN_TEST_PROPERTIES LABELS e2e TIMEOUT 300 RESOURCE_LOCK sound_daemon)
 # installed load and uninstall.
 add_dependencies(${TOLBRIN_TEST_TARGET} setup setuploader builddistributables load uninstall)
 target_compile_definitions(${TOLBRIN_TEST_TARGET} PRIVATE TOLBRIN_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools")
-# The upgrade scenario signs its setup program and puts the publisher key into the client's
-# registry before the client starts.
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win OpenSSL::Crypto)
+# The upgrade scenario publishes its setup program with the publisher's tool and puts the
+# publisher key into the client's registry before the client starts.
+add_dependencies(${TOLBRIN_TEST_TARGET} tolbrin-sign-upgrade)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_win)
 # The remote desktop scenario holds keys down on a client's own X display, as its user would.
-target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE platform_media)
+target_sources(${TOLBRIN_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/userinput.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+target_link_libraries(${TOLBRIN_TEST_TARGET} PRIVATE X11 Xi Xtst)

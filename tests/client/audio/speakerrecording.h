@@ -2,8 +2,10 @@
 // What the sound tests of a call's speech share: the recording of a sound input kept whole,
 // a file spoken into an output, and how much of the spoken file the recording holds.
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/media/wavedevices.h"
@@ -28,6 +30,13 @@ struct Recording {
       heard.insert(heard.end(), s.begin(), s.end());
     });
   }
+  // Opens the input and waits for its first block. A record stream may be ready well before
+  // the server hands it anything; what is played before that is never in the recording, and
+  // the speech would seem to arrive before it was spoken.
+  bool Begin(int ms = 10000) {
+    in->Open();
+    return QTest::qWaitFor([this] { return !heard.empty(); }, ms);
+  }
 };
 
 // `speech` played into output `device`; the output lives as long as the returned object.
@@ -44,6 +53,10 @@ inline std::unique_ptr<media::WaveOut> Speak(media::SoundSystem& sound, int devi
 struct Likeness {
   double median = -1, worst = -1, best = -1;
 };
+inline std::ostream& operator<<(std::ostream& os, const Likeness& l) {
+  return os << "median likeness " << l.median << " (worst " << l.worst << ", best " << l.best
+            << ")";
+}
 
 // Each 100 ms of `speech` (after the first, which the speech detector may cut) looked for on
 // its own anywhere after where it was spoken: the blocks of the path may have gaps between

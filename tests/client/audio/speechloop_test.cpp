@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <iostream>
 
 #include "client/audio/audioreceiver.h"
 #include "client/audio/audiosender.h"
@@ -59,7 +60,9 @@ TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
 
   // The recording of B's speakers.
   speakerrecording::Recording recording(sound, mic);
-  ASSERT_NO_THROW(recording.in->Open());
+  bool begun = false;
+  ASSERT_NO_THROW(begun = recording.Begin());
+  ASSERT_TRUE(begun) << "the recording of the speakers never began";
   ASSERT_NO_THROW(microphone->Open());
 
   // The file: 1.5 s of vowel sweep, spoken into the line.
@@ -81,7 +84,8 @@ TEST(SpeechLoop, OneSidesSpokenFileIsHeardAtTheOtherSidesSpeakers) {
   // Each 100 ms of the sweep is found in the recording, as alike as the codec leaves it.
   ASSERT_GT(recording.heard.size(), speech.size());
   const auto likeness = speakerrecording::HeardLikeness(speech, recording.heard);
-  EXPECT_GT(likeness.median, 0.7) << "worst " << likeness.worst << ", best " << likeness.best;
+  std::cerr << "the speakers heard the spoken file: " << likeness << "\n";
+  EXPECT_GT(likeness.median, 0.7) << likeness;
   EXPECT_GT(loop.packets, 0);
   ResetClientState();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <iostream>
 #include <memory>
 
 #include "platform/media/pulsesound.h"
@@ -53,7 +54,9 @@ TEST(TwoProcessSpeech, OneProcesssSpokenFileIsHeardAtTheOtherProcesssSpeakers) {
 
   // The recording of the hearing side's speakers.
   speakerrecording::Recording recording(sound, mic);
-  ASSERT_NO_THROW(recording.in->Open());
+  bool begun = false;
+  ASSERT_NO_THROW(begun = recording.Begin());
+  ASSERT_TRUE(begun) << "the recording of the speakers never began";
 
   // 1.5 s of vowel sweep, spoken into the line the speaking side's microphone hears; then
   // the recording goes on until the speech has had time to pass both processes.
@@ -70,7 +73,8 @@ TEST(TwoProcessSpeech, OneProcesssSpokenFileIsHeardAtTheOtherProcesssSpeakers) {
   // As in the one-process loop, each 100 ms of the sweep is in the recording.
   ASSERT_GT(recording.heard.size(), speech.size());
   const auto likeness = speakerrecording::HeardLikeness(speech, recording.heard);
-  EXPECT_GT(likeness.median, 0.7) << "worst " << likeness.worst << ", best " << likeness.best;
+  std::cerr << "the speakers heard the spoken file: " << likeness << "\n";
+  EXPECT_GT(likeness.median, 0.7) << likeness;
 }
 
 }  // namespace twoprocessspeech_test

@@ -9,7 +9,11 @@
 
 namespace holepunch_test {
 
-constexpr std::uint32_t kPublic = 0x0A00A8C0, kPrivate = 0x0500000A, kFrom = 0x0700A8C0;
+constexpr std::uint32_t kPublic = 0x0A00A8C0, kPrivate = 0x0500000A;
+// The other party's probes come from its public address, through a port its translation chose.
+constexpr std::uint32_t kFrom = kPublic;
+// Another host, which knows the token: the server hands it to every party of a call.
+constexpr std::uint32_t kStranger = 0x0700A8C0;
 
 class RecordingSide : public PunchSide {
  public:
@@ -95,13 +99,46 @@ TEST_F(HolePunchTest, OnlyExactlyTheOtherPartysTokenCounts) {
 
   EXPECT_TRUE(punch.Datagram(QByteArray("\x11\x22\x33\x44", 4), kFrom, 40123));
   EXPECT_TRUE(punch.Found());
-  EXPECT_EQ(side.steps, (QStringList{"remote 192.168.0.7:40123",
-                                     "trace Found Remote Address  192.168.0.7:40123", "timer1 off",
+  EXPECT_EQ(side.steps, (QStringList{"remote 192.168.0.10:40123",
+                                     "trace Found Remote Address  192.168.0.10:40123", "timer1 off",
                                      "item5 off", "item16 on", "trace foundFlag = true"}));
   // Once found, the next probe changes nothing.
   side.steps.clear();
   EXPECT_FALSE(punch.Datagram(QByteArray("\x11\x22\x33\x44", 4), kFrom, 1));
   EXPECT_TRUE(side.steps.isEmpty());
+}
+
+TEST_F(HolePunchTest, TheTokenCountsOnlyFromAnAddressTheServerGaveForTheParty) {
+  const struct {
+    const char* what;
+    std::uint32_t from;
+    std::uint16_t port;
+    bool found;
+  } cases[] = {
+      {"another host with the token", kStranger, 4000, false},
+      {"another host, from the party's own port", kStranger, 5, false},
+      {"the party's private address (one LAN)", kPrivate, 4000, true},
+      {"the party's public address, a port its translation chose", kPublic, 40999, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(false);
+    side.steps.clear();
+    EXPECT_EQ(punch.Datagram(QByteArray("\x11\x22\x33\x44", 4), c.from, c.port), c.found);
+    EXPECT_EQ(punch.Found(), c.found);
+    // Nothing of a stranger's probe reaches the call: no address, no timer, no host or dial.
+    EXPECT_EQ(side.steps.filter("remote").size(), c.found ? 1 : 0);
+    EXPECT_EQ(side.steps.contains("item16 on"), c.found);
+  }
+  // A stranger's probe first, the party's after it: the party's address is the one taken.
+  Start(true);
+  EXPECT_FALSE(punch.Datagram(QByteArray("\x11\x22\x33\x44", 4), kStranger, 4000));
+  side.steps.clear();
+  EXPECT_TRUE(punch.Datagram(QByteArray("\x11\x22\x33\x44", 4), kPublic, 40124));
+  EXPECT_EQ(side.steps.first(), "remote 192.168.0.10:40124");
+  for (int i = 0; i <= HolePunch::kHostTicks; ++i) punch.Item16();
+  EXPECT_TRUE(side.steps.contains("probe 2 a00a8c0:40124"));
+  EXPECT_FALSE(side.steps.filter("700a8c0").size());
 }
 
 TEST_F(HolePunchTest, KeepAliveTicksThenTheCalleeHostsAndTheCallerDials) {
@@ -118,7 +155,7 @@ TEST_F(HolePunchTest, KeepAliveTicksThenTheCalleeHostsAndTheCallerDials) {
     side.probes = 0;
     for (int i = 0; i < c.ticks; ++i) punch.Item16();
     EXPECT_EQ(side.probes, 2 * c.ticks);
-    EXPECT_EQ(side.steps.last(), "probe 2 700a8c0:40123");
+    EXPECT_EQ(side.steps.last(), "probe 2 a00a8c0:40123");
     side.steps.clear();
     punch.Item16();
     EXPECT_EQ(side.steps, (QStringList{QString("trace ") + (c.hostSide ? "Host" : "Dial"),

@@ -17,6 +17,8 @@
 #include "client/calls/udpregistration.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/roles/callcontrol.h"
+#include "client/seam/features.h"
+#include "client/seam/frametable.h"
 #include "client/seam/role.h"
 #include "client/session/connection.h"
 #include "client/session/session.h"
@@ -173,12 +175,20 @@ TEST_F(LoopbackCall, ATimeOutEndsTheSetUpAndALateAcceptanceStartsNothing) {
   EXPECT_EQ(noticeTexts(), QStringList{"L18"});
   EXPECT_EQ(TntForm1->Timer1->interval(), kSetupTimerMs);
 
-  Answer('y');
   // The server relays it (the callee's request was still open there); the client drops it.
-  for (int i = 0; i < 30; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
-  }
+  // The frame's arrival is watched for, so that the checks below follow its handling.
+  FrameTable& frames = Features().frames;
+  const FrameTable::Handler handler = frames.Get(FrameCallSignal);
+  ASSERT_TRUE(handler);
+  int handled = 0;
+  frames.Set(FrameCallSignal, [&](const FrameView& f) {
+    handler(f);
+    ++handled;
+  });
+  Answer('y');
+  const bool arrived = driveUntil([&] { return handled == 1; });
+  frames.Set(FrameCallSignal, handler);
+  ASSERT_TRUE(arrived) << "the late acceptance never reached the client";
   EXPECT_FALSE(Role<CallControl>::Get().CallSetupFlag());
   EXPECT_FALSE(TntForm1->timerItem(3)->Enabled());
   EXPECT_FALSE(PeerState.sessionOpen.load());

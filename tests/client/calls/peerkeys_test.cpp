@@ -6,6 +6,7 @@
 #include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
+#include "client/l10n/language.h"
 #include "client/seam/features.h"
 #include "platform/db/session.h"
 #include "support/tempdir.h"
@@ -26,6 +27,7 @@ class PeerKeysTest : public ::testing::Test {
   void TearDown() override {
     SetPeerKeyAsker(nullptr);
     SetPeerKeys(nullptr);
+    MessageTable.assign({});
     ResetClientState();
   }
   TestDir dir;
@@ -89,11 +91,17 @@ TEST_F(PeerKeysTest, AChangedKeyIsAdmittedOnlyWhenTheUserTrustsItAndIsThenKept) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetClientState();
+    QStringList lines;
+    for (int i = 0; i < 100; ++i) lines << QString();
+    lines[98] = QStringLiteral("%1: new %2, kept %3?");
+    MessageTable.assign(lines);
     SetPeerKeys(store.get());
     if (!c.kept.isEmpty()) ASSERT_TRUE(store->Keep(10001, 10002, c.kept));
     std::vector<QString> asked;
-    SetPeerKeyAsker([&](const QString& number) {
+    QString question;
+    SetPeerKeyAsker([&](const QString& number, const QString& text) {
       asked.push_back(number);
+      question = text;
       return c.answer == 1;
     });
     callstest::PostSink client{true};
@@ -114,6 +122,12 @@ TEST_F(PeerKeysTest, AChangedKeyIsAdmittedOnlyWhenTheUserTrustsItAndIsThenKept) 
       EXPECT_EQ(store->KeptKey(10001, 10002), c.keptAfter);
     }
     EXPECT_EQ(asked, c.answer < 0 ? std::vector<QString>{} : std::vector<QString>{"10002"});
+    if (c.answer >= 0) {
+      // Both keys are there to compare: the one shown now and the one kept.
+      EXPECT_TRUE(question.contains(PeerKeyFingerprint(otherId.publicKey))) << question;
+      EXPECT_TRUE(question.contains(PeerKeyFingerprint(stale))) << question;
+      EXPECT_NE(PeerKeyFingerprint(otherId.publicKey), PeerKeyFingerprint(stale));
+    }
     ClosePeerSession(true);
     ASSERT_TRUE(store->Keep(10001, 10002, QByteArray(32, 'x')));  // the next case sets its own
   }

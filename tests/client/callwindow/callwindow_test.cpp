@@ -30,6 +30,7 @@
 #include "client/video/videoplayer.h"
 #include "client/video/videostate.h"
 #include "platform/theme/ownerdrawmenus.h"
+#include "support/screenshots.h"
 
 namespace callwindow_test {
 
@@ -161,6 +162,36 @@ TEST_F(CallWindowTest, ButtonsReachTheirFeatures) {
   TntForm25->TntSpeedButton2->click();
   TntForm25->TntSpeedButton3->click();
   EXPECT_EQ(tools.offers, 1);
+  EXPECT_EQ(tools.remotes, 1);
+}
+
+TEST_F(CallWindowTest, TheSharingMarkShowsBesideItsKeyAndTheButtonUnderItStillClicks) {
+  RecordingTools tools;
+  tools.Set();
+  TTntForm25* w = TntForm25;
+  w->show();
+  const QRect mark = w->Image4->geometry();
+  const QImage hidden = w->grab().toImage().copy(mark);
+  w->Image4->show();
+  const QImage window = w->grab().toImage();
+  window.save(ScreenshotFolder() + "/callwindow-sharing-mark.png");
+  // The buttons' row, six times over, for the eye.
+  window.copy(QRect(330, 232, 167, 40))
+      .scaled(167 * 6, 40 * 6)
+      .save(ScreenshotFolder() + "/callwindow-sharing-mark-zoomed.png");
+  const QImage shown = window.copy(mark);
+  // A picture of its own where the mark is, with the key that ends the sharing beside it.
+  int changed = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) changed += shown.pixel(x, y) != hidden.pixel(x, y);
+  EXPECT_GE(changed, mark.width() * mark.height() / 3) << "see callwindow-sharing-mark.png";
+  EXPECT_GE(DistinctColours(w->Image4->grab().toImage()), 4);
+  EXPECT_TRUE(w->Label1->isVisible());
+  EXPECT_EQ(w->Label1->text(), QStringLiteral("ALT+9"));
+  // The remote-control button stops the sharing: a click where the mark covers it reaches it.
+  const QPoint covered = (mark & w->TntSpeedButton3->geometry()).center();
+  ASSERT_FALSE(covered.isNull());
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, covered);
   EXPECT_EQ(tools.remotes, 1);
 }
 

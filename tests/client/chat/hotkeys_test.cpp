@@ -11,6 +11,7 @@
 #include "client/frames/systemmessages.h"
 #include "client/messages/packedmessage.h"
 #include "client/roles/messagewindows.h"
+#include "client/roles/screensharing.h"
 #include "client/seam/features.h"
 #include "client/seam/role.h"
 
@@ -60,10 +61,37 @@ TEST_F(HotKeysTest, APressActsOnceHoweverLongItIsHeld) {
   ticks(2);
   EXPECT_EQ(messages, 3);
   QTest::keyRelease(&target, Qt::Key_Minus, Qt::AltModifier);
+  EXPECT_EQ(messages, 3);
+}
+
+// The shared screen's reading of the user's keyboards.
+class HeldKeys : public ScreenSharing {
+ public:
+  bool HotKeyHeld() override { return held; }
+  bool held = false;
+};
+
+TEST_F(HotKeysTest, AltNineStopsSharingFromTheUsersKeyboardsNotFromKeyEvents) {
+  HeldKeys keys;
+  Role<ScreenSharing>::Set(&keys);
+  // Key events may be the peer's, played on this display while the screen is shared.
+  QTest::keyPress(&target, Qt::Key_Alt);
   QTest::keyPress(&target, Qt::Key_9, Qt::AltModifier);
   ticks(3);
+  EXPECT_EQ(sharing, 0);
+  QTest::keyRelease(&target, Qt::Key_9, Qt::AltModifier);
+  QTest::keyRelease(&target, Qt::Key_Alt);
+  // Held on the user's keyboard: once per press, however long it is held.
+  keys.held = true;
+  ticks(5);
   EXPECT_EQ(sharing, 1);
-  EXPECT_EQ(messages, 3);
+  keys.held = false;
+  ticks(1);
+  keys.held = true;
+  ticks(1);
+  EXPECT_EQ(sharing, 2);
+  EXPECT_EQ(messages, 0);
+  Role<ScreenSharing>::Set(nullptr);
 }
 
 TEST_F(HotKeysTest, MWithoutAltOrAfterLeavingTheApplicationDoesNothing) {

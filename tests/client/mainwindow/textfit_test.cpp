@@ -1,14 +1,19 @@
 // Every text the windows a new user meets draw fits where it is drawn: the main window and
-// its menus, the login dialog, a send window and the call window with its menus, in the three
-// languages, with and without a skin. A text is measured with the font it is drawn in
-// against its widget's rectangle and the painter's clip; a text cut short to fit (ending in
-// "…") must have its whole value in the widget's tooltip. Where TOLBRIN_SCREENSHOT_DIR names
-// a folder, the main window and the call window are saved there in each language and skin.
+// its menus, the login dialog, a send window, the call window with its menus, the search
+// results with their headings, the authorisation request windows, the about box, the upgrade
+// window and the question boxes, in the three languages, with and without a skin. A text is
+// measured with the font it is drawn in against its widget's rectangle and the painter's
+// clip, and against the other controls of its window, none of which may cover it; a text cut
+// short to fit (ending in "…") must have its whole value in the widget's tooltip; every
+// control lies inside its window; a question box leaves its title room beside a window
+// manager's buttons. Where TOLBRIN_SCREENSHOT_DIR names a folder, the windows are saved there
+// in each language and skin.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 
@@ -17,9 +22,17 @@
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/skins.h"
+#include "client/search/resultswindow.h"
 #include "client/seam/features.h"
+#include "client/service/aboutwindow.h"
+#include "client/service/upgradewindow.h"
 #include "client/session/loginwindow.h"
+#include "client/social/authrequestwindow.h"
+#include "client/social/incomingrequestwindow.h"
+#include "client/social/systemmessagewindowset.h"
 #include "client/store/programfolder.h"
+#include "client/ui/noticecascade.h"
+#include "client/ui/questionbox.h"
 #include "drawntexts.h"
 #include "platform/win/fakeregistry.h"
 #include "programdata.h"
@@ -64,8 +77,24 @@ QString Describe(const QString& where, const QWidget* w, const DrawnText& t) {
       .arg(t.clip.height());
 }
 
+// The controls of `w`'s window that could cover a text of `w`: those shown that are neither
+// `w` nor one that holds it or that it holds.
+bool Covers(const QWidget* other, const QWidget* w) {
+  return other != w && other->isVisibleTo(w->window()) && !other->isAncestorOf(w) &&
+         !w->isAncestorOf(other) && !other->isWindow();
+}
+
 // What of `w`'s own drawing does not fit. Half a pixel of rounding is forgiven.
 void Check(const QString& where, QWidget* w, QStringList& faults) {
+  QWidget* window = w->window();
+  const QRect inWindow(w->mapTo(window, QPoint()), w->size());
+  if (w != window && !window->rect().contains(inWindow))
+    faults << where + QStringLiteral(" %1 at %2,%3 %4x%5 passes its window's edge")
+                          .arg(w->objectName())
+                          .arg(inWindow.x())
+                          .arg(inWindow.y())
+                          .arg(inWindow.width())
+                          .arg(inWindow.height());
   for (const DrawnText& t : TextsDrawnBy(w)) {
     const QRectF room = t.clip.adjusted(-0.5, -0.5, 0.5, 0.5);
     const bool fits = room.left() <= t.box.left() && t.box.right() <= room.right();
@@ -74,12 +103,38 @@ void Check(const QString& where, QWidget* w, QStringList& faults) {
     if (t.text.contains(u'…') && w->toolTip().isEmpty())
       faults << where + QStringLiteral(" %1 \"%2\" is cut short without a tooltip")
                             .arg(w->objectName(), t.text);
+    if (w == window) continue;
+    const QRectF drawn = t.box.intersected(t.clip).translated(inWindow.topLeft());
+    for (const QWidget* other : window->findChildren<QWidget*>()) {
+      if (!Covers(other, w)) continue;
+      const QRectF under(QRect(other->mapTo(window, QPoint()), other->size()));
+      const QRectF both = drawn.intersected(under);
+      if (both.width() > 1 && both.height() > 1)
+        faults << Describe(where, w, t) + QStringLiteral(" under ") + other->objectName();
+    }
   }
 }
 
 void CheckWindow(const QString& where, QWidget* window, QStringList& faults) {
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (w->isVisibleTo(window) && ShowsFixedText(w)) Check(where, w, faults);
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    // A heading row draws its titles on its viewport.
+    if (auto* heading = qobject_cast<QHeaderView*>(w)) Check(where, heading->viewport(), faults);
+    if (ShowsFixedText(w)) Check(where, w, faults);
+  }
+}
+
+// A question box's title is read in the title bar, beside a window manager's icon and three
+// buttons: the box leaves it the room.
+void CheckTitleRoom(const QString& where, TTntForm26* box, QStringList& faults) {
+  QFont bold = box->font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+  if (box->width() < title + 50 + NoticeCascade::kTitleBarButtons)
+    faults << where + QStringLiteral(" question \"%1\": %2 pixels for a title of %3")
+                          .arg(box->windowTitle())
+                          .arg(box->width())
+                          .arg(title);
 }
 
 // A menu as it pops up, and its sub-menus.
@@ -126,6 +181,11 @@ class TextFitTest : public ::testing::Test {
     SetSkinFileQuestion(nullptr);
     ResetClientState();
   }
+  static QByteArray Utf16(const char16_t* text) {
+    QByteArray bytes(reinterpret_cast<const char*>(text),
+                     static_cast<qsizetype>(std::char_traits<char16_t>::length(text) * 2));
+    return bytes.append(2, '\0');
+  }
   void Skin(const QString& rel) {
     if (rel.isEmpty()) {
       w->N52Click();
@@ -150,22 +210,48 @@ TEST_F(TextFitTest, EveryTextFitsInEachLanguageWithAndWithoutASkin) {
       const QString where = QStringLiteral("%1%2").arg(language.name, *skin ? " skinned" : "");
       TTntForm14* send = SendWindows().Find(10002);
       ASSERT_NE(send, nullptr);
+      // Windows made after the switch, as a user opens them in the language chosen.
+      SystemMessageWindowsImpl().ShowAuthRequestWindow(10002);
+      SystemMessageWindowsImpl().ShowSystemMessage(0, 10002, 46000, Utf16(u"Hello"));
+      auto results = std::make_unique<TTntForm9>();
+      auto about = std::make_unique<TTntForm34>();
+      about->TntStaticText1->setText(QStringLiteral("1.2.0.0"));
+      about->TntStaticText2->setText(QStringLiteral("0917"));
+      auto upgrade = std::make_unique<TTntForm28>();
+      upgrade->ShowVersions(QStringLiteral("1.2.0.0"), QStringLiteral("0917"),
+                            QStringLiteral("1.3.0.0"), QStringLiteral("1021"));
+      // The call question names the caller in its title, the file offer the file's size.
+      TTntForm26 call(MessageTable[46], MessageTable[0] + QStringLiteral(" 10001 小明"), 120);
+      TTntForm26 offer(QStringLiteral("notes.txt"), MessageTable[78] + QStringLiteral("4294967295"),
+                       120);
       const std::pair<const char*, QWidget*> windows[] = {
-          {"main", w}, {"login", TntForm11}, {"send", send}, {"call", TntForm25}};
+          {"main", w},
+          {"login", TntForm11},
+          {"send", send},
+          {"call", TntForm25},
+          {"results", results.get()},
+          {"request", AuthRequestWindows().Find(10002)},
+          {"incoming", IncomingRequestWindows().Find(10002)},
+          {"about", about.get()},
+          {"upgrade", upgrade.get()},
+          {"question", &call},
+          {"offer", &offer}};
       for (const auto& [name, window] : windows) {
-        window->ensurePolished();
+        ASSERT_NE(window, nullptr) << name;
+        // Laid out and sized as the user sees it; the login dialog as it opens, in the
+        // language it was made in.
+        if (window != TntForm11) window->show();
         CheckWindow(where + QLatin1Char(' ') + QLatin1String(name), window, faults);
         CheckMenusOf(where + QLatin1Char(' ') + QLatin1String(name), window, faults);
+        // Pictures of the windows for a look, where the run keeps them.
+        if (!qEnvironmentVariableIsEmpty("TOLBRIN_SCREENSHOT_DIR")) {
+          const QString file = QStringLiteral("%1-%2%3.png")
+                                   .arg(QLatin1String(name), QLatin1String(language.name),
+                                        QLatin1String(*skin ? "-skinned" : ""));
+          EXPECT_TRUE(window->grab().save(QDir(ScreenshotFolder()).filePath(file)));
+        }
       }
-      // Pictures of the two windows for a look, where the run keeps them.
-      if (!qEnvironmentVariableIsEmpty("TOLBRIN_SCREENSHOT_DIR")) {
-        const QString name = QString::fromLatin1(language.name) + (*skin ? "-skinned" : "");
-        TntForm25->show();
-        w->show();
-        EXPECT_TRUE(w->grab().save(QDir(ScreenshotFolder()).filePath("main-" + name + ".png")));
-        EXPECT_TRUE(
-            TntForm25->grab().save(QDir(ScreenshotFolder()).filePath("call-" + name + ".png")));
-      }
+      for (TTntForm26* box : {&call, &offer}) CheckTitleRoom(where, box, faults);
       // The status button in each presence it shows (online, invisible, away, connecting).
       for (int line : {90, 91, 92, 93}) {
         w->QvSpeedButton3->setText(MessageTable[line]);

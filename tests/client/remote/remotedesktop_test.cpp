@@ -158,8 +158,10 @@ TEST_F(RemoteDesktopTest, ARequestGetsNoWhenTheAskedSideCannotTakeIt) {
        }},
       {"already viewing",
        [](Side& s) {
+         s.desktop.RemoteControl();
          const QByteArray ry = RemoteAcceptCommand(640, 480);
          s.desktop.CommandReceived(ry.constData(), 6);
+         ASSERT_TRUE(s.desktop.Viewing());
          s.port.sent.clear();
        }},
   };
@@ -221,6 +223,60 @@ TEST_F(RemoteDesktopTest, AViewerOpensOnlyForAScreenItCanShow) {
   EXPECT_EQ(tiny.port.Commands(), std::vector<QByteArray>{"Rn"});
 }
 
+TEST_F(RemoteDesktopTest, AnAnswerNobodyAskedForOpensNothing) {
+  // "Ry" and "Rn" count only on the side whose own request waits for them; `arrive` hands
+  // both over at the case's moment.
+  using Arrive = std::function<void()>;
+  struct Case {
+    const char* what;
+    std::function<void(Side&, const Arrive&)> run;
+  } cases[] = {
+      {"idle", [](Side&, const Arrive& arrive) { arrive(); }},
+      {"asked, the question open",
+       [](Side& s, const Arrive& arrive) {
+         s.port.answer = [&] {
+           arrive();
+           return false;
+         };
+         s.desktop.CommandReceived("Rr", 2);
+       }},
+      {"sharing",
+       [](Side& s, const Arrive& arrive) {
+         s.port.answer = [] { return true; };
+         s.desktop.CommandReceived("Rr", 2);
+         arrive();
+       }},
+      {"the request answered already",
+       [](Side& s, const Arrive& arrive) {
+         s.desktop.RemoteControl();
+         s.desktop.CommandReceived("Rn", 2);
+         arrive();
+       }},
+  };
+  const QByteArray ry = RemoteAcceptCommand(640, 480);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Side s;
+    int arrived = 0;
+    c.run(s, [&] {
+      ++arrived;
+      const bool sharing = s.desktop.Sharing();
+      const bool button = s.port.buttonEnabled;
+      const std::size_t sent = s.port.sent.size();
+      const std::vector<int> notices = s.port.notices;
+      s.desktop.CommandReceived(ry.constData(), 6);
+      s.desktop.CommandReceived("Rn", 2);
+      EXPECT_FALSE(s.desktop.Viewing());
+      EXPECT_FALSE(s.port.viewerOpen);
+      EXPECT_EQ(s.desktop.Sharing(), sharing);
+      EXPECT_EQ(s.port.buttonEnabled, button);
+      EXPECT_EQ(s.port.sent.size(), sent);
+      EXPECT_EQ(s.port.notices, notices);
+    });
+    EXPECT_EQ(arrived, 1);
+  }
+}
+
 TEST_F(RemoteDesktopTest, CommandsOfAnyOtherLengthAreNoCommands) {
   Side a, b;
   Share(a, b);
@@ -274,6 +330,26 @@ TEST_F(RemoteDesktopTest, TheSharerPlaysEachMouseMessage) {
   right.desktop.InjectMouseEvent(10, 20, RemoteMouseMove);
   right.desktop.InjectMouseEvent(-3, 9999, RemoteMouseMove);
   EXPECT_EQ(right.injector->Events(), (Events{"move 1930 20", "move 1920 239"}));
+}
+
+TEST_F(RemoteDesktopTest, WhileTheUserMovesTheirOwnPointerThePeersWaits) {
+  Side a, b;
+  Share(a, b);
+  a.desktop.InjectMouseEvent(1, 1, RemoteLeftDown);
+  a.injector->ClearEvents();
+  a.injector->userPointer = true;
+  for (std::uint32_t m : {RemoteMouseMove, RemoteLeftDown, RemoteRightDown, RemoteRightUp,
+                          RemoteLeftDoubleClick, RemoteLeftUp}) {
+    const QByteArray c = Mouse(m, 10, 20);
+    a.desktop.CommandReceived(c.constData(), 14);
+  }
+  // Only the release of what the peer held before goes through.
+  EXPECT_EQ(a.injector->Events(), Events{"up 1"});
+  a.injector->userPointer = false;
+  a.injector->ClearEvents();
+  const QByteArray move = Mouse(RemoteMouseMove, 10, 20);
+  a.desktop.CommandReceived(move.constData(), 14);
+  EXPECT_EQ(a.injector->Events(), Events{"move 10 20"});
 }
 
 TEST_F(RemoteDesktopTest, InputIsPlayedOnlyWhileSharingAndWhatIsHeldGoesUpAtTheStop) {
@@ -371,6 +447,15 @@ TEST_F(RemoteDesktopTest, TheButtonStopsEitherSideAndTellsThePeer) {
   EXPECT_EQ(b.port.Commands().back(), "Rd");
   Deliver(b, a);
   EXPECT_FALSE(a.desktop.Sharing());
+  // The sharing side's button stops its sharing, and its mark goes.
+  Share(a, b);
+  ASSERT_TRUE(a.desktop.Sharing() && a.port.sharingMark);
+  a.desktop.RemoteControl();
+  EXPECT_FALSE(a.desktop.Sharing());
+  EXPECT_FALSE(a.port.sharingMark);
+  EXPECT_EQ(a.port.Commands().back(), "Rd");
+  Deliver(a, b);
+  EXPECT_FALSE(b.desktop.Viewing());
   // With one player in the session the button does nothing.
   Side c;
   c.port.players = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 #include "client/remote/viewerkeys.h"
@@ -27,35 +28,95 @@ struct Viewer {
   bool inCall = true;
 };
 
+std::vector<std::uint32_t> Messages(const Viewer& v) {
+  std::vector<std::uint32_t> out;
+  for (const auto& [m, p] : v.mouse) out.push_back(m);
+  return out;
+}
+
+const std::vector<std::uint32_t> kTwoClicks{RemoteLeftDown, RemoteLeftUp, RemoteLeftDown,
+                                            RemoteLeftUp};
+
 TEST(RemoteViewer, ADoubleClickReachesThePeerAsTwoClicks) {
+  // What the widget is given of a double click: Qt's own delivery, and two sequences of
+  // events handed to it directly (the second press replaced by the double-click event, and
+  // a second press before it).
+  using T = QEvent::Type;
+  const std::vector<T> handed[] = {
+      {T::MouseButtonPress, T::MouseButtonRelease, T::MouseButtonDblClick, T::MouseButtonRelease},
+      {T::MouseButtonPress, T::MouseButtonRelease, T::MouseButtonPress, T::MouseButtonDblClick,
+       T::MouseButtonRelease},
+  };
+  const QPoint at(30, 40);
+  {
+    Viewer v;
+    v.form.show();
+    ASSERT_TRUE(v.form.windowHandle());
+    QTest::mouseDClick(v.form.windowHandle(), Qt::LeftButton, {},
+                       v.form.Image1->mapTo(&v.form, at));
+    EXPECT_EQ(Messages(v), kTwoClicks) << "through the window";
+  }
+  for (const std::vector<T>& events : handed) {
+    Viewer v;
+    v.form.show();
+    for (T t : events) {
+      QMouseEvent e(t, QPointF(at), v.form.Image1->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    t == T::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+      QApplication::sendEvent(v.form.Image1, &e);
+    }
+    EXPECT_EQ(Messages(v), kTwoClicks) << events.size() << " events";
+    for (const auto& [m, p] : v.mouse) EXPECT_EQ(p, at * v.form.devicePixelRatioF());
+  }
   Viewer v;
   v.form.show();
-  const QPoint at(30, 40);
-  // What a widget gets of a double click: the second press comes before the double click.
-  for (QEvent::Type t :
-       {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(t, QPointF(at), v.form.Image1->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                  t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-    QApplication::sendEvent(v.form.Image1, &e);
-  }
-  std::vector<std::uint32_t> messages;
-  for (const auto& [m, p] : v.mouse) {
-    messages.push_back(m);
-    EXPECT_EQ(p, at);
-  }
-  EXPECT_EQ(messages, (std::vector<std::uint32_t>{RemoteLeftDown, RemoteLeftUp, RemoteLeftDown,
-                                                  RemoteLeftUp}));
-  v.mouse.clear();
   QTest::mouseClick(v.form.Image1, Qt::RightButton, {}, at);
-  ASSERT_EQ(v.mouse.size(), 2u);
-  EXPECT_EQ(v.mouse[0].first, RemoteRightDown);
-  EXPECT_EQ(v.mouse[1].first, RemoteRightUp);
+  EXPECT_EQ(Messages(v), (std::vector<std::uint32_t>{RemoteRightDown, RemoteRightUp}));
   // Outside a call nothing is sent.
   v.inCall = false;
   v.mouse.clear();
-  QTest::mouseClick(v.form.Image1, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(v.form.windowHandle(), Qt::LeftButton, {}, at);
   EXPECT_TRUE(v.mouse.empty());
+}
+
+// A click and a double click through the window land on the sharer's pixel under them, and the
+// picture is shown one of its pixels to one of the display's: at the display scale this
+// process runs at. Run by itself at scale 2 by the test after it.
+TEST(RemoteViewerScale, AClickLandsOnTheSharersPixelUnderIt) {
+  Viewer v;
+  v.form.show();
+  ASSERT_TRUE(v.form.windowHandle());
+  const qreal scale = v.form.devicePixelRatioF();
+  if (const QByteArray wanted = qgetenv("TOLBRIN_VIEWER_SCALE"); !wanted.isEmpty())
+    ASSERT_EQ(scale, wanted.toDouble()) << "the display scale the run asked for";
+  // The 200 x 100 pixels of the peer take 200 x 100 pixels of the display.
+  EXPECT_EQ(v.form.Image1->size() * scale, QSize(200, 100));
+  const QPoint at(30, 40);
+  QTest::mouseClick(v.form.windowHandle(), Qt::LeftButton, {}, v.form.Image1->mapTo(&v.form, at));
+  QTest::mouseDClick(v.form.windowHandle(), Qt::LeftButton, {},
+                     v.form.Image1->mapTo(&v.form, at + QPoint(10, 5)));
+  const QPoint pixel(qRound(30 * scale), qRound(40 * scale));
+  const QPoint second(qRound(40 * scale), qRound(45 * scale));
+  ASSERT_EQ(v.mouse.size(), 6u);
+  for (std::size_t i = 0; i < v.mouse.size(); ++i)
+    EXPECT_EQ(v.mouse[i].second, i < 2 ? pixel : second) << i;
+}
+
+TEST(RemoteViewerScale, AtDisplayScaleTwo) {
+  // The scale is the process's from its start: the case above runs again in a process of its
+  // own at scale 2.
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+  env.insert(QStringLiteral("TOLBRIN_VIEWER_SCALE"), QStringLiteral("2"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--gtest_filter=RemoteViewerScale.AClickLandsOnTheSharersPixelUnderIt")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QByteArray out = run.readAll();
+  EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 TEST(RemoteViewer, KeysGoToThePeerAndHeldOnesAreReleasedWhenTheViewerLosesTheFocus) {

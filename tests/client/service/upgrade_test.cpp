@@ -1,11 +1,15 @@
-// The online upgrade against a web server of the test's own: the description, the question,
-// the signed setup program, and how every end leaves the upgrade item, the files and the
-// launcher.
+// The online upgrade against a web server of the test's own: the signed description, the
+// question, the setup program it describes, and how every end leaves the upgrade item, the
+// files and the launcher. The attacks are those of whoever serves the site or sits on its
+// plain-HTTP road: a forged or edited description, an old release's genuine files offered as a
+// new one, a setup longer than announced, another publisher's key.
 #include "client/roles/upgrade.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -25,6 +29,8 @@
 #include "client/store/versioninfo.h"
 #include "client/ui/notices.h"
 #include "client/ui/questionbox.h"
+#include "platform/net/detachedsignature.h"
+#include "platform/net/httpdownload.h"
 #include "platform/win/fakeregistry.h"
 #include "platform/win/registry.h"
 #include "support/ed25519keys.h"
@@ -36,6 +42,22 @@ namespace upgrade_test {
 enum class Reply { Yes, No, TimeOut };
 
 const QByteArray kSetup = "#!/bin/sh\necho new version > setup-ran\n" + QByteArray(70000, '#');
+// An earlier release's setup program, once published and signed as genuinely as the new one.
+const QByteArray kOldSetup = "#!/bin/sh\necho old version > setup-ran\n" + QByteArray(60000, '-');
+
+// A description as the publisher writes it, before its signature.
+QByteArray DescriptionText(const QString& version, const QString& build, const QByteArray& url,
+                           const QByteArray& size, const QByteArray& setup) {
+  return "[version]\r\nversion=" + version.toUtf8() + "\r\nbuild=" + build.toUtf8() +
+         "\r\nsize=" + size + "\r\nurl=" + url +
+         "\r\nsha256=" + QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() +
+         "\r\n";
+}
+// The text with `key`'s signature as its last line.
+QByteArray Signed(const TestSigningKey& key, const QByteArray& text) {
+  return text + net::kSignatureLine +
+         key.sign(net::SignedTextMessage(net::kUpgradeContext, text)).toHex() + "\r\n";
+}
 
 class UpgradeTest : public ::testing::Test {
  protected:
@@ -91,11 +113,18 @@ class UpgradeTest : public ::testing::Test {
     win::registry().writeString(win::RegRoot::CurrentUser, ProductKey::kPath,
                                 QStringLiteral("UpgradeKey"), QString::fromLatin1(hex));
   }
+  // The publisher's description of kSetup (or `setup`) on the site.
   void Describe(const QString& version, const QString& build, const QByteArray& url,
-                const QByteArray& size = QByteArray::number(kSetup.size())) {
+                const QByteArray& size = QByteArray::number(kSetup.size()),
+                const QByteArray& setup = kSetup) {
     web.set("/upgrade.ini", 200,
-            "[version]\r\nversion=" + version.toUtf8() + "\r\nbuild=" + build.toUtf8() +
-                "\r\nsize=" + size + "\r\nurl=" + url + "\r\n");
+            Signed(publisher, DescriptionText(version, build, url, size, setup)));
+  }
+  // What the upgrade left in the program folder besides the description.
+  QStringList Leftovers() const {
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(QStringLiteral("upgrade.ini"));
+    return names;
   }
   // Starts the check from the menu and waits until it ends: the upgrade item is enabled
   // again, or a setup was started.
@@ -186,6 +215,23 @@ TEST(UpgradeDescription, OutsideValuesAreReadWithinTheirLimits) {
     i.url = QString::fromLatin1(url);
     EXPECT_FALSE(SetupAddress(i)) << url;
   }
+  const QByteArray hash = QCryptographicHash::hash("x", QCryptographicHash::Sha256);
+  const struct {
+    QByteArray line;
+    QByteArray sha256;
+  } hashes[] = {
+      {"sha256=" + hash.toHex(), hash},
+      {"SHA256 = " + hash.toHex().toUpper(), hash},
+      {"sha256=" + hash.toHex().left(63), {}},
+      {"sha256=" + hash.toHex() + "0", {}},
+      {"sha256=" + hash.toHex().left(62) + "zz", {}},
+      {"sha256=", {}},
+  };
+  for (const auto& h : hashes) {
+    const QString f =
+        dir.write(QStringLiteral("h.ini"), "[version]\nversion=1.0\n" + h.line + "\n");
+    EXPECT_EQ(ReadUpgradeInfo(f).sha256, h.sha256) << h.line.constData();
+  }
 }
 
 TEST_F(UpgradeTest, NoNewerVersionAsksNothing) {
@@ -235,42 +281,147 @@ TEST_F(UpgradeTest, ANewerVersionIsAskedForAndNoOrSilenceEndsIt) {
   EXPECT_TRUE(launched.isEmpty());
 }
 
-TEST_F(UpgradeTest, OnlyAProperlySignedSetupStarts) {
-  QByteArray flipped = kSetup;
-  flipped[10] = static_cast<char>(flipped[10] ^ 1);
+// A description the publisher did not sign as it stands asks nothing and fetches nothing.
+TEST_F(UpgradeTest, OnlyThePublishersOwnDescriptionIsOffered) {
+  const QByteArray url = web.base() + "/setup";
+  const QByteArray size = QByteArray::number(kSetup.size());
+  const QByteArray text =
+      DescriptionText(QStringLiteral("9.0"), QStringLiteral("0101"), url, size, kSetup);
+  const QByteArray good = Signed(publisher, text);
+  // The earlier release's genuine description, and the same with its version raised.
+  const QByteArray old =
+      Signed(publisher, DescriptionText(QStringLiteral("0.1"), QStringLiteral("0101"), url,
+                                        QByteArray::number(kOldSetup.size()), kOldSetup));
+  QByteArray raisedOld = old;
+  raisedOld.replace("version=0.1", "version=9.0");
+  QByteArray flippedSignature = good;
+  const qsizetype hexAt = flippedSignature.indexOf(net::kSignatureLine) + 10;
+  flippedSignature[hexAt] = flippedSignature[hexAt] == '0' ? '1' : '0';
+  QByteArray otherSetup = good;
+  otherSetup.replace(QCryptographicHash::hash(kSetup, QCryptographicHash::Sha256).toHex(),
+                     QCryptographicHash::hash(kOldSetup, QCryptographicHash::Sha256).toHex());
+  QByteArray noHash = text;
+  noHash.replace(noHash.indexOf("sha256="), 71, "");
+  QByteArray badHash = text;
+  badHash.replace("sha256=", "sha256=0");
   const TestSigningKey other;
+  // The same text signed as a file is, without the description's context.
+  const QByteArray withoutContext =
+      text + net::kSignatureLine + publisher.sign(text).toHex() + "\r\n";
   const struct {
     const char* name;
-    QByteArray servedSetup;
-    std::optional<QByteArray> signature;  // nullopt: no signature file (404)
-    int setupStatus;
-    QByteArray key;
+    QByteArray served;
+    QByteArray key;  // the client's setting
   } cases[] = {
-      {"another key's signature", kSetup, other.sign(kSetup), 200, publisher.publicKeyHex()},
-      {"a flipped byte", flipped, publisher.sign(kSetup), 200, publisher.publicKeyHex()},
-      {"no signature", kSetup, std::nullopt, 200, publisher.publicKeyHex()},
-      {"an empty setup", QByteArray(), publisher.sign(QByteArray()), 200, publisher.publicKeyHex()},
-      {"the setup missing", kSetup, publisher.sign(kSetup), 404, publisher.publicKeyHex()},
-      {"no publisher key", kSetup, publisher.sign(kSetup), 200, QByteArray()},
+      {"no signature", text, publisher.publicKeyHex()},
+      {"an old description raised to 9.0", raisedOld, publisher.publicKeyHex()},
+      {"another setup's hash", otherSetup, publisher.publicKeyHex()},
+      {"a flipped signature digit", flippedSignature, publisher.publicKeyHex()},
+      {"a line after the signature", good + "[version]\r\nversion=9.9\r\n",
+       publisher.publicKeyHex()},
+      {"a line before it", "[version]\r\nurl=http://127.0.0.1:9/x\r\n" + good,
+       publisher.publicKeyHex()},
+      {"a version line added",
+       good.left(good.indexOf(net::kSignatureLine)) + "version=9.9\r\n" +
+           good.mid(good.indexOf(net::kSignatureLine)),
+       publisher.publicKeyHex()},
+      {"signed without the hash", Signed(publisher, noHash), publisher.publicKeyHex()},
+      {"signed with a malformed hash", Signed(publisher, badHash), publisher.publicKeyHex()},
+      {"signed as a file is", withoutContext, publisher.publicKeyHex()},
+      {"another publisher's key", Signed(other, text), publisher.publicKeyHex()},
+      {"signed, but the client holds another key", good, other.publicKeyHex()},
+      {"signed, but the client holds no key", good, QByteArray()},
+      {"more than a description can be", good + QByteArray(kUpgradeInfoLimit, ';'),
+       publisher.publicKeyHex()},
   };
+  web.set("/setup", 200, kSetup);
   for (const auto& c : cases) {
     for (TTntForm22* n : OpenNotices()) delete n;
     asked = 0;
     SetKey(c.key);
-    Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup");
-    web.set("/setup", c.setupStatus, c.servedSetup);
-    if (c.signature)
-      web.set("/setup.sig", 200, *c.signature);
-    else
-      web.set("/setup.sig", 404, "none");
+    web.set("/upgrade.ini", 200, c.served);
+    ASSERT_TRUE(RunCheck()) << c.name;
+    EXPECT_EQ(asked, 0) << c.name;
+    EXPECT_EQ(Lines(), QList<int>{75}) << c.name;
+    EXPECT_TRUE(main->N46->isEnabled()) << c.name;
+    EXPECT_EQ(web.requestsFor("/setup"), 0) << c.name;
+    EXPECT_FALSE(TntForm28 && TntForm28->isVisible()) << c.name;
+  }
+  // The good one, under the right key, is offered.
+  SetKey(publisher.publicKeyHex());
+  reply = Reply::No;
+  web.set("/upgrade.ini", 200, good);
+  ASSERT_TRUE(RunCheck());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(launched.isEmpty());
+}
+
+// The genuine description of the new release, but other bytes at its address: an older release's
+// setup (genuinely published once), an edited one, a short or empty one. Nothing of them runs or
+// stays.
+TEST_F(UpgradeTest, OnlyTheDescribedSetupStarts) {
+  QByteArray flipped = kSetup;
+  flipped[10] = static_cast<char>(flipped[10] ^ 1);
+  const struct {
+    const char* name;
+    QByteArray served;
+    int status;
+    QByteArray size;  // announced
+  } cases[] = {
+      {"the old release's setup", kOldSetup, 200, QByteArray::number(kSetup.size())},
+      {"the old setup where its own size is announced", kOldSetup, 200,
+       QByteArray::number(kOldSetup.size())},
+      {"a flipped byte", flipped, 200, QByteArray::number(kSetup.size())},
+      {"one byte short", kSetup.chopped(1), 200, QByteArray::number(kSetup.size())},
+      {"an empty setup", QByteArray(), 200, QByteArray::number(kSetup.size())},
+      {"the setup missing", kSetup, 404, QByteArray::number(kSetup.size())},
+  };
+  for (const auto& c : cases) {
+    for (TTntForm22* n : OpenNotices()) delete n;
+    asked = 0;
+    Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup", c.size);
+    web.set("/setup", c.status, c.served);
     ASSERT_TRUE(RunCheck()) << c.name;
     EXPECT_EQ(asked, 1) << c.name;
     EXPECT_EQ(Lines(), QList<int>{75}) << c.name;
     EXPECT_TRUE(main->N46->isEnabled()) << c.name;
-    EXPECT_FALSE(QFile::exists(TForm2::SetupFile())) << c.name;
-    EXPECT_FALSE(QFile::exists(TForm2::SignatureFile())) << c.name;
+    EXPECT_EQ(Leftovers(), QStringList()) << c.name;
     EXPECT_FALSE(TntForm28 && TntForm28->isVisible()) << c.name;
     EXPECT_FALSE(Quitting.load()) << c.name;
+  }
+  EXPECT_TRUE(launched.isEmpty());
+}
+
+// A server that sends more than announced is cut off at the announced size, while it still
+// sends (the answer never ends by itself here), and nothing of it stays on disk.
+TEST_F(UpgradeTest, ASetupLongerThanAnnouncedIsStoppedAndRemoved) {
+  const QByteArray longSetup = kSetup + QByteArray(8 * 1024 * 1024, 'x');
+  const struct {
+    const char* name;
+    qint64 announced;
+    QByteArray setup;  // what the description names
+  } cases[] = {
+      {"1000 bytes announced", 1000, kSetup},
+      {"the exact size of the real setup", kSetup.size(), kSetup},
+      {"nothing announced", 0, kSetup},
+  };
+  for (const auto& c : cases) {
+    for (TTntForm22* n : OpenNotices()) delete n;
+    Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup",
+             QByteArray::number(c.announced), c.setup);
+    // The full length in the head; the body stalls only after 8 MB more than the setup.
+    web.set("/setup", HttpFixture::Answer{200, longSetup + "tail", longSetup.size()});
+    qint64 most = 0;
+    const QMetaObject::Connection seen =
+        QObject::connect(service->HTTPGet2, &net::HttpDownload::progress,
+                         [&most](qint64 n) { most = qMax(most, n); });
+    ASSERT_TRUE(RunCheck()) << c.name;
+    QObject::disconnect(seen);
+    EXPECT_LE(most, c.announced) << c.name;
+    EXPECT_EQ(Lines(), QList<int>{75}) << c.name;
+    EXPECT_EQ(Leftovers(), QStringList()) << c.name;
+    EXPECT_FALSE(service->HTTPGet2->running()) << c.name;
+    EXPECT_TRUE(main->N46->isEnabled()) << c.name;
   }
   EXPECT_TRUE(launched.isEmpty());
 }
@@ -289,7 +440,6 @@ TEST_F(UpgradeTest, AnAddressOffTheWebIsNeverFetched) {
 TEST_F(UpgradeTest, AVerifiedSetupStartsAsTheProgramCloses) {
   Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/files/setup");
   web.set("/files/setup", 200, kSetup);
-  web.set("/files/setup.sig", 200, publisher.sign(kSetup));
   ASSERT_TRUE(RunCheck());
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(launched, QStringList{TForm2::SetupFile()});
@@ -300,7 +450,7 @@ TEST_F(UpgradeTest, AVerifiedSetupStartsAsTheProgramCloses) {
   EXPECT_TRUE(Quitting.load());
   EXPECT_EQ(dir.read(QStringLiteral("setup")), kSetup);
   EXPECT_TRUE(QFile::permissions(TForm2::SetupFile()).testFlag(QFile::ExeOwner));
-  EXPECT_FALSE(QFile::exists(TForm2::SignatureFile()));
+  EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("setup")});
   EXPECT_FALSE(TntForm28 && TntForm28->isVisible());
   // What the request said about itself.
   ASSERT_FALSE(web.requests().isEmpty());
@@ -318,7 +468,6 @@ TEST_F(UpgradeTest, TheSetupWaitsForAClosePutOffByACall) {
   Role<CallControl>::Set(&call);
   Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup");
   web.set("/setup", 200, kSetup);
-  web.set("/setup.sig", 200, publisher.sign(kSetup));
   main->N46Click();
   ASSERT_TRUE(QTest::qWaitFor([this] { return Quitting.load(); }, 15000));
   QCoreApplication::processEvents();
@@ -333,7 +482,6 @@ TEST_F(UpgradeTest, TheSetupWaitsForAClosePutOffByACall) {
 TEST_F(UpgradeTest, ClosingTheProgressWindowGivesTheDownloadUp) {
   Describe(QStringLiteral("1.10"), QStringLiteral("0101"), web.base() + "/setup");
   web.set("/setup", HttpFixture::Answer{200, kSetup, 2000});
-  web.set("/setup.sig", 200, publisher.sign(kSetup));
   main->N46Click();
   ASSERT_TRUE(QTest::qWaitFor([] { return TntForm28 && TntForm28->Position() > 0; }, 15000));
   EXPECT_TRUE(TntForm28->isVisible());
@@ -349,7 +497,7 @@ TEST_F(UpgradeTest, ClosingTheProgressWindowGivesTheDownloadUp) {
   EXPECT_TRUE(Lines().isEmpty());
   QCoreApplication::processEvents();
   EXPECT_TRUE(launched.isEmpty());
-  EXPECT_EQ(web.requestsFor("/setup.sig"), 0);
+  EXPECT_EQ(Leftovers(), QStringList());
 }
 
 TEST_F(UpgradeTest, TheProgressWindowStartsAtZeroOfTheAnnouncedSize) {

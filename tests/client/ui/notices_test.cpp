@@ -58,7 +58,7 @@ TEST(NoticeCascade, PlacesOnAGivenScreen) {
 TEST(NoticeCascade, Widths) {
   EXPECT_EQ(NoticeCascade::NoticeWidth(200, 40), 230);
   EXPECT_EQ(NoticeCascade::NoticeWidth(20, 200), 270);  // long title, short text
-  EXPECT_EQ(NoticeCascade::QuestionWidth(20, 200), 250);
+  EXPECT_EQ(NoticeCascade::QuestionWidth(20, 200), 250 + NoticeCascade::kTitleBarButtons);
   EXPECT_EQ(NoticeCascade::QuestionWidth(300, 10), 330);
 }
 

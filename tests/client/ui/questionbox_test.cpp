@@ -9,6 +9,8 @@
 #include <functional>
 #include <new>
 
+#include "client/ui/noticecascade.h"
+
 namespace {
 
 // Runs `step` once the box's nested loop is running.
@@ -91,20 +93,22 @@ TEST(QuestionBox, InnerBoxReturnsFirstAndOuterTimesOutMeanwhile) {
 TEST(QuestionBox, LayoutFollowsItsLabels) {
   TTntForm26 box("a question", "a title that is much longer than the question", 10);
   const int w = box.width();
-  EXPECT_EQ(w, box.TntLabel2->width() + 50);
+  EXPECT_EQ(w, box.TntLabel2->width() + 50 + NoticeCascade::kTitleBarButtons);
   EXPECT_EQ(box.SpeedButton1->x(), w / 2 - 48);
   EXPECT_EQ(box.SpeedButton2->x(), w / 2 + 8);
   EXPECT_EQ(box.SpeedButton1->size(), QSize(33, 22));
   EXPECT_FALSE(box.TntLabel2->isVisibleTo(&box));
   EXPECT_EQ(box.TntLabel1->textFormat(), Qt::PlainText);
   EXPECT_EQ(box.windowTitle(), "a title that is much longer than the question");
-  // The title bar's bold text fits beside its buttons (the call question's title names the
-  // caller's number and nickname).
+  // The title bar's bold text fits beside a window manager's icon and three buttons (the call
+  // question's title names the caller's number and nickname, the file offer's the size).
   QFont bold = box.font();
   bold.setBold(true);
-  for (const char* title : {"Notice 10001 小明", "来电通知 10001 小明小明小明"}) {
+  for (const char* title :
+       {"Notice 10001 小明", "来电通知 10001 小明小明小明", "Receive file, size: 4294967295"}) {
     TTntForm26 call("?", QString::fromUtf8(title), 10);
-    EXPECT_GE(call.width(), QFontMetrics(bold).horizontalAdvance(call.windowTitle()) + 50) << title;
+    EXPECT_GE(call.width(), QFontMetrics(bold).horizontalAdvance(call.windowTitle()) + 110)
+        << title;
   }
 }
 

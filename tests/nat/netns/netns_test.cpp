@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtEndian>
@@ -82,6 +83,36 @@ struct CallCase {
   const char* name;
   Translation caller, callee;
   bool bySearch;  // only a probe of the port search can meet the callee's translation
+  // A third party on the public side sends each party the other's token from its own host
+  // all through the punching (the server hands the tokens out, and they cross the path in the
+  // clear): the probes of neither lead anyone there.
+  bool stranger = false;
+};
+
+// A prober of the call road (helper/callroad.cpp) in namespace `ns`, until it is let go.
+class StrangerProbes {
+ public:
+  StrangerProbes(const QString& ns, std::uint32_t ip, std::uint16_t port, const PunchToken& token) {
+    p_.setProgram(QStringLiteral(TOLBRIN_CALL_ROAD));
+    p_.setArguments({ns, "probe", PeerAddressBlock::address(ip).toString(), QString::number(port),
+                     QString::fromLatin1(token.toBytes().toHex()), "2"});
+    p_.start();
+  }
+  ~StrangerProbes() {
+    p_.closeWriteChannel();
+    if (!p_.waitForFinished(10000)) p_.kill();
+    p_.waitForFinished(10000);
+  }
+  // The probes it sent: it says so once it is let go.
+  int Sent() {
+    p_.closeWriteChannel();
+    p_.waitForFinished(10000);
+    const QByteArray out = p_.readAllStandardOutput().trimmed();
+    return out.startsWith("probes ") ? out.mid(7).toInt() : -1;
+  }
+
+ private:
+  QProcess p_;
 };
 
 // One call through the rig. The translation that gives every destination a port of its own
@@ -115,6 +146,13 @@ void CallThroughTheRig(const CallCase& c, bool* portReused) {
     EXPECT_EQ(ChooseCallStrategy(false, 0, blockB, false).step, CallStep::Punch);
     EXPECT_EQ(ChooseCallStrategy(false, 0, blockA, true).step, CallStep::Punch);
 
+    std::unique_ptr<StrangerProbes> toCaller, toCallee;
+    if (c.stranger) {
+      toCaller = std::make_unique<StrangerProbes>(rig.Public(), blockA.publicIP, blockA.publicPort,
+                                                  callee.Token());
+      toCallee = std::make_unique<StrangerProbes>(rig.Public(), blockB.publicIP, blockB.publicPort,
+                                                  caller.Token());
+    }
     TestSettings tuning;
     tuning.Interval = 30;
     tuning.Minus = Rig::kSymmetricLast - Rig::kSymmetricFirst + 8;  // the search spans the range
@@ -130,6 +168,10 @@ void CallThroughTheRig(const CallCase& c, bool* portReused) {
     }
     caller.StopSearch();
     callee.StopSearch();
+    if (c.stranger) {
+      EXPECT_GT(toCaller->Sent(), 10);
+      EXPECT_GT(toCallee->Sent(), 10);
+    }
     EXPECT_FALSE(caller.timedOut || callee.timedOut);
     ASSERT_TRUE(caller.dialled && callee.hosted);
     EXPECT_EQ(caller.remoteIP, blockB.publicIP);
@@ -153,6 +195,8 @@ void CallThroughTheRig(const CallCase& c, bool* portReused) {
 TEST_F(NamespaceCall, CallsConnectByHolePunchingAndByThePortSearch) {
   const CallCase cases[] = {
       {"full cone both", Translation::FullCone, Translation::FullCone, false},
+      {"full cone both, a token holder elsewhere probing both", Translation::FullCone,
+       Translation::FullCone, false, true},
       {"port-restricted both", Translation::PortRestricted, Translation::PortRestricted, false},
       {"a fresh port per destination behind the callee", Translation::PortRestricted,
        Translation::SymmetricRange, true},

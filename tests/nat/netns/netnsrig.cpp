@@ -210,6 +210,10 @@ void Rig::build(Translation first, Translation second) {
     error_ = QStringLiteral("forwarding cannot be switched on in ") + pub;
 }
 
+bool Rig::RunIn(const QString& ns, const std::function<void()>& work) {
+  return InNamespace(ns, work);
+}
+
 int Rig::UdpSocketIn(const QString& ns, std::uint16_t port) {
   int fd = -1;
   InNamespace(ns, [&] {

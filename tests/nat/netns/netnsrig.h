@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace netns {
 
@@ -46,6 +47,9 @@ class Rig {
   // A UDP socket made inside namespace `ns`, bound to `port` (0: any) on every address of it;
   // -1 on failure. The caller owns the descriptor.
   static int UdpSocketIn(const QString& ns, std::uint16_t port);
+  // Runs `work` on a thread that has entered namespace `ns` (the sockets it makes live there);
+  // false when the namespace cannot be entered.
+  static bool RunIn(const QString& ns, const std::function<void()>& work);
 
  private:
   QString name(const char* role) const;

@@ -113,7 +113,8 @@ TEST_F(X11ScreenTest, WithoutTheExtensionLibrariesTheScreenIsReadAndNoInputIsPla
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        media::UseX11ExtensionFiles("/nonexistent/libXext.so.6", "/nonexistent/libXtst.so.6");
+        media::UseX11ExtensionFiles("/nonexistent/libXext.so.6", "/nonexistent/libXtst.so.6",
+                                    "/nonexistent/libXi.so.6");
         ExpectPaintedColoursBack();
         auto injector = media::MakeX11InputInjector();
         EXPECT_TRUE(injector);
@@ -199,14 +200,22 @@ TEST_F(X11ScreenTest, PlayedInputReachesAWindowOfTheDisplay) {
   }
   EXPECT_EQ(Count(target, ButtonPress), 2);
 
-  // A key and a button held when the sharing stops go up.
+  // A key and a button held when the sharing stops go up. The key is down on the display,
+  // but not on the user's own keyboard.
+  const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+  auto altDown = [&] {
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    return (keys[alt / 8] & (1 << (alt % 8))) != 0;
+  };
   injector->Key(media::vk::Menu, 0x38, false, false);
   injector->Button(media::MouseButton::Right, true);
   XSync(d, False);
-  EXPECT_TRUE(injector->KeyDown(media::vk::Menu));
+  EXPECT_TRUE(altDown());
+  EXPECT_FALSE(injector->KeyDown(media::vk::Menu));
   injector->Disable();
   XSync(d, False);
-  EXPECT_FALSE(injector->KeyDown(media::vk::Menu));
+  EXPECT_FALSE(altDown());
   XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
   EXPECT_EQ(mask & Button3Mask, 0u);
 }

@@ -1,4 +1,5 @@
-// Downloads into a file against a web server of the test's own, and detached signatures.
+// Downloads into a file against a web server of the test's own, and detached and embedded
+// signatures.
 #include "platform/net/httpdownload.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,77 @@ TEST_F(HttpDownloadTest, AbortAfterTheEndChangesNothing) {
   d->abort();
   EXPECT_EQ(dir.read("small"), QByteArray("abc"));
   EXPECT_FALSE(out.error);
+}
+
+// A limit cuts a download off at the first byte past it, while the server still sends (these
+// answers stall after their body instead of ending), and leaves no file.
+TEST_F(HttpDownloadTest, ASizeLimitEndsTheDownloadAtTheFirstByteTooMany) {
+  const QByteArray body(3 * 1024 * 1024, 'b');
+  const struct {
+    qint64 limit;
+    bool ends;  // by itself, as a success
+  } cases[] = {{1000, false},
+               {0, false},
+               {body.size() - 1, false},
+               {body.size(), true},
+               {net::HttpDownload::kNoLimit, true}};
+  for (const auto& c : cases) {
+    out = {};
+    // An answer that ends where its head says it does, unless the limit comes first.
+    web.set("/big", HttpFixture::Answer{200, body, c.ends ? -1 : body.size()});
+    const QString target = dir.file("big");
+    d->setSizeLimit(c.limit);
+    ASSERT_TRUE(d->start(At("/big"), target));
+    ASSERT_TRUE(Ended()) << c.limit;
+    EXPECT_EQ(out.done.has_value(), c.ends) << c.limit;
+    EXPECT_EQ(out.error.has_value(), !c.ends) << c.limit;
+    EXPECT_EQ(QFile::exists(target), c.ends) << c.limit;
+    if (c.limit >= 0 && !out.progress.isEmpty()) {
+      EXPECT_LE(out.progress.last(), c.limit);
+    }
+    EXPECT_FALSE(d->running());
+  }
+}
+
+TEST(SignedText, TheSignatureLineIsTheLastAndAllBeforeItIsSigned) {
+  const TestSigningKey publisher, other;
+  const QByteArray context = "a context\n";
+  const QByteArray text = "[version]\r\nversion=1.2\r\n";
+  const QByteArray sig = publisher.sign(net::SignedTextMessage(context, text));
+  const QByteArray line = net::kSignatureLine + sig.toHex();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    std::optional<QByteArray> text;  // what verifies
+  } cases[] = {
+      {"CRLF after it", text + line + "\r\n", text},
+      {"LF after it", text + line + "\n", text},
+      {"nothing after it", text + line, text},
+      {"upper-case digits", text + net::kSignatureLine + sig.toHex().toUpper(), text},
+      {"LF lines", "[version]\nversion=1.2\n" + line, std::nullopt},  // other bytes were signed
+      {"two line breaks after it", text + line + "\r\n\r\n", std::nullopt},
+      {"a line after it", text + line + "\r\nversion=9\r\n", std::nullopt},
+      {"a blank before it", text + " " + line, std::nullopt},
+      {"a blank in it", text + net::kSignatureLine + " " + sig.toHex(), std::nullopt},
+      {"another key name", text + "Signature=" + sig.toHex(), std::nullopt},
+      {"a digit short", text + line.chopped(1), std::nullopt},
+      {"a digit more", text + line + "0", std::nullopt},
+      {"not hexadecimal", text + line.chopped(1) + "g", std::nullopt},
+      {"the signature alone", line, std::nullopt},
+      {"nothing", QByteArray(), std::nullopt},
+      {"another key's",
+       text + net::kSignatureLine + other.sign(net::SignedTextMessage(context, text)).toHex(),
+       std::nullopt},
+      {"another context",
+       text + net::kSignatureLine + publisher.sign(net::SignedTextMessage("other\n", text)).toHex(),
+       std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(net::VerifySignedText(c.bytes, context, publisher.publicKey()), c.text) << c.name;
+  const std::optional<net::SignedText> split = net::SplitSignedText(text + line + "\r\n");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->text, text);
+  EXPECT_EQ(split->signature, sig);
 }
 
 TEST(DetachedSignature, OnlyThePublishersSignatureOverTheSameBytesVerifies) {

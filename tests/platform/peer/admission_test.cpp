@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QUdpSocket>
+#include <algorithm>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "peertestutil.h"
@@ -91,6 +93,121 @@ TEST(PeerAdmission, NoNewPlayerAfterTheRemoteOneHasLeft) {
   std::unique_ptr<peer::Session> again;
   EXPECT_EQ(DialWith(pair.host->LocalPort(), Options("10002", "10001"), againEvents, again),
             peer::kErrRefused);
+}
+
+constexpr std::uint32_t kLoopback = 0x7F000001, kElsewhere = 0x7F000002;  // host order
+
+TEST(PeerAdmission, TheHostMeetsThePeerOnlyWhereItWasToldThePeerIs) {
+  // The dialler always comes from 127.0.0.1 here: a host told the peer is at another address
+  // sees it as a stranger that holds the right secret.
+  const struct {
+    const char* what;
+    std::optional<std::vector<std::uint32_t>> hosts;
+    bool admitted;
+  } cases[] = {
+      {"told nothing: anywhere", std::nullopt, true},
+      {"the peer's public or private address", std::vector<std::uint32_t>{kElsewhere, kLoopback},
+       true},
+      {"another address only", std::vector<std::uint32_t>{kElsewhere}, false},
+      {"no address at all", std::vector<std::uint32_t>{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder hostEvents;
+    peer::SessionOptions ho = Options("10001", "10002");
+    ho.peerHosts = c.hosts;
+    peer::Session host(hostEvents, ho);
+    ASSERT_EQ(host.Host(0), peer::kOk);
+    Recorder dialEvents;
+    peer::Session dial(dialEvents, Options("10002", "10001"));
+    peer::AsyncHandle h = 0;
+    ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 3, 30, &h),
+              peer::kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.searchEnds.empty(); }));
+    // A stranger's search gets no answer; a dialler that knows the port connects anyway.
+    EXPECT_EQ(dialEvents.Read<bool>([&] { return !dialEvents.answers.empty(); }), c.admitted);
+    peer::HostAnswer answer;
+    answer.host = {kLoopback, host.LocalPort()};
+    ASSERT_EQ(dial.Connect(answer), peer::kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.connects.empty(); }));
+    const peer::Result r = dialEvents.Read<peer::Result>([&] { return dialEvents.connects[0]; });
+    EXPECT_EQ(r == peer::kOk, c.admitted) << r;
+    if (c.admitted) {
+      EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+      EXPECT_EQ(host.RefusedElsewhere(), 0u);
+    } else {
+      EXPECT_EQ(host.RefusedElsewhere(), 1u);
+      EXPECT_EQ(host.RemotePlayer(), 0u);
+      // Nothing of the stranger reached the user: no player, no key to keep, no question.
+      EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+      EXPECT_TRUE(hostEvents.Read<bool>([&] { return hostEvents.keyQuestions.empty(); }));
+    }
+  }
+}
+
+TEST(PeerAdmission, TheDiallerSearchesAndConnectsOnlyWhereThePeerIs) {
+  Recorder hostEvents;
+  peer::Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), peer::kOk);
+  peer::SessionOptions o = Options("10002", "10001");
+  o.peerHosts = std::vector<std::uint32_t>{kElsewhere};
+  Recorder events;
+  peer::Session dial(events, o);
+  peer::AsyncHandle h = 0;
+  EXPECT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 3, 30, &h),
+            peer::kErrAddressing);
+  ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.2"), host.LocalPort(), 0, 1, 30, &h),
+            peer::kPending);
+  peer::HostAnswer led;  // where someone would lead the dialler
+  led.host = {kLoopback, host.LocalPort()};
+  EXPECT_EQ(dial.Connect(led), peer::kErrAddressing);
+  // The search there runs out; no connect was ever begun.
+  ASSERT_TRUE(events.WaitFor([&] { return !events.searchEnds.empty(); }));
+  EXPECT_TRUE(events.Read<bool>([&] { return events.connects.empty(); }));
+  EXPECT_EQ(host.RemotePlayer(), 0u);
+}
+
+TEST(PeerAuthString, OneExchangeShowsOneStringOnBothSidesAndARelayInBetweenShowsTwo) {
+  const auto stringOf = [](Recorder& r) {
+    r.WaitFor([&] {
+      return std::any_of(r.created.begin(), r.created.end(),
+                         [](const auto& p) { return !p.local; });
+    });
+    return r.Read<QString>([&] {
+      for (const auto& p : r.created)
+        if (!p.local) return p.authString;
+      return QString();
+    });
+  };
+  Pair direct;
+  ASSERT_TRUE(direct.Connect());
+  const QString both = stringOf(direct.hostEvents);
+  EXPECT_EQ(both.size(), peer::handshake::kAuthStringLength);
+  EXPECT_EQ(stringOf(direct.dialEvents), both);
+  for (const QChar ch : both)
+    EXPECT_TRUE(QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789").contains(ch));
+
+  // One who holds the call's secret stands between 10002 and 10001: it hosts for the one and
+  // dials the other, and passes on what it likes. Both get in; their strings differ (they match
+  // by chance once in 2^20 calls).
+  Recorder calleeEvents, towardsCallerEvents;
+  peer::Session callee(calleeEvents, Options("10001", "10002"));
+  peer::Session towardsCaller(towardsCallerEvents, Options("10001", "10002"));
+  ASSERT_EQ(callee.Host(0), peer::kOk);
+  ASSERT_EQ(towardsCaller.Host(0), peer::kOk);
+  Recorder callerEvents, towardsCalleeEvents;
+  std::unique_ptr<peer::Session> caller, towardsCallee;
+  ASSERT_EQ(
+      DialWith(callee.LocalPort(), Options("10002", "10001"), towardsCalleeEvents, towardsCallee),
+      peer::kOk);
+  ASSERT_EQ(DialWith(towardsCaller.LocalPort(), Options("10002", "10001"), callerEvents, caller),
+            peer::kOk);
+  const QString callerSees = stringOf(callerEvents), calleeSees = stringOf(calleeEvents);
+  EXPECT_EQ(callerSees.size(), peer::handshake::kAuthStringLength);
+  EXPECT_EQ(calleeSees.size(), peer::handshake::kAuthStringLength);
+  EXPECT_NE(callerSees, calleeSees);
+  EXPECT_EQ(stringOf(towardsCallerEvents), callerSees);
+  EXPECT_EQ(stringOf(towardsCalleeEvents), calleeSees);
 }
 
 TEST(PeerSearch, ASearchWithoutAnswerEndsAfterItsAttempts) {

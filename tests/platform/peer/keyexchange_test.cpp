@@ -490,9 +490,10 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
   wire::Hello hello;
   hello.application = Options("", "").application;
   hello.player = 7;
-  hello.key = diallerThen.publicKey;
+  hello.keyCommitment = handshake::Commitment(diallerThen.publicKey);
   hello.name = "10002";
-  const QByteArray recordedProof = wire::BuildProof(handshake::SealIdentity(id, true, then));
+  const QByteArray recordedProof =
+      wire::BuildProof(diallerThen.publicKey, handshake::SealIdentity(id, true, then));
 
   Recorder hostEvents;
   Session host(hostEvents, Options("10001", "10002"));
@@ -516,6 +517,51 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
   EXPECT_EQ(r->reason, wire::RefuseReason::WrongSecret);
   EXPECT_EQ(host.RemotePlayer(), 0u);
   EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+}
+
+TEST(PeerKeyExchange, TheDiallerShowsOnlyTheKeyItsHelloCommittedTo) {
+  // One who stands between two users would pick its key towards the dialler once it knows
+  // the other exchange, until both strings match; the host takes no key but the committed one.
+  const struct {
+    const char* what;
+    bool sameKey;
+    wire::ControlType answer;
+  } cases[] = {
+      {"the committed key", true, wire::ControlType::Accept},
+      {"another key, sealed and signed correctly under it", false, wire::ControlType::Refuse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder hostEvents;
+    Session host(hostEvents, Options("10001", "10002"));
+    ASSERT_EQ(host.Host(0), kOk);
+    RawDialler raw(host.LocalPort());
+    ASSERT_TRUE(raw.Connected(peertest::kWaitMs));
+    handshake::Ephemeral committed, other;
+    const handshake::Ephemeral& shown = c.sameKey ? committed : other;
+    wire::Hello hello;
+    hello.application = Options("", "").application;
+    hello.player = 7;
+    hello.keyCommitment = handshake::Commitment(committed.publicKey);
+    hello.name = "10002";
+    raw.Send(wire::BuildHello(hello));
+    const QByteArray challenge = raw.Next(peertest::kWaitMs);
+    const auto ch = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
+                                       static_cast<std::size_t>(challenge.size()));
+    ASSERT_TRUE(ch && ch->type == wire::ControlType::Challenge);
+    const handshake::Transcript t{hello.application,    7,       "10002",          shown.publicKey,
+                                  ch->challenge.player, "10001", ch->challenge.key};
+    handshake::Keys keys;
+    ASSERT_TRUE(handshake::Derive(true, shown, ch->challenge.key, "call secret", t, &keys));
+    raw.Send(wire::BuildProof(shown.publicKey,
+                              handshake::SealIdentity(handshake::Identity::Make(), true, keys)));
+    const QByteArray answer = raw.Next(peertest::kWaitMs);
+    const auto r = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(answer.constData()),
+                                      static_cast<std::size_t>(answer.size()));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->type, c.answer);
+    if (!c.sameKey) EXPECT_EQ(r->reason, wire::RefuseReason::Protocol);
+  }
 }
 
 }  // namespace keyexchange_test

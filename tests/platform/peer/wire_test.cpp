@@ -48,7 +48,7 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
   Hello h;
   h.application[3] = 9;
   h.player = 77;
-  h.key[0] = 5;
+  h.keyCommitment[0] = 5;
   h.name = "10002";
   Challenge c;
   c.player = 78;
@@ -56,11 +56,13 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
   c.name = "10001";
   peer::handshake::SealedIdentity sealed{};
   sealed[111] = 7;
+  peer::handshake::Key proofKey{};
+  proofKey[3] = 9;
   peer::handshake::ConfirmTag tag{};
   tag[15] = 3;
   const QByteArray messages[] = {BuildHello(h),
                                  BuildChallenge(c),
-                                 BuildProof(sealed),
+                                 BuildProof(proofKey, sealed),
                                  BuildAccept(sealed),
                                  BuildRefuse(RefuseReason::WrongSecret),
                                  BuildConfirm(tag),
@@ -79,6 +81,7 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
   }
   EXPECT_EQ(ParseControl(U(messages[1]), N(messages[1]))->challenge.key, c.key);
   EXPECT_EQ(ParseControl(U(messages[2]), N(messages[2]))->identity, sealed);
+  EXPECT_EQ(ParseControl(U(messages[2]), N(messages[2]))->proofKey, proofKey);
   EXPECT_EQ(ParseControl(U(messages[5]), N(messages[5]))->confirm, tag);
   EXPECT_EQ(ParseControl(U(messages[6]), N(messages[6]))->holdMs, 13000u);
   const auto hello = ParseControl(U(messages[0]), N(messages[0]));
@@ -86,7 +89,7 @@ TEST(PeerWire, ControlMessagesRoundTripAtTheirExactSize) {
   EXPECT_EQ(hello->hello.name, QByteArray("10002"));
   EXPECT_EQ(hello->hello.application, h.application);
   EXPECT_EQ(ParseControl(U(messages[4]), N(messages[4]))->reason, RefuseReason::WrongSecret);
-  EXPECT_EQ(ParseControl(U(messages[0]), N(messages[0]))->hello.key, h.key);
+  EXPECT_EQ(ParseControl(U(messages[0]), N(messages[0]))->hello.keyCommitment, h.keyCommitment);
   const QByteArray unknown("\x09", 1), badReason("\x05\x09", 2);
   EXPECT_FALSE(ParseControl(U(unknown), N(unknown)));
   EXPECT_FALSE(ParseControl(U(badReason), N(badReason)));

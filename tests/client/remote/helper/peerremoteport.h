@@ -26,13 +26,14 @@ class PeerRemotePort : public RemoteDesktopPort {
   void Notice(int) override {}
   void EnableButton(bool) override {}
   void ShowSharingMark(bool) override {}
-  void OpenViewer(int, int) override {}
+  void OpenViewer(int, int) override { ++viewersOpened; }
   void ShowScreen(const QImage& image) override { shown = image.copy(); }
   void CloseViewer() override {}
   std::optional<QPoint> ViewerPointer() override { return std::nullopt; }
   void Trace(const QString&, bool) override {}
 
   QImage shown;
+  int viewersOpened = 0;
 };
 
 // The test screen both processes know: a pattern of every index.

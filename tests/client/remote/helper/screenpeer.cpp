@@ -2,18 +2,22 @@
 // own code, shares a synthetic 320 x 240 screen when asked (the question is answered yes),
 // and prints each input event it plays, from whichever thread plays it:
 //
-//   screenpeer <own number> <peer number>
+//   screenpeer <own number> <peer number> [unasked]
 //
 // prints "port <n>" once it hosts, then "sharing 1" and "sharing 0" as sharing starts and
 // ends, and "event <what>" lines, and serves until its standard
-// input ends (at most 60 s).
+// input ends (at most 60 s). With "unasked" it first answers a request nobody made, as a
+// hostile peer would: once the peer joins it sends "Ry" with its screen's size, its palette
+// and a whole screen, then a key-frame command ('I').
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "client/calls/peerhandover.h"
 #include "client/remote/remotedesktop.h"
+#include "client/remote/screenencoder.h"
 #include "tests/client/calls/helper/childsession.h"
 #include "tests/client/calls/helper/parentwatch.h"
 #include "tests/client/remote/helper/peerremoteport.h"
@@ -68,7 +72,17 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   });
-  table.SetPlayersChanged([] { PeerState.inCall = PeerPlayerCount() >= 2; });
+  const bool unasked = argc > 3 && std::strcmp(argv[3], "unasked") == 0;
+  table.SetPlayersChanged([&] {
+    PeerState.inCall = PeerPlayerCount() >= 2;
+    if (!unasked || !PeerState.inCall) return;
+    port.SendCommand(RemoteAcceptCommand(320, 240));
+    port.SendCommand(RemotePaletteCommand(media::ScreenPalette::Get().Bytes()));
+    ScreenEncoder encoder(*ScreenGeometry::Of(320, 240));
+    source->Grab(encoder.Screen(), 320, 240);
+    if (const std::optional<QByteArray> update = encoder.Encode(true)) port.SendScreen(*update);
+    port.SendCommand(QByteArray("I"));
+  });
 
   const int rc = HostChildSession(app, argv[1], argv[2], &receiver);
   desktop.CloseScreenServer();
