@@ -297,8 +297,10 @@ TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket
   std::atomic<int> connected{0};
   std::thread flood(
       [&] { FloodOfHellos(host.LocalPort(), 200, peertest::kWaitMs, stop, connected); });
-  // The flood is under way before the real dialler begins.
-  ASSERT_TRUE(peertest::Eventually([&] { return connected.load() >= 64; }));
+  // The flood is under way before the real dialler begins. The host keeps one unproven link
+  // for the flood's socket, and each new connect from there takes the place of the one before,
+  // so that few of the flood's connects get an answer at all.
+  ASSERT_TRUE(peertest::Eventually([&] { return connected.load() >= 1; }));
   Recorder dialEvents;
   std::unique_ptr<Session> dial;
   const Result r = Dial(host, Options("10002", "10001"), dialEvents, dial);
