@@ -1,9 +1,10 @@
 // The peer session on loopback next to raw ENet in the same run: the throughput of 1 KB
 // guaranteed messages, and the round-trip time of a command while a video stream of 30
 // messages of 8 KB a second flows; raw ENet is what the session would be without its key
-// exchange and sealing. Also the time of the key exchange (from the dialler's connect to both
-// players) and what sealing and opening one message costs on its own. Prints figures; it
-// never fails.
+// exchange, the sealing of its messages and the tags on its datagrams. Also the time of the
+// set-up (from the dialler's connect to both players), alone and while 64 unanswered CONNECTs
+// a round arrive from one socket and from 64, and what sealing and opening one message and
+// tagging and checking one datagram cost on their own. Prints figures; it never fails.
 #include <enet/enet.h>
 
 #include <QCoreApplication>
@@ -12,11 +13,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "bench/benchsession.h"
+#include "platform/peer/datagramseal.h"
+#include "platform/peer/enetframe.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/session.h"
 
@@ -99,15 +103,60 @@ class Side : public peer::Handler {
   }
 };
 
+// Unanswered CONNECTs at the host's port, 64 a round every 5 ms, with new connect ids each
+// round, from `sockets` ENet hosts of their own that are never serviced: nothing that comes
+// back is ever acknowledged.
+class ConnectFlood {
+ public:
+  ConnectFlood(std::uint16_t port, int sockets) {
+    enet_address_set_host_ip(&to_, "127.0.0.1");
+    to_.port = port;
+    const std::size_t each = static_cast<std::size_t>(64 / sockets);
+    for (int i = 0; i < sockets; ++i) {
+      ENetHost* h = enet_host_create(nullptr, each, 3, 0, 0);
+      h->checksum = &peer::enetframe::ConnectionField;  // the sessions' framing
+      hosts_.push_back(h);
+    }
+    Round();
+    thread_ = std::thread([this] {
+      for (auto next = Clock::now(); !stop_.load(); next += std::chrono::milliseconds(5)) {
+        std::this_thread::sleep_until(next);
+        Round();
+      }
+    });
+  }
+  ~ConnectFlood() {
+    stop_ = true;
+    thread_.join();
+    for (ENetHost* h : hosts_) enet_host_destroy(h);
+  }
+
+ private:
+  void Round() {
+    for (ENetHost* h : hosts_) {
+      for (std::size_t i = 0; i < h->peerCount; ++i) enet_peer_reset(&h->peers[i]);
+      for (std::size_t i = 0; i < h->peerCount; ++i) enet_host_connect(h, &to_, 3, 0);
+      enet_host_flush(h);
+    }
+  }
+  ENetAddress to_{};
+  std::vector<ENetHost*> hosts_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 struct SessionPair {
   Side hostSide, dialSide;
   peer::Session host{hostSide, BenchSessionOptions("1", "2")};
   peer::Session dial{dialSide, BenchSessionOptions("2", "1")};
+  std::unique_ptr<ConnectFlood> flood;
   double connectMs = 0;  // from the dialler's Connect() until the host has admitted it
-  SessionPair() {
+  // `floodSockets`: the set-up happens under a ConnectFlood from that many sockets.
+  explicit SessionPair(int floodSockets = 0) {
     hostSide.session = &host;
     dialSide.session = &dial;
     host.Host(0);
+    if (floodSockets > 0) flood = std::make_unique<ConnectFlood>(host.LocalPort(), floodSockets);
     dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 50, nullptr);
     dialSide.Wait([&] { return dialSide.found; });
     const auto t0 = Clock::now();
@@ -118,20 +167,22 @@ struct SessionPair {
   }
 };
 
-RttFigures ConnectTimes() {
+RttFigures ConnectTimes(int floodSockets = 0) {
   std::vector<double> ms;
-  for (int i = 0; i < 20; ++i) ms.push_back(SessionPair().connectMs);
+  for (int i = 0; i < 20; ++i) ms.push_back(SessionPair(floodSockets).connectMs);
   return Figures(ms);
 }
 
 // The time of a raw ENet connect on loopback, for comparison.
 RttFigures RawConnectTimes();
 
+// Two keys for one direction each.
+constexpr peer::handshake::Key kKeyA{1}, kKeyB{2};
+
 // Sealing and opening one 1 KB message, by itself (microseconds each way).
 void SealingCost(double* sealUs, double* openUs) {
-  peer::handshake::Key a{}, b{};
-  a[0] = 1;
-  b[0] = 2;
+  const auto& a = kKeyA;
+  const auto& b = kKeyB;
   peer::Sealer sender(a, b), receiver(b, a);
   constexpr int kCount = 50000;
   std::vector<std::uint8_t> plain(kMessageSize + 5, 'x');
@@ -144,6 +195,21 @@ void SealingCost(double* sealUs, double* openUs) {
   t0 = Clock::now();
   for (auto& in : sealed) receiver.Open(1, in.data(), in.size(), &back);
   *openUs = Seconds(Clock::now() - t0) * 1e6 / kCount;
+}
+
+// Tagging and checking one datagram of ENet's usual size (microseconds each way).
+void DatagramCost(double* tagUs, double* checkUs) {
+  peer::DatagramSeal sender(kKeyA, kKeyB), receiver(kKeyB, kKeyA);
+  constexpr int kCount = 50000;
+  constexpr std::size_t kDatagram = ENET_HOST_DEFAULT_MTU - peer::DatagramSeal::kTrailer;
+  std::vector<std::vector<std::uint8_t>> tagged(
+      kCount, std::vector<std::uint8_t>(kDatagram + peer::DatagramSeal::kTrailer, 'd'));
+  auto t0 = Clock::now();
+  for (auto& d : tagged) sender.Seal(d.data(), kDatagram);
+  *tagUs = Seconds(Clock::now() - t0) * 1e6 / kCount;
+  t0 = Clock::now();
+  for (auto& d : tagged) receiver.Open(d.data(), d.size());
+  *checkUs = Seconds(Clock::now() - t0) * 1e6 / kCount;
 }
 
 double SessionThroughput() {
@@ -316,15 +382,25 @@ RttFigures RawRtt() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   enet_initialize();
-  const double ours = SessionThroughput();
-  const double rawAtOnce = RawThroughput(false);
-  const double raw = RawThroughput(true);
-  std::printf("1 KB guaranteed messages, %d of them:\n", kMessages);
-  std::printf("  peer session                 %8.1f MB/s\n", ours);
-  std::printf("  raw ENet, paced              %8.1f MB/s\n", raw);
-  std::printf("  raw ENet, all queued at once %8.1f MB/s\n", rawAtOnce);
+  // Turn about, five times each, so that a busy moment of the machine weighs on both.
+  constexpr int kRuns = 5;
+  std::vector<double> ours, raw, rawAtOnce;
+  for (int i = 0; i < kRuns; ++i) {
+    ours.push_back(SessionThroughput());
+    raw.push_back(RawThroughput(true));
+    rawAtOnce.push_back(RawThroughput(false));
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double oursMb = median(ours), rawMb = median(raw);
+  std::printf("1 KB guaranteed messages, %d of them, median of %d runs:\n", kMessages, kRuns);
+  std::printf("  peer session                 %8.1f MB/s\n", oursMb);
+  std::printf("  raw ENet, paced              %8.1f MB/s\n", rawMb);
+  std::printf("  raw ENet, all queued at once %8.1f MB/s\n", median(rawAtOnce));
   std::printf("  the session's cost: %+.1f %% of paced raw ENet's throughput\n",
-              (raw - ours) / raw * 100.0);
+              (rawMb - oursMb) / rawMb * 100.0);
   const RttFigures oursRtt = SessionRtt();
   const RttFigures rawRtt = RawRtt();
   std::printf("command round trip during 30 x 8 KB/s of video, %d round trips:\n", kRoundTrips);
@@ -339,8 +415,20 @@ int main(int argc, char** argv) {
               connect.medianMs, connect.meanMs);
   std::printf("  raw ENet connect                        median %.3f ms, mean %.3f ms\n",
               rawConnect.medianMs, rawConnect.meanMs);
+  for (const int sockets : {1, 64}) {
+    const RttFigures flooded = ConnectTimes(sockets);
+    std::printf(
+        "  peer session under 64 unanswered CONNECTs a round from %2d socket%s: median "
+        "%.3f ms, mean %.3f ms\n",
+        sockets, sockets == 1 ? " " : "s", flooded.medianMs, flooded.meanMs);
+  }
   double sealUs = 0, openUs = 0;
   SealingCost(&sealUs, &openUs);
   std::printf("sealing one 1 KB message: %.3f us, opening it: %.3f us\n", sealUs, openUs);
+  double tagUs = 0, checkUs = 0;
+  DatagramCost(&tagUs, &checkUs);
+  std::printf("tagging one %d-byte datagram: %.3f us, checking it: %.3f us\n",
+              static_cast<int>(ENET_HOST_DEFAULT_MTU - peer::DatagramSeal::kTrailer), tagUs,
+              checkUs);
   return 0;
 }

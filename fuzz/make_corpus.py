@@ -257,7 +257,7 @@ def seeds():
     }
 
     # peerpacket: [reader: 0 packet, 1 search datagram, 2 key exchange message, 3 chunks,
-    # 4 sealed packet][bytes]
+    # 4 sealed packet, 5 ENet datagram head, 6 tagged datagram][bytes]
     app = bytes(range(16))
     def name(text):
         return bytes([len(text)]) + text
@@ -286,6 +286,15 @@ def seeds():
         "sealed": b"\x04\x01" + struct.pack("<Q", 1) + bytes(40),
         "chunks": b"\x03" + chunk(1, b"abc", 6) + chunk(2, b"def") + chunk(3, b"xy", 2),
         "chunks-bad": b"\x03" + chunk(2, b"late") + chunk(1, b"abcdef", 3),
+        # ENet's CONNECT in the sessions' framing: header with its sent time, the connection
+        # field (0), then the command (connect id 0x01020304 at its offset 40).
+        "enet-connect": b"\x05" + struct.pack(">HH", 0x8FFF, 0) + bytes(4) +
+        bytes([0x82, 0xFF]) + struct.pack(">HHBB", 1, 0, 0xFF, 0xFF) +
+        struct.pack(">IIIIIIII", 1392, 32768, 3, 0, 0, 5000, 2, 2) + bytes([1, 2, 3, 4]) +
+        bytes(4),
+        "enet-datagram": b"\x05" + struct.pack(">H", 0x1000) + b"\x01\x02\x03\x04" +
+        bytes([0x86, 1]) + struct.pack(">HH", 7, 3) + b"abc",
+        "tagged": b"\x06" + bytes(20) + struct.pack("<Q", 1) + bytes(16),
     }
 
     # messagebody: [kind][bytes]; even kinds a body, odd ones the stream of a packed message

@@ -1,10 +1,13 @@
 // What a peer sends during a call: the call's packets (client/calls/peerpacket) and, below
 // them, the session's own datagrams, admission messages and chunks (platform/peer/wire).
 // Layout: [reader][bytes], the reader 0 packet, 1 search datagram, 2 admission message,
-// 3 chunks ([length byte][chunk] repeated).
+// 3 chunks ([length byte][chunk] repeated), 4 sealed packet ([channel][bytes]), 5 the head of
+// an ENet datagram and its CONNECT, 6 a tagged datagram.
 #include "client/calls/peerpacket.h"
 #include "fuzz/fuzzsupport.h"
 #include "platform/peer/assembly.h"
+#include "platform/peer/datagramseal.h"
+#include "platform/peer/enetframe.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/wire.h"
 
@@ -109,13 +112,32 @@ void Sealed(const std::uint8_t* d, std::size_t n) {
   }
 }
 
+// What the intercept reads of an ENet datagram before ENet does: the head lies within the
+// bytes, and a CONNECT is found only for no peer.
+void EnetHead(const std::uint8_t* d, std::size_t n) {
+  const auto h = peer::enetframe::ReadHead(d, n);
+  if (h) FUZZ_CHECK(h->size <= n && h->peer <= peer::enetframe::kNoPeer);
+  if (peer::enetframe::ConnectIdOf(d, n)) FUZZ_CHECK(h && h->peer == peer::enetframe::kNoPeer);
+}
+
+// Tagged datagrams under fixed keys: one that opens was tagged with them, and opens once.
+void Tagged(const std::uint8_t* d, std::size_t n) {
+  peer::handshake::Key k{};
+  k[0] = 1;
+  peer::DatagramSeal s(k, k);
+  if (s.Open(d, n) == peer::DatagramSeal::Outcome::Opened) {
+    FUZZ_CHECK(n > peer::DatagramSeal::kTrailer);
+    FUZZ_CHECK(s.Open(d, n) == peer::DatagramSeal::Outcome::Replayed);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::uint8_t* d = data + 1;
   const std::size_t n = size - 1;
-  switch (data[0] % 5) {
+  switch (data[0] % 7) {
     case 0:
       Packet(reinterpret_cast<const char*>(d), n);
       break;
@@ -128,8 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     case 3:
       Chunks(d, n);
       break;
-    default:
+    case 4:
       Sealed(d, n);
+      break;
+    case 5:
+      EnetHead(d, n);
+      break;
+    default:
+      Tagged(d, n);
       break;
   }
   return 0;

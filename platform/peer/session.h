@@ -10,12 +10,16 @@
 // refused, and nothing from them reaches the handler. Where the user knows where the peer
 // is (SessionOptions::peerHosts), the host answers searches and takes connections from those
 // addresses alone, and the dialler searches and connects only there; a connection from
-// elsewhere is turned away before any exchange and counted. After the exchange every message is
-// sealed (sealer.h); what does not open is dropped and counted.
+// elsewhere is turned away at its first datagram, before any exchange, and counted. After the
+// exchange every message is sealed (sealer.h); what does not open is dropped and counted. From
+// the dialler's Confirm on, every datagram between the two, ENet's own commands included,
+// carries a tag that is checked before ENet reads it (datagramseal.h): nobody else's
+// disconnect, acknowledgement or changed or repeated datagram reaches the admitted link.
 //
-// Limits: a link that has not proved itself within `unprovenTimeoutMs` goes, and only one
-// such link per address waits at a time; received messages the user keeps are capped in
-// bytes and count, beyond which the session stops reading until buffers come back.
+// Limits: a link that has not proved itself within `unprovenTimeoutMs` of its first CONNECT
+// datagram goes, whether or not ENet's own handshake ever finished, and only one such link per
+// address waits at a time; received messages the user keeps are capped in bytes and count,
+// beyond which the session stops reading until buffers come back.
 //
 // Threads: the session runs its own service thread, which makes every call of the handler.
 // The methods may be called from any thread except that service thread (Close() and the

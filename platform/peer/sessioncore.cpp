@@ -6,8 +6,10 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/peer/admission.h"
+#include "platform/peer/enetframe.h"
 
 namespace peer {
 
@@ -19,11 +21,17 @@ thread_local SessionCore* tlsCore = nullptr;
 // Chunk bytes handed to ENet and not yet acknowledged. Enough to keep a fast link busy, and
 // small enough that a high-priority message waits behind little of a long transfer.
 constexpr std::size_t kBudget = 96 * 1024;
-// Host: the remote player, and room for the unproven links of others (one per address, for
-// a short while) and to tell them the session is full.
-constexpr std::size_t kHostPeers = 64;
+// Links that have not proved themselves, one per address for a short while each, counted
+// from their first CONNECT: when they are all taken, a new address takes the place of the
+// oldest that has not even finished ENet's own handshake. Room enough that a flood from 64
+// sockets leaves the real dialler a place.
+constexpr std::size_t kUnprovenLinks = 128;
+// Host: the remote player, the unproven links, and one to spare.
+constexpr std::size_t kHostPeers = kUnprovenLinks + 2;
 constexpr std::size_t kDiallerPeers = 2;
 constexpr std::size_t kMaxEnetPacket = wire::kChunkPayload + 64;
+// ENet's datagrams stay at its usual size with the trailer that authenticates them.
+constexpr enet_uint32 kMtu = ENET_HOST_DEFAULT_MTU - DatagramSeal::kTrailer;
 constexpr int kIdleWaitMs = 50;
 constexpr int kBusyWaitMs = 5;
 // Events handled in one turn before the requests and the sends get their turn.
@@ -128,6 +136,9 @@ Result SessionCore::Start(Role role, std::uint16_t localPort, std::size_t peers,
   host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
   if (!host_) return kErrAddressing;
   host_->intercept = &SessionCore::InterceptDatagram;
+  host_->checksum = &SessionCore::ConnectionField;
+  host_->mtu = core_detail::kMtu;
+  outgoing_.resize(ENET_PROTOCOL_MAXIMUM_MTU + DatagramSeal::kTrailer);
   host_->maximumPacketSize = core_detail::kMaxEnetPacket;
   host_->maximumWaitingData = 2 * options_.maxMessageSize;
   ENetAddress bound{};
@@ -241,8 +252,10 @@ void SessionCore::ServiceOnce() {
   // their acknowledgements and slow down.
   for (int i = 0; i < core_detail::kEventsPerTurn && !stop_.load() && !HoldingBack(); ++i) {
     if (enet_host_service(host_, &e, 0) <= 0) break;
+    GiveArrivalALink();
     OnEvent(e);
   }
+  GiveArrivalALink();
   if (stop_.load()) return;
   TakeRequests();
   RunTimers(Clock::now());
@@ -312,7 +325,9 @@ void SessionCore::RunTimers(Clock::time_point now) {
       continue;
     }
     const bool wasDialling = l == dialling_;
-    enet_peer_reset(l->peer);
+    // Whether or not ENet ever reported it: a connect that never finished goes too, and is
+    // told so.
+    if (l->peer->data == l) enet_peer_disconnect_now(l->peer, 0);
     DropLink(l);
     if (wasDialling) EndConnect(kErrTimedOut);
   }
@@ -365,12 +380,158 @@ void SessionCore::PacketFreed(ENetPacket* packet) {
 int SessionCore::InterceptDatagram(ENetHost* host, ENetEvent*) {
   SessionCore* core = tlsCore;
   if (!core || core->host_ != host) return 0;
-  return core->OnDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength) ? 1
-                                                                                               : 0;
+  return core->OnDatagram(host->receivedAddress, host->receivedData, &host->receivedDataLength) ? 1
+                                                                                                : 0;
 }
 
-bool SessionCore::OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || data[0] != 0xFF || data[1] != 0xFF) return false;
+enet_uint32 ENET_CALLBACK SessionCore::ConnectionField(const ENetBuffer* buffers,
+                                                       std::size_t count) {
+  const enet_uint32 field = enetframe::ConnectionField(buffers, count);
+  // ENet calls this hook last before it gives a datagram to the socket, with its own buffers
+  // when it sends: the moment to add the trailer. The value returned is the field that is
+  // already in the datagram, so that ENet writing it back changes nothing.
+  SessionCore* core = tlsCore;
+  if (core && core->host_ && buffers == core->host_->buffers) core->SealOutgoing(field);
+  return field;
+}
+
+void SessionCore::SealOutgoing(std::uint32_t connection) {
+  if (connection == 0) return;
+  Link* link = remote_ && remote_->peer->connectID == connection ? remote_ : nullptr;
+  for (auto it = links_.begin(); !link && it != links_.end(); ++it)
+    if ((*it)->peer->connectID == connection) link = it->get();
+  if (!link || !link->datagrams || !link->datagrams->sending) return;
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < host_->bufferCount; ++i) size += host_->buffers[i].dataLength;
+  if (size + DatagramSeal::kTrailer > outgoing_.size()) return;
+  std::uint8_t* out = outgoing_.data();
+  for (std::size_t i = 0, at = 0; i < host_->bufferCount; ++i) {
+    std::memcpy(out + at, host_->buffers[i].data, host_->buffers[i].dataLength);
+    at += host_->buffers[i].dataLength;
+  }
+  out[0] |= enetframe::kTagMark;
+  host_->buffers[0].data = out;
+  host_->buffers[0].dataLength = link->datagrams->Seal(out, size);
+  host_->bufferCount = 1;
+}
+
+bool SessionCore::OnDatagram(const ENetAddress& from, std::uint8_t* data, std::size_t* size) {
+  GiveArrivalALink();
+  if (*size >= 2 && data[0] == 0xFF && data[1] == 0xFF) return OnSearchDatagram(from, data, *size);
+  const auto head = enetframe::ReadHead(data, *size);
+  if (!head) return true;
+  if (head->peer == enetframe::kNoPeer) {
+    // The dialler takes no connections; the host takes them within its limits.
+    const auto id = enetframe::ConnectIdOf(data, *size);
+    if (role_ != Role::Host || !id) return true;
+    return !TakeConnect(from, *id);
+  }
+  if (head->peer >= host_->peerCount) return true;
+  return !CheckTag(&host_->peers[head->peer], head->tagged, data, size);
+}
+
+bool SessionCore::CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size) {
+  Link* link = LinkOf(peer);
+  DatagramSeal* seal = link ? link->datagrams.get() : nullptr;
+  if (!tagged) {
+    // Untagged: only while the other side does not tag yet. ENet drops what is not its peer's.
+    if (!seal || !seal->receiving) return true;
+    ++datagrams_;
+    return false;
+  }
+  if (!seal || seal->Open(data, *size) != DatagramSeal::Outcome::Opened) {
+    ++datagrams_;
+    return false;
+  }
+  // ENet reads it as it was before the trailer and the mark.
+  data[0] &= static_cast<std::uint8_t>(~enetframe::kTagMark);
+  *size -= DatagramSeal::kTrailer;
+  // The dialler tags once it took the host's Accept: the host now tags too, and from here on
+  // each side takes nothing else.
+  seal->receiving = true;
+  seal->sending = true;
+  return true;
+}
+
+bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) {
+  // Only from where the server said the peer is: a holder of the call's secret elsewhere gets
+  // no exchange at all, nor a place among the unproven links. ENet's copies of one connect
+  // are counted once.
+  if (!PeerMayBeAt(from.host)) {
+    const Arrival refused{from, connectId, {}};
+    if (!lastElsewhere_ || lastElsewhere_->connectId != connectId ||
+        lastElsewhere_->from.host != from.host || lastElsewhere_->from.port != from.port)
+      ++elsewhere_;
+    lastElsewhere_ = refused;
+    return false;
+  }
+  const auto sameAddress = [&](const ENetPeer* p) {
+    return p->address.host == from.host && p->address.port == from.port;
+  };
+  // ENet sends its CONNECT again until it is answered, and drops the copies itself. Another
+  // address with a link's connect id is turned away: the id tells the links apart.
+  for (const auto& l : links_)
+    if (l->peer->connectID == connectId) {
+      if (sameAddress(l->peer)) return true;
+      ++connects_;
+      return false;
+    }
+  // One unproven link per address: a newer connection from the same place replaces it, so a
+  // flood from one socket holds one link for a short while, and the others stay free.
+  std::vector<Link*> same;
+  for (const auto& l : links_)
+    if (l->state != Link::State::Admitted && sameAddress(l->peer)) same.push_back(l.get());
+  std::size_t unproven = 0;
+  Link* oldest = nullptr;
+  for (const auto& l : links_) {
+    if (l->state == Link::State::Admitted) continue;
+    ++unproven;
+    if (l->state == Link::State::Connecting && (!oldest || l->since < oldest->since))
+      oldest = l.get();
+  }
+  if (same.empty() && unproven >= core_detail::kUnprovenLinks) {
+    if (!oldest) {
+      ++connects_;
+      return false;
+    }
+    same.push_back(oldest);
+  }
+  for (Link* l : same) {
+    if (l->peer->data == l) enet_peer_reset(l->peer);
+    DropLink(l);
+  }
+  arrival_ = Arrival{from, connectId, Clock::now()};
+  return true;
+}
+
+void SessionCore::GiveArrivalALink() {
+  if (!arrival_) return;
+  const Arrival a = *arrival_;
+  arrival_.reset();
+  for (std::size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* p = &host_->peers[i];
+    if (p->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p->connectID != a.connectId ||
+        p->address.host != a.from.host || p->address.port != a.from.port)
+      continue;
+    if (Link* stale = LinkOf(p)) DropLink(stale);
+    NewLink(p, a.at);
+    return;
+  }
+}
+
+SessionCore::Link& SessionCore::NewLink(ENetPeer* peer, Clock::time_point since) {
+  auto l = std::make_unique<Link>();
+  l->peer = peer;
+  l->state = Link::State::Connecting;
+  l->since = since;
+  l->deadline = since + std::chrono::milliseconds(options_.unprovenTimeoutMs);
+  peer->data = l.get();
+  links_.push_back(std::move(l));
+  return *links_.back();
+}
+
+bool SessionCore::OnSearchDatagram(const ENetAddress& from, const std::uint8_t* data,
+                                   std::size_t size) {
   if (role_ == Role::Host) {
     const auto q = wire::ParseQuery(data, size);
     if (q && q->application == options_.application && PeerMayBeAt(from.host)) {

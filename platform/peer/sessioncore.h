@@ -14,6 +14,7 @@
 
 #include "platform/peer/assembly.h"
 #include "platform/peer/bufferstore.h"
+#include "platform/peer/datagramseal.h"
 #include "platform/peer/handler.h"
 #include "platform/peer/handshake.h"
 #include "platform/peer/sealer.h"
@@ -40,7 +41,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
   void ReturnBuffer(BufferHandle buffer);
   void AnswerKeyQuestion(bool trust);
-  SealDrops Dropped() const { return {unopened_.load(), replayed_.load()}; }
+  SealDrops Dropped() const {
+    return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load()};
+  }
   std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
@@ -51,6 +54,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
 
   // ENet's callbacks, which carry no user pointer of their own.
   static int InterceptDatagram(ENetHost* host, ENetEvent* event);
+  static enet_uint32 ENET_CALLBACK ConnectionField(const ENetBuffer* buffers, std::size_t count);
   static void PacketFreed(ENetPacket* packet);
 
  private:
@@ -58,7 +62,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   // One ENet connection and how far its key exchange has come.
   struct Link {
     enum class State {
-      Connecting,
+      Connecting,  // the dialler's connect, or the host's before ENet's own handshake is done
       AwaitHello,
       AwaitChallenge,
       AwaitProof,
@@ -75,10 +79,12 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     QByteArray key;               // the other side's identity key, once its seal opened
     handshake::Key commitment{};  // host: the dialler's commitment to its ephemeral key
     QString authString;
+    Clock::time_point since;  // the first datagram of the connection
     Clock::time_point deadline;
     std::unique_ptr<handshake::Ephemeral> ephemeral;
     std::unique_ptr<handshake::Keys> keys;
     std::unique_ptr<Sealer> sealer;
+    std::unique_ptr<DatagramSeal> datagrams;  // once both sides hold the exchange's keys
     std::vector<std::unique_ptr<MessageAssembly>> channels;  // by priority
   };
   struct Search {
@@ -89,6 +95,12 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     std::uint32_t nonce = 0;
     Clock::time_point next;
     Clock::time_point end;
+  };
+  // A CONNECT that ENet took in and has not yet been given a link.
+  struct Arrival {
+    ENetAddress from{};
+    std::uint32_t connectId = 0;
+    Clock::time_point at;
   };
   // What other threads ask of the service thread.
   struct Requests {
@@ -126,12 +138,19 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void HostAccept(Link& link);
   void DiallerAdmit(Link& link);
   void Admit(Link& link);
-  void AcceptLink(ENetPeer* peer);
+  Link& NewLink(ENetPeer* peer, Clock::time_point since);
+  bool TakeConnect(const ENetAddress& from, std::uint32_t connectId);
+  void GiveArrivalALink();
+  bool CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size);
+  void SealOutgoing(std::uint32_t connection);
   bool HoldingBack() const;
   handshake::Transcript TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
                                      PlayerId host, const handshake::Key& hostKey) const;
   void OnData(Link& link, int channel, const std::uint8_t* data, std::size_t size);
-  bool OnDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
+  // Whether a received datagram is the session's own or is dropped; ENet reads the others
+  // (`size` less a trailer that was checked).
+  bool OnDatagram(const ENetAddress& from, std::uint8_t* data, std::size_t* size);
+  bool OnSearchDatagram(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
   void StartConnect(const HostAnswer& answer);
   void Refuse(Link& link, wire::RefuseReason reason);
   void SendControl(ENetPeer* peer, const QByteArray& message);
@@ -176,6 +195,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   handshake::Identity identity_;
   std::atomic<std::size_t> unopened_{0};
   std::atomic<std::size_t> replayed_{0};
+  std::atomic<std::size_t> datagrams_{0};
+  std::atomic<std::size_t> connects_{0};
   std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
 
   // The service thread's own.
@@ -187,6 +208,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   bool localAnnounced_ = false;
   std::optional<Search> search_;
   std::size_t handed_ = 0;  // chunk bytes given to ENet and not yet freed by it
+  std::optional<Arrival> arrival_;
+  std::optional<Arrival> lastElsewhere_;  // the last connect turned away for where it came from
+  std::vector<std::uint8_t> outgoing_;    // a datagram with its trailer, on its way to the socket
 };
 
 }  // namespace peer

@@ -50,34 +50,6 @@ handshake::Transcript SessionCore::TranscriptOf(PlayerId dialler, const handshak
   return t;
 }
 
-void SessionCore::AcceptLink(ENetPeer* peer) {
-  // Only from where the server said the peer is: a holder of the call's secret elsewhere
-  // gets no exchange at all.
-  if (!PeerMayBeAt(peer->address.host)) {
-    ++elsewhere_;
-    enet_peer_disconnect_now(peer, 0);
-    return;
-  }
-  // One unproven link per address: a newer connection from the same place replaces it, so a
-  // flood from one socket holds one slot and a short while, and the others stay free.
-  std::vector<Link*> same;
-  for (const auto& l : links_)
-    if (l->peer && l->peer != peer && l->state != Link::State::Admitted &&
-        l->peer->address.host == peer->address.host && l->peer->address.port == peer->address.port)
-      same.push_back(l.get());
-  for (Link* l : same) {
-    enet_peer_reset(l->peer);
-    DropLink(l);
-  }
-  auto l = std::make_unique<Link>();
-  l->peer = peer;
-  l->state = Link::State::AwaitHello;
-  l->deadline = Clock::now() + std::chrono::milliseconds(options_.unprovenTimeoutMs);
-  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
-  peer->data = l.get();
-  links_.push_back(std::move(l));
-}
-
 void SessionCore::OnConnected(ENetPeer* peer) {
   Link* link = LinkOf(peer);
   if (role_ == Role::Dialler) {
@@ -96,7 +68,11 @@ void SessionCore::OnConnected(ENetPeer* peer) {
     SendControl(peer, wire::BuildHello(hello));
     return;
   }
-  AcceptLink(peer);
+  // The link was made at the connection's first datagram, and its time counts from there.
+  if (!link) link = &NewLink(peer, Clock::now());
+  if (link->state != Link::State::Connecting) return;
+  link->state = Link::State::AwaitHello;
+  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
 }
 
 void SessionCore::OnDisconnected(ENetPeer* peer) {
@@ -191,6 +167,8 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   const handshake::Key ownKey = link.ephemeral->publicKey;
   link.ephemeral.reset();
   if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
+  link.datagrams =
+      std::make_unique<DatagramSeal>(link.keys->diallerToHost, link.keys->hostToDialler);
   link.player = c.player;
   link.name = c.name;
   link.state = Link::State::AwaitAccept;
@@ -210,6 +188,9 @@ void SessionCore::OnProof(Link& link, const handshake::Key& key,
       handshake::Derive(false, *link.ephemeral, key, options_.secret, t, link.keys.get());
   link.ephemeral.reset();
   if (!derived) return Refuse(link, wire::RefuseReason::Protocol);
+  // The dialler tags its datagrams once it took the Accept; the host once one of them opened.
+  link.datagrams =
+      std::make_unique<DatagramSeal>(link.keys->hostToDialler, link.keys->diallerToHost);
   link.key = handshake::OpenIdentity(sealed, true, *link.keys);
   if (link.key.isEmpty()) return Refuse(link, wire::RefuseReason::WrongSecret);
   CheckKey(link);
@@ -274,6 +255,10 @@ void SessionCore::OnConfirm(Link& link, const handshake::ConfirmTag& tag) {
 }
 
 void SessionCore::DiallerAdmit(Link& link) {
+  // The host has shown it holds the call's secret: from the Confirm on, every datagram of this
+  // side is tagged, and nothing untagged from the host is taken any more.
+  link.datagrams->sending = true;
+  link.datagrams->receiving = true;
   // Confirm goes out before anything the handler may send on the data channels.
   SendControl(link.peer, wire::BuildConfirm(handshake::MakeConfirm(*link.keys)));
   link.sealer = std::make_unique<Sealer>(link.keys->diallerToHost, link.keys->hostToDialler);

@@ -16,7 +16,7 @@
 
 namespace peer::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 3;
+inline constexpr std::uint8_t kProtocolVersion = 4;
 // Player and session names are at most this many bytes of UTF-8.
 inline constexpr int kMaxNameBytes = 64;
 
@@ -26,7 +26,8 @@ inline constexpr int kChannelOf[kPriorities] = {1, 2};  // by Priority
 inline constexpr int kChannelCount = 3;
 
 // Host search. The datagrams start with two 0xFF bytes: that is never the start of an ENet
-// datagram of this session (peer id 0xFFF with the compression flag, which it does not use).
+// datagram of this session (peer id 0xFFF with the compression flag, which it sets only on
+// tagged datagrams, and those go to a peer of its own).
 struct SearchQuery {
   ApplicationId application{};
   std::uint32_t nonce = 0;

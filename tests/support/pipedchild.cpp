@@ -72,6 +72,17 @@ std::string PipedChild::ReadLine(int ms) {
   return {};
 }
 
+bool PipedChild::WriteLine(const std::string& line) {
+  const std::string all = line + "\n";
+  std::size_t done = 0;
+  while (in_ >= 0 && done < all.size()) {
+    const ssize_t n = ::write(in_, all.data() + done, all.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return in_ >= 0;
+}
+
 void PipedChild::CloseInput() {
   if (in_ >= 0) ::close(in_);
   in_ = -1;

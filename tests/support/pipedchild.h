@@ -17,6 +17,8 @@ class PipedChild {
   bool started() const { return pid_ > 0 || exited_; }
   // One line of its output, without the line end; empty after `ms` without one.
   std::string ReadLine(int ms);
+  // Writes `line` and a line end to its input; false when it cannot take it (it has ended).
+  bool WriteLine(const std::string& line);
   void CloseInput();
   void Kill();
   // Waits at most `ms` for it to end; whether it did.

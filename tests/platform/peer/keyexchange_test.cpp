@@ -9,6 +9,8 @@
 
 #include "lossyrelay.h"
 #include "peertestutil.h"
+#include "platform/peer/datagramseal.h"
+#include "platform/peer/enetframe.h"
 #include "platform/peer/handshake.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/wire.h"
@@ -86,6 +88,44 @@ struct Exchange {
     return {{}, 11, expects, dialler.publicKey, 22, own, host.publicKey};
   }
 };
+
+TEST(PeerSealing, ADatagramOpensOnceWithinItsWindowAndNothingChangedOpens) {
+  DatagramSeal sender(KeyOf(1), KeyOf(2)), receiver(KeyOf(2), KeyOf(1));
+  std::vector<std::vector<std::uint8_t>> sent;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<std::uint8_t> d(60 + DatagramSeal::kTrailer, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(sender.Seal(d.data(), 60), d.size());
+    sent.push_back(d);
+  }
+  using O = DatagramSeal::Outcome;
+  // By count (1 is the first): out of order within the window opens once; behind it, never.
+  const struct {
+    int count;
+    O outcome;
+  } steps[] = {{1, O::Opened},     {3, O::Opened},   {2, O::Opened},     {2, O::Replayed},
+               {3, O::Replayed},   {300, O::Opened}, {44, O::Replayed},  {45, O::Opened},
+               {45, O::Replayed},  {299, O::Opened}, {300, O::Replayed}, {365, O::Opened},
+               {299, O::Replayed}, {110, O::Opened}, {109, O::Replayed}, {366, O::Opened}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.count);
+    const auto& d = sent[static_cast<std::size_t>(step.count - 1)];
+    EXPECT_EQ(receiver.Open(d.data(), d.size()), step.outcome);
+  }
+  // Any byte changed, the count's included, and it does not open; nor under another key.
+  auto changed = sent[370];
+  for (std::size_t at : {std::size_t{0}, std::size_t{59}, std::size_t{60}, changed.size() - 1}) {
+    changed = sent[370];
+    changed[at] ^= 0x01;
+    EXPECT_EQ(receiver.Open(changed.data(), changed.size()), O::Forged) << at;
+  }
+  // Another key's datagram with a count the receiver has not seen.
+  DatagramSeal stranger(KeyOf(3), KeyOf(3));
+  auto other = sent[380];
+  for (int i = 0; i < 371; ++i) stranger.Seal(other.data(), 60);
+  EXPECT_EQ(receiver.Open(other.data(), other.size()), O::Forged);
+  EXPECT_EQ(receiver.Open(sent[0].data(), DatagramSeal::kTrailer), O::Forged);
+  EXPECT_EQ(receiver.Open(sent[370].data(), sent[370].size()), O::Opened);
+}
 
 TEST(PeerKeyExchange, TheHostOpensTheDiallersIdentityOnlyWhenEverythingAgrees) {
   const handshake::Identity id = handshake::Identity::Make();
@@ -221,6 +261,7 @@ void FloodOfHellos(std::uint16_t port, int count, int ms, std::atomic<bool>& sto
                    std::atomic<int>& connected) {
   ENetHost* flood = enet_host_create(nullptr, static_cast<std::size_t>(count), 3, 0, 0);
   ASSERT_NE(flood, nullptr);
+  flood->checksum = &peer::enetframe::ConnectionField;  // this build's framing
   ENetAddress a;
   enet_address_set_host_ip(&a, "127.0.0.1");
   a.port = port;
@@ -256,8 +297,10 @@ TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket
   std::atomic<int> connected{0};
   std::thread flood(
       [&] { FloodOfHellos(host.LocalPort(), 200, peertest::kWaitMs, stop, connected); });
-  // The flood is under way before the real dialler begins.
-  ASSERT_TRUE(peertest::Eventually([&] { return connected.load() >= 64; }));
+  // The flood is under way before the real dialler begins. The host keeps one unproven link
+  // for the flood's socket, and each new connect from there takes the place of the one before,
+  // so that few of the flood's connects get an answer at all.
+  ASSERT_TRUE(peertest::Eventually([&] { return connected.load() >= 1; }));
   Recorder dialEvents;
   std::unique_ptr<Session> dial;
   const Result r = Dial(host, Options("10002", "10001"), dialEvents, dial);
@@ -274,7 +317,7 @@ std::vector<char> Pattern() {
   return p;
 }
 
-TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCounted) {
+TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedDatagramIsDroppedAndSentAgain) {
   peertest::Pair pair;
   const std::uint16_t hostPort = pair.HostOnly();
   // What the relay's tap writes to outlives the relay, whose thread runs the tap until the
@@ -286,7 +329,7 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCou
   peertest::LossyRelay relay(hostPort, 0);
   relay.SetTap([&](std::vector<char>& d, bool fromHost) {
     if (!fromHost && tamper.load() && d.size() > 1000 && tampered.load() == 0) {
-      d.back() ^= 0x20;
+      d[d.size() / 2] ^= 0x20;
       ++tampered;
     }
     std::lock_guard lock(mu);
@@ -308,35 +351,19 @@ TEST(PeerSealing, NothingOfACallIsSeenOnThePathAndATamperedPacketIsDroppedAndCou
   ASSERT_TRUE(pair.dialEvents.WaitFor([&] { return pair.dialEvents.messages.size() == 2; }));
   EXPECT_EQ(pair.hostEvents.messages[0].data, pattern);
 
-  // One byte changed on the way: that message is lost, counted, and the call goes on.
-  // Under load the transport may still be resending a piece of the pattern when the tap starts
-  // tampering; the receiving transport drops that duplicate before it is opened, and the big
-  // message then arrives whole. Then the tap gets another go, a bounded number of times.
+  // One byte changed on the way: the datagram is dropped and counted before the transport
+  // reads it, the transport sends its content again, and the message arrives whole.
   const std::vector<char> big(3000, 'b');
-  const auto delivered = [&] {
-    return pair.hostEvents.Read<std::size_t>([&] { return pair.hostEvents.messages.size(); });
-  };
-  std::size_t before = delivered();
-  for (int attempt = 0; attempt < 5 && pair.host->Dropped().unopened == 0; ++attempt) {
-    tampered = 0;
-    tamper = true;
-    ASSERT_EQ(
-        pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
-        kOk);
-    ASSERT_TRUE(peertest::Eventually(
-        [&] { return pair.host->Dropped().unopened == 1 || delivered() > before; }));
-    tamper = false;
-    EXPECT_EQ(tampered.load(), 1);
-    before = delivered();
-  }
-  ASSERT_EQ(pair.host->Dropped().unopened, 1u);
-  const auto after = peertest::Numbered(Priority::High, 5, 64);
-  ASSERT_EQ(
-      pair.dial->SendTo(pair.dial->RemotePlayer(), after.data(), after.size(), Priority::High),
-      kOk);
-  ASSERT_TRUE(
-      pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == before + 1; }));
-  EXPECT_EQ(pair.hostEvents.messages.back().data, after);
+  const std::size_t dropsBefore = pair.host->Dropped().datagrams;
+  tamper = true;
+  ASSERT_EQ(pair.dial->SendTo(pair.dial->RemotePlayer(), big.data(), big.size(), Priority::Normal),
+            kOk);
+  ASSERT_TRUE(pair.hostEvents.WaitFor([&] { return pair.hostEvents.messages.size() == 3; }));
+  tamper = false;
+  EXPECT_EQ(tampered.load(), 1);
+  EXPECT_EQ(pair.hostEvents.messages.back().data, big);
+  EXPECT_GT(pair.host->Dropped().datagrams, dropsBefore);
+  EXPECT_EQ(pair.host->Dropped().unopened, 0u);
   EXPECT_EQ(pair.host->Dropped().replayed, 0u);
 
   // Neither the pattern nor a piece of it was ever on the path.
@@ -413,6 +440,7 @@ struct RawDialler {
   ENetPeer* peer = nullptr;
   explicit RawDialler(std::uint16_t port) {
     host = enet_host_create(nullptr, 1, 3, 0, 0);
+    host->checksum = &peer::enetframe::ConnectionField;
     ENetAddress a;
     enet_address_set_host_ip(&a, "127.0.0.1");
     a.port = port;
