@@ -34,6 +34,9 @@ QString Build(const TestDir& t, const QString& name, bool newer) {
   t.write(stage + "load", "#!/bin/sh\necho load\n");
   t.write(stage + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
   t.write(stage + "language-source/ui.tsv", "a build input\n");
+  // What a client run from the stage leaves there: its settings and an upgrade it fetched.
+  for (const QString f : {"private.ini", "upgrade.ini", "setup", "setup.sig"})
+    t.write(stage + f, "the builder's own\n");
   t.write(stage + "system.ini", "[test]\nInterval=5\n");
   // First in the archive (names sort by their bytes), so it is in place when the run is killed.
   if (newer) t.write(stage + "Uninstall/readme.txt", "only in the newer one\n");
@@ -225,6 +228,8 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
     // The build's inputs stay out, and programs come without their symbols and debugging
     // information.
     EXPECT_FALSE(QFileInfo::exists(Dest() + "/language-source"));
+    for (const QString f : {"private.ini", "upgrade.ini", "setup", "setup.sig"})
+      EXPECT_FALSE(QFileInfo::exists(Dest() + "/" + f)) << f.toStdString();
     const QByteArray built = TheSetup().dir.read("stage-dist/Uninstall/uninstall");
     const QByteArray shipped = box_.dir.read("home/.local/share/Varnel/Uninstall/uninstall");
     EXPECT_FALSE(shipped.contains(".debug_info"));
