@@ -98,6 +98,9 @@ bool InstallKit::Install(QString* error) {
     const QStringList tables = StageTables(files);
     PausePoint("staged");
     CheckCancel();
+    // Again just before: a link put into the folder while the files were unpacked is not
+    // written through either.
+    CheckNoLinks(relatives);
     MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
     WriteRegistry();
     CreateLinks();
