@@ -106,6 +106,7 @@ def seeds():
     out["inifile"] = {
         "sample": sample,
         "lf-no-end": b"[user]\nlast=12",
+        "line-break-alone": b"\r\n",
         "utf16": b"\xff\xfe" + utf16("[theme]\r\nfile=皮肤.msstyles\r\n[user]\r\nlast=7\r\n"),
         "gbk": b"[a]\r\nname=\xd6\xd0\xce\xc4\r\nodd=\x81\r\n",
     }
@@ -118,6 +119,7 @@ def seeds():
         "signed-form": description + b"signature=" + b"0f" * 64 + b"\r\n",
         "lf-long": b"[Version]\nVERSION=1.23456789\nbuild=x1\nsize=-5\nurl=file:///etc/passwd\n"
                    b"sha256=" + b"A" * 65 + b"\n",
+        "line-break-alone": b"\r\n",
         "utf16": b"\xff\xfe" + utf16("[version]\r\nversion=9.0\r\nsha256=" + "0" * 64 + "\r\n"),
     }
 

@@ -29,12 +29,7 @@ QString OrDefault(const QString& text, const QString& def) {
   return DottedDecimal(text) ? text : def;
 }
 
-}  // namespace upgradeinfo_cpp
-
-using namespace upgradeinfo_cpp;
-
-UpgradeInfo ReadUpgradeInfo(const QString& file) {
-  win::IniFile ini(file);
+UpgradeInfo ReadUpgradeInfo(win::IniFile& ini) {
   UpgradeInfo info;
   // The buffers of the reads: 7 characters for the two texts, 799 for the address.
   info.version = ini.ReadString(kSection, QStringLiteral("version"), info.version, 8);
@@ -46,6 +41,15 @@ UpgradeInfo ReadUpgradeInfo(const QString& file) {
   return info;
 }
 
+}  // namespace upgradeinfo_cpp
+
+using namespace upgradeinfo_cpp;
+
+UpgradeInfo ReadUpgradeInfo(const QString& file) {
+  win::IniFile ini(file);
+  return ReadUpgradeInfo(ini);
+}
+
 std::optional<UpgradeInfo> ReadSignedUpgradeInfo(const QString& file, const QByteArray& publicKey) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly) || f.size() > kUpgradeInfoLimit) return std::nullopt;
@@ -54,11 +58,13 @@ std::optional<UpgradeInfo> ReadSignedUpgradeInfo(const QString& file, const QByt
   // Signed descriptions are 8-bit text: read as UTF-16, the signature line's bytes would run
   // into the last signed line.
   if (bytes.startsWith("\xFF\xFE")) return std::nullopt;
-  if (!net::VerifySignedText(bytes, net::kUpgradeContext, publicKey)) return std::nullopt;
-  // The signature line is the only unsigned part of the file, and it can only be read as its
-  // own key: what the reader sees of [version] is what the publisher signed. The file is the
-  // program's own download, open to its owner only.
-  UpgradeInfo info = ReadUpgradeInfo(file);
+  const std::optional<QByteArray> text =
+      net::VerifySignedText(bytes, net::kUpgradeContext, publicKey);
+  if (!text) return std::nullopt;
+  // The very bytes that were verified are read, without their signature line: the file is not
+  // opened again, so whatever takes its place afterwards never counts.
+  win::IniFile ini = win::IniFile::OfBytes(*text);
+  UpgradeInfo info = ReadUpgradeInfo(ini);
   if (info.sha256.isEmpty()) return std::nullopt;
   return info;
 }

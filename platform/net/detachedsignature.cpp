@@ -76,6 +76,9 @@ std::optional<SignedText> SplitSignedText(const QByteArray& bytes) {
     end -= 2;
   else if (bytes.endsWith('\n'))
     end -= 1;
+  // Nothing but a line break: there is no signature line to look back from (and a search from
+  // -1 would start at the last byte, the break itself).
+  if (end <= 0) return std::nullopt;
   const qsizetype lineStart = bytes.lastIndexOf('\n', end - 1) + 1;
   if (lineStart == 0) return std::nullopt;  // no text before the signature
   QByteArrayView line = QByteArrayView(bytes).sliced(lineStart, end - lineStart);

@@ -43,7 +43,16 @@ bool hasLineBreak(const QString& s) {
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {}
 
+IniFile IniFile::OfBytes(const QByteArray& bytes) {
+  IniFile ini{QString()};
+  ini.inMemory_ = true;
+  ini.loaded_ = true;
+  ini.load(bytes);
+  return ini;
+}
+
 void IniFile::refresh() {
+  if (inMemory_) return;
   const FileStamp now = FileStamp::of(fileName_);
   if (loaded_ && now == stamp_) return;
   QByteArray bytes;
@@ -269,6 +278,7 @@ QStringList IniFile::ReadSection(const QString& section) {
 }
 
 bool IniFile::save() {
+  if (inMemory_) return false;
   QByteArray bytes = utf16_ ? kBom : QByteArray();
   for (const Line& l : lines_) bytes += l.raw;
   if (!WriteFileAtomically(fileName_, bytes, mode_)) {

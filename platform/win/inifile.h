@@ -31,6 +31,8 @@ class IniFile {
   static constexpr int kDefaultLimit = 2048;
 
   explicit IniFile(const QString& fileName);
+  // A reader of `bytes` as a file's content: it never opens a file, and its writes fail.
+  static IniFile OfBytes(const QByteArray& bytes);
 
   // The file's mode after every write; without it the file keeps the mode it has (a new one
   // gets 0666 less the umask).
@@ -94,6 +96,7 @@ class IniFile {
   QString fileName_;
   std::optional<unsigned> mode_;
   bool loaded_ = false;
+  bool inMemory_ = false;  // OfBytes: the lines are all there is
   FileStamp stamp_;
   bool utf16_ = false;
   QByteArray eol_ = "\r\n";

@@ -68,6 +68,13 @@ QStringList BuildInputs() {
   return {QStringLiteral("language-source"), QStringLiteral("emoticons/README")};
 }
 
+QStringList ClientState() {
+  // The stage is also where a built client runs from: its settings (last user, skin) and what an
+  // upgrade check fetched (the description, the setup and its signature) are this machine's.
+  return {QStringLiteral("private.ini"), QStringLiteral("upgrade.ini"), QStringLiteral("setup"),
+          QStringLiteral("setup.sig")};
+}
+
 QStringList StageFiles(const QString& stage, const QStringList& exclude) {
   const QDir root(stage);
   QStringList files;

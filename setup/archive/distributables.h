@@ -33,6 +33,9 @@ struct DistributableOptions {
 // The paths of a program folder that are the build's inputs and not the program's.
 QStringList BuildInputs();
 
+// The files that a client run from a program folder writes at its top; never packed.
+QStringList ClientState();
+
 // The files of `stage` to pack, relative to it, sorted; links and the excluded paths are
 // left out.
 QStringList StageFiles(const QString& stage, const QStringList& exclude);

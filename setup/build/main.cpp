@@ -4,7 +4,8 @@
 //                       [--exclude PATH]... [--level 0-9] [--beside] [--strip STRIP]
 //
 // --strip packs the programs and libraries without debugging information (STRIP is the
-// binutils strip program). The build's inputs in the stage (BuildInputs) are never packed.
+// binutils strip program). The build's inputs in the stage (BuildInputs) and the state of a
+// client run from it (ClientState) are never packed.
 //
 // OUT receives setup (the loader with both archives and its trailer appended), setup.1 and
 // files.1. --beside leaves the archives beside the loader (a NOTSELFEXTRACT trailer).
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     }
   }
   o.exclude.append(BuildInputs());
+  o.exclude.append(ClientState());
   if (o.folder.isEmpty() || o.program.isEmpty() || o.loader.isEmpty() || o.stage.isEmpty()) {
     std::fprintf(stderr,
                  "usage: builddistributables --folder OUT --program SETUP --loader LOADER "

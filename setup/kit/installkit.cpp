@@ -14,6 +14,7 @@
 #include "client/store/websites.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
+#include "platform/win/ownerfiles.h"
 #include "platform/win/registry.h"
 #include "setup/archive/archiveerrors.h"
 #include "setup/archive/pausepoint.h"
@@ -97,6 +98,9 @@ bool InstallKit::Install(QString* error) {
     const QStringList tables = StageTables(files);
     PausePoint("staged");
     CheckCancel();
+    // Again just before: a link put into the folder while the files were unpacked is not
+    // written through either.
+    CheckNoLinks(relatives);
     MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
     WriteRegistry();
     CreateLinks();
@@ -229,7 +233,7 @@ QStringList InstallKit::StageTables(const QString& files) {
       missing.append(QStringLiteral("database/") + name);
   }
   if (missing.isEmpty()) return {};
-  QDir().mkpath(staged);
+  win::MakeOwnerFolder(staged);
   const QString password =
       ProductKey().databasePassword().value_or(QString::fromLatin1(kDefaultDatabasePassword));
   QString failure;
@@ -251,12 +255,16 @@ void InstallKit::MakeFolder(const QString& folder) {
     missing.prepend(f);
     if (f == QLatin1String("/")) break;
   }
+  // The tables' folder is the user's alone from the moment it exists: a folder others may enter
+  // for a moment lets them open a table then and read it later.
+  const QString tables = QDir(program_.DestDir).filePath(QStringLiteral("database"));
   for (const QString& f : missing) {
     if (journal_)
       journal_->Folder(f);
     else
       madeFolders_.append(f);
-    if (!QDir().mkdir(f)) throw installkit::InstallFailure{installkit::CannotCreate(f)};
+    const bool made = f == tables ? win::MakeOwnerFolder(f) : QDir().mkdir(f);
+    if (!made) throw installkit::InstallFailure{installkit::CannotCreate(f)};
   }
   if (!QFileInfo(folder).isDir()) throw installkit::InstallFailure{installkit::CannotCreate(folder)};
 }

@@ -1,6 +1,7 @@
 // The installation into a private user's folders: what it makes, and that a failure at any
 // point leaves the user's folders, an earlier installation and its entries as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,8 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
   for (const bool previousWithBlanks : {false, true}) {
     SCOPED_TRACE(previousWithBlanks);
     SetupSandbox box;
+    // The usual mask, which leaves a new folder readable to all unless it is made otherwise.
+    const mode_t mask = ::umask(022);
     const QString files1 = box.MakeFiles1();
     const QString previous = box.dir.file("my \"best\" $apps/Varnel");
     if (previousWithBlanks) ProductKey().setInstallPath(previous);
@@ -64,7 +67,12 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
     EXPECT_EQ(setup.DestDir, dest);
     InstallKit kit(setup, files1, 0);
     QString error;
-    ASSERT_TRUE(kit.Install(&error)) << error.toStdString();
+    const bool installedOk = kit.Install(&error);
+    ::umask(mask);
+    ASSERT_TRUE(installedOk) << error.toStdString();
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(dest + "/database").permissions() & others) << "the tables' folder";
 
     QFile installed(dest + "/language/English.ini");
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));

@@ -34,6 +34,9 @@ QString Build(const TestDir& t, const QString& name, bool newer) {
   t.write(stage + "load", "#!/bin/sh\necho load\n");
   t.write(stage + "language/English.ini", "[TntForm1]\nCaption=Tolbrin\n");
   t.write(stage + "language-source/ui.tsv", "a build input\n");
+  // What a client run from the stage leaves there: its settings and an upgrade it fetched.
+  for (const QString f : {"private.ini", "upgrade.ini", "setup", "setup.sig"})
+    t.write(stage + f, "the builder's own\n");
   t.write(stage + "system.ini", "[test]\nInterval=5\n");
   // First in the archive (names sort by their bytes), so it is in place when the run is killed.
   if (newer) t.write(stage + "Uninstall/readme.txt", "only in the newer one\n");
@@ -137,6 +140,22 @@ QList<int> Members(int group, bool* stopped) {
   return out;
 }
 
+// Starts `setup` in a process group of its own, to stop itself at `moment`; true once it has.
+bool StartStoppedAt(QProcess& setup, QProcessEnvironment env, const QString& program,
+                    const char* moment) {
+  env.insert("TOLBRIN_SETUP_PAUSE", moment);
+  setup.setProcessEnvironment(env);
+  setup.setChildProcessModifier([] { setpgid(0, 0); });
+  setup.start(program, {"--unattended"});
+  if (!setup.waitForStarted()) return false;
+  const int group = static_cast<int>(setup.processId());
+  bool stopped = false;
+  for (QDeadlineTimer d(60000); !stopped && !d.hasExpired() && setup.state() == QProcess::Running;
+       QThread::msleep(2))
+    Members(group, &stopped);
+  return stopped;
+}
+
 TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCleansUp) {
   // The newer version's setup is killed; the next run is the earlier one's again, which
   // finds what the killed run did. Once files are moved into place, the folder holds some or
@@ -150,21 +169,12 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     const QStringList before = SetupSandbox::Listing(box_.dir.path());
 
-    QProcess setup;
-    QProcessEnvironment env = Environment(Display::None);
-    env.insert("TOLBRIN_SETUP_PAUSE", moment);
-    setup.setProcessEnvironment(env);
-    setup.setChildProcessModifier([] { setpgid(0, 0); });
-    setup.start(TheSetup().newer, {"--unattended"});
-    ASSERT_TRUE(setup.waitForStarted());
-    const int group = static_cast<int>(setup.processId());
     // The run stops itself at the moment; the test kills it once it sees it stopped.
+    QProcess setup;
+    ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, moment))
+        << "the setup never reached " << moment;
+    const int group = static_cast<int>(setup.processId());
     bool stopped = false;
-    for (QDeadlineTimer d(60000); !stopped && !d.hasExpired() &&
-                                  setup.state() == QProcess::Running;
-         QThread::msleep(2))
-      Members(group, &stopped);
-    ASSERT_TRUE(stopped) << "the setup never reached " << moment;
     ASSERT_EQ(kill(-group, SIGKILL), 0);
     ASSERT_TRUE(setup.waitForFinished(30000));
     for (QDeadlineTimer d(30000); !d.hasExpired(); QThread::msleep(2))
@@ -192,6 +202,28 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
     ASSERT_EQ(next.code, 0) << next.err.toStdString();
     EXPECT_EQ(SetupSandbox::Listing(box_.dir.path()), before);
   }
+}
+
+// A link put into the installation folder while the newer version was unpacked stops it before
+// anything is moved through it, and the earlier installation stays as it was.
+TEST_F(SetupProcess, ALinkPlantedWhileUnpackingStopsTheInstallation) {
+  const Result first = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(first.code, 0) << first.err.toStdString();
+  QProcess setup;
+  ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, "staged"))
+      << "the setup never reached the moment its files were unpacked";
+  const QString elsewhere = box_.dir.file("elsewhere");
+  QDir().mkpath(elsewhere);
+  ASSERT_TRUE(QDir().rename(Dest() + "/language", elsewhere + "/language"));
+  ASSERT_TRUE(QFile::link(elsewhere + "/language", Dest() + "/language"));
+  const QStringList before = ListingWithoutWork();
+  ASSERT_EQ(kill(-static_cast<int>(setup.processId()), SIGCONT), 0);
+  ASSERT_TRUE(setup.waitForFinished(60000));
+  EXPECT_EQ(setup.exitCode(), 1);
+  const QString err = QString::fromUtf8(setup.readAllStandardError());
+  EXPECT_TRUE(err.contains("A link stands at " + Dest() + "/language")) << err.toStdString();
+  EXPECT_EQ(SetupSandbox::Listing(box_.dir.path()), before);
+  EXPECT_EQ(box_.dir.read("elsewhere/language/English.ini"), "[TntForm1]\nCaption=Tolbrin\n");
 }
 
 TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
@@ -225,6 +257,8 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
     // The build's inputs stay out, and programs come without their symbols and debugging
     // information.
     EXPECT_FALSE(QFileInfo::exists(Dest() + "/language-source"));
+    for (const QString f : {"private.ini", "upgrade.ini", "setup", "setup.sig"})
+      EXPECT_FALSE(QFileInfo::exists(Dest() + "/" + f)) << f.toStdString();
     const QByteArray built = TheSetup().dir.read("stage-dist/Uninstall/uninstall");
     const QByteArray shipped = box_.dir.read("home/.local/share/Varnel/Uninstall/uninstall");
     EXPECT_FALSE(shipped.contains(".debug_info"));

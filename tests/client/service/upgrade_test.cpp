@@ -5,7 +5,11 @@
 // new one, a setup longer than announced, another publisher's key.
 #include "client/roles/upgrade.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -14,6 +18,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
@@ -232,6 +238,53 @@ TEST(UpgradeDescription, OutsideValuesAreReadWithinTheirLimits) {
         dir.write(QStringLiteral("h.ini"), "[version]\nversion=1.0\n" + h.line + "\n");
     EXPECT_EQ(ReadUpgradeInfo(f).sha256, h.sha256) << h.line.constData();
   }
+}
+
+// The description counts as the bytes whose signature was checked. Here the file is a pipe whose
+// writer answers a first reader with the signed description and any later one with another
+// description, unsigned: a reader that opens the file again after the check gets that one.
+TEST(UpgradeDescription, WhatIsReadIsWhatWasVerified) {
+  TestDir dir;
+  const TestSigningKey publisher;
+  const QString file = dir.file(QStringLiteral("upgrade.ini"));
+  const QByteArray path = QFile::encodeName(file);
+  ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+  const QByteArray verified =
+      Signed(publisher, DescriptionText("1.5", "0100", "http://127.0.0.1/setup", "70000", kSetup));
+  const QByteArray other = DescriptionText("9.9", "9999", "http://127.0.0.1/other", "5", "x");
+  // The second round starts once the first reader has closed the pipe, so that it never reads
+  // both descriptions as one.
+  const int closes = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(closes, 0);
+  ASSERT_GE(::inotify_add_watch(closes, path.constData(), IN_CLOSE_NOWRITE), 0);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int round = 0; round < 100; ++round) {
+      // Each open waits for a reader: the description's reader, or once it has returned, the
+      // test's own below.
+      const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      const QByteArray& bytes = round == 0 ? verified : other;
+      (void)!::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+      ::close(fd);
+      if (done) return;
+      char event[sizeof(inotify_event) + NAME_MAX + 1];
+      if (::read(closes, event, sizeof event) <= 0) return;
+      if (done) return;
+    }
+  });
+  const std::optional<UpgradeInfo> info = ReadSignedUpgradeInfo(file, publisher.publicKey());
+  done = true;
+  // The reader for the writer's last round.
+  const int drain = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (drain >= 0) ::close(drain);
+  ::close(closes);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->version, QStringLiteral("1.5"));
+  EXPECT_EQ(info->build, QStringLiteral("0100"));
+  EXPECT_EQ(info->url, QStringLiteral("http://127.0.0.1/setup"));
+  EXPECT_EQ(info->sha256, QCryptographicHash::hash(kSetup, QCryptographicHash::Sha256));
 }
 
 TEST_F(UpgradeTest, NoNewerVersionAsksNothing) {
