@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,10 @@ Result SessionCore::Start(Role role, std::uint16_t localPort, std::size_t peers,
   address.port = localPort;
   host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
   if (!host_) return kErrAddressing;
+  // ENet numbers its connects from a seed of the host's address and the second it was made,
+  // so two programs made alike in one second number theirs alike, and the host turns away a
+  // connect whose number another link already has. The numbers come from the system instead.
+  host_->randomSeed = QRandomGenerator::system()->generate();
   host_->intercept = &SessionCore::InterceptDatagram;
   host_->checksum = &SessionCore::ConnectionField;
   host_->mtu = core_detail::kMtu;
