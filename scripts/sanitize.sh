@@ -34,7 +34,7 @@ start=$(date +%s)
 status=0
 # A sound daemon of this run's own (scripts/with-sound.sh) lets the sound tests run here too, so
 # that the sound server's thread and the calls it makes are checked like the rest.
-bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24" \
+bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --preset "$preset" -j"$(nproc)" "$@" || status=$?
 echo "$preset tests: $(( $(date +%s) - start )) s"
 exit $status

@@ -12,7 +12,7 @@ start=$(date +%s)
 export TOLBRIN_SCREENSHOT_DIR="${TOLBRIN_SCREENSHOT_DIR:-$PWD/build/screenshots}"
 mkdir -p "$TOLBRIN_SCREENSHOT_DIR"
 status=0
-bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24" \
+bash scripts/with-sound.sh xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || status=$?
 echo "tests: $(( $(date +%s) - start )) s"
 exit $status

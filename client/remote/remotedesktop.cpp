@@ -63,7 +63,10 @@ void RemoteDesktop::CommandReceived(const char* body, std::int32_t n) {
 }
 
 bool RemoteDesktop::CanShare() {
-  if (!source_ || !injector_ || !injector_->Available()) return false;
+  const auto had = [this] { return source_ && injector_ && injector_->Available(); };
+  // Only while nothing is shared: the peer session's thread reads the injector then.
+  if (!had() && reopen_ && !sharing_) reopen_(source_, injector_);
+  if (!had()) return false;
   const QSize s = source_->Size();
   return ScreenGeometry::Of(s.width(), s.height()).has_value();
 }

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,14 @@ class RemoteDesktop {
   RemoteDesktop(RemoteDesktopPort& port, std::shared_ptr<media::ScreenSource> source,
                 std::shared_ptr<media::InputInjector> injector);
   ~RemoteDesktop();
+
+  // Opens the display's screen and input again. A display that could not be had (the X server
+  // refused the connection, or offers no test extension) is asked for once more at the next
+  // request to share, not before: one refused connection then refuses that request alone, not
+  // every request of the run, and nothing waits on the main thread for a server to come back.
+  using DisplayOpener = std::function<void(std::shared_ptr<media::ScreenSource>& source,
+                                           std::shared_ptr<media::InputInjector>& injector)>;
+  void SetDisplayOpener(DisplayOpener open) { reopen_ = std::move(open); }
 
   bool Sharing() const { return sharing_.load(); }
   bool Viewing() const { return viewing_.load(); }
@@ -80,6 +89,7 @@ class RemoteDesktop {
   RemoteDesktopPort& port_;
   std::shared_ptr<media::ScreenSource> source_;
   std::shared_ptr<media::InputInjector> injector_;
+  DisplayOpener reopen_;
 
   std::atomic<bool> sharing_{false};
   std::atomic<bool> viewing_{false};

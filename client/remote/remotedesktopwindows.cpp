@@ -24,10 +24,16 @@ std::unique_ptr<RemoteDesktop> desktop;
 using namespace remotedesktopwindows_cpp;
 
 RemoteDesktop& TheRemoteDesktop() {
-  if (!desktop)
+  if (!desktop) {
     desktop = std::make_unique<RemoteDesktop>(
         windows, std::shared_ptr<media::ScreenSource>(media::MakeX11ScreenSource()),
         std::shared_ptr<media::InputInjector>(media::MakeX11InputInjector()));
+    desktop->SetDisplayOpener([](std::shared_ptr<media::ScreenSource>& source,
+                                 std::shared_ptr<media::InputInjector>& injector) {
+      if (!source) source = media::MakeX11ScreenSource();
+      if (!injector || !injector->Available()) injector = media::MakeX11InputInjector();
+    });
+  }
   return *desktop;
 }
 

@@ -44,13 +44,14 @@ QStringList StackedTitles(const QString& display) {
 class FullScreenOnTop : public E2eTest {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable("openbox").isEmpty() ||
-        QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-        QStandardPaths::findExecutable("xprop").isEmpty())
-      GTEST_SKIP() << "needs Xvfb, openbox and xprop";
+    // The scenario starts its own server: the tools it needs are part of the test's setup, and
+    // a machine without them fails it rather than passing it untested.
+    for (const char* tool : {"openbox", "Xvfb", "xprop"})
+      ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+          << tool << " is needed";
     // A display of this scenario's own, so that its window manager reaches no other test.
     xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb_.waitForStarted(kXMs));
     QByteArray number;
     for (int i = 0; i < 50 && !number.contains('\n'); ++i)

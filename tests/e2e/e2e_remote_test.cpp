@@ -24,7 +24,7 @@ class OwnDisplay {
  public:
   explicit OwnDisplay(const QString& size) {
     server_.setProcessChannelMode(QProcess::SeparateChannels);
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
+    server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", size, "-nolisten", "tcp"});
     if (!server_.waitForStarted(5000)) return;
     QElapsedTimer t;
     t.start();

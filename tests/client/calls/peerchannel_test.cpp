@@ -245,6 +245,7 @@ TEST_F(PeerChannelTest, PacketsOfAClosedSessionAreDroppedAndTheirBuffersGoBack) 
   EXPECT_TRUE(PumpUntil([&] { return old.expired(); }));
   EXPECT_TRUE(seen.empty());
   // The count fell to 0, and the call hears of it although the session has gone.
+  ASSERT_FALSE(counts.empty());
   EXPECT_EQ(counts.back(), 0);
 }
 

@@ -176,6 +176,44 @@ TEST_F(RemoteDesktopTest, ARequestGetsNoWhenTheAskedSideCannotTakeIt) {
   }
 }
 
+// A display that could not be had when the desktop was made (the X server refused the
+// connection) refuses that request and is asked for again at the next one; a sharing under
+// way never has its display replaced.
+TEST_F(RemoteDesktopTest, ADisplayThatWasRefusedIsOpenedAgainAtTheNextRequest) {
+  FakeRemotePort port;
+  port.answer = [] { return true; };
+  RemoteDesktop desktop(port, nullptr, nullptr);
+  int opened = 0;
+  bool serverBack = false;
+  auto injector = std::make_shared<FakeInputInjector>();
+  desktop.SetDisplayOpener([&](std::shared_ptr<media::ScreenSource>& source,
+                               std::shared_ptr<media::InputInjector>& in) {
+    ++opened;
+    if (!serverBack) return;
+    source = std::make_shared<FakeScreenSource>(QSize(320, 240));
+    in = injector;
+  });
+
+  desktop.CommandReceived("Rr", 2);
+  EXPECT_EQ(port.Commands(), std::vector<QByteArray>{"Rn"});
+  EXPECT_FALSE(desktop.Sharing());
+  EXPECT_EQ(opened, 1) << "a refused display is asked for once a request, not in a loop";
+
+  serverBack = true;
+  port.sent.clear();
+  desktop.CommandReceived("Rr", 2);
+  ASSERT_FALSE(port.Commands().empty());
+  EXPECT_EQ(port.Commands().front().left(2), "Ry");
+  EXPECT_TRUE(desktop.Sharing());
+  EXPECT_EQ(opened, 2);
+
+  // Had once, it is kept: neither the next request nor the sharing asks again.
+  injector->available = false;
+  desktop.CommandReceived("Rr", 2);
+  EXPECT_TRUE(desktop.Sharing());
+  EXPECT_EQ(opened, 2);
+}
+
 TEST_F(RemoteDesktopTest, TheCallEndingWhileTheQuestionIsOpenStartsNothing) {
   Side a;
   a.port.answer = [&] {

@@ -41,6 +41,15 @@ const char* NameOf(Peer p) {
 
 class SharingSide : public ::testing::Test, public ScreenSharing {
  protected:
+  // A connection of the suite's own stays open from the first case to the last: an X server
+  // that resets when its last client leaves (Xvfb's default) would be in the middle of its
+  // reset, without the test extension, when the next case connects.
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY")) held = media::MakeX11InputInjector();
+  }
+  static void TearDownTestSuite() { held.reset(); }
+  static inline std::unique_ptr<media::InputInjector> held;
+
   void SetUp() override {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "no X server";
     Video.screenShared = false;

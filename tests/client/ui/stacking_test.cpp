@@ -23,7 +23,7 @@ class Display : public ::testing::Test {
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
       ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
           << tool << " is needed";
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb_.waitForStarted(kWaitMs));
     QByteArray number;
     while (!number.contains('\n') && xvfb_.waitForReadyRead(kWaitMs))

@@ -1,7 +1,8 @@
 // The X server's screen and test extension as a shared screen uses them: painted colours come
 // back through the fixed palette, and played input reaches a window of the display (the
 // pointer's place, the clicks of a double click, a key held at the stop released). Needs the
-// X server that xvfb-run provides; skipped without one.
+// X server that xvfb-run provides; skipped only where no X server was given (DISPLAY unset):
+// one that was given and cannot be reached is a failure.
 // clang-format off
 // Qt's headers come before Xlib's, whose macros (None, Bool...) would break them.
 #include "platform/media/inputinjector.h"
@@ -18,16 +19,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace x11screen_test {
 
 class X11ScreenTest : public ::testing::Test {
  protected:
+  // One connection stays open for the whole suite: an X server that resets when its last
+  // client leaves (Xvfb's default) would otherwise be in the middle of a reset when the next
+  // case connects, without its extensions.
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY")) held = XOpenDisplay(nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (held) XCloseDisplay(held);
+    held = nullptr;
+  }
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
     d = XOpenDisplay(nullptr);
-    if (!d) GTEST_SKIP() << "the X server cannot be reached";
+    ASSERT_TRUE(d) << "the X server " << std::getenv("DISPLAY") << " cannot be reached";
   }
   void TearDown() override {
     for (Window w : windows) XDestroyWindow(d, w);
@@ -72,6 +84,7 @@ class X11ScreenTest : public ::testing::Test {
 
   Display* d = nullptr;
   std::vector<Window> windows;
+  static inline ::Display* held = nullptr;
 };
 
 TEST_F(X11ScreenTest, PaintedColoursComeBackThroughThePalette) {
@@ -167,6 +180,23 @@ void X11ScreenTest::ExpectPaintedColoursBack() {
   // A read larger than the screen is cut to it, and does not end the process.
   std::vector<std::uint8_t> larger(static_cast<std::size_t>((size.width() + 64) * size.height()));
   EXPECT_TRUE(source->Grab(larger.data(), size.width() + 64, size.height()));
+}
+
+// A display that refuses the connection gives no screen and no injector, at once: the
+// program does not wait for it (the remote desktop asks again at the next request).
+TEST_F(X11ScreenTest, ADisplayThatCannotBeReachedGivesNothingAtOnce) {
+  const std::string given = std::getenv("DISPLAY");
+  // A display number no server of this machine listens on: its socket is not there.
+  int free = 0;
+  for (int n = 9000; n < 9100 && !free; ++n)
+    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0) free = n;
+  ASSERT_NE(free, 0);
+  setenv("DISPLAY", (":" + std::to_string(free)).c_str(), 1);
+  auto source = media::MakeX11ScreenSource();
+  auto injector = media::MakeX11InputInjector();
+  setenv("DISPLAY", given.c_str(), 1);
+  EXPECT_FALSE(source);
+  EXPECT_FALSE(injector);
 }
 
 TEST_F(X11ScreenTest, PlayedInputReachesAWindowOfTheDisplay) {

@@ -242,6 +242,8 @@ TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
       EXPECT_TRUE(dialEvents.keyQuestions.empty());
     }
     if (c.admitted) {
+      // The dialler's players are read below: a connect that failed has none to read.
+      ASSERT_EQ(r, kOk);
       ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
       // Each side learns the other's key, to keep it.
       EXPECT_EQ(hostEvents.created[1].key, diallerId.publicKey);
@@ -307,7 +309,8 @@ TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket
   stop = true;
   flood.join();
   EXPECT_EQ(r, kOk);
-  EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+  ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }))
+      << "the real dialler was not admitted";
   EXPECT_EQ(hostEvents.Read<QString>([&] { return hostEvents.created[1].name; }), "10002");
 }
 

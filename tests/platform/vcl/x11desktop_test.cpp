@@ -1,5 +1,6 @@
 // The work area as a window manager publishes it on the X server (_NET_WORKAREA), read from
-// the X server that xvfb-run provides; skipped without one.
+// the X server that xvfb-run provides; skipped only where no X server was given (DISPLAY
+// unset): one that was given and cannot be reached is a failure.
 #include "platform/vcl/x11desktop.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,22 @@ namespace x11desktop_test {
 
 class NetWorkAreaTest : public ::testing::Test {
  protected:
+  // One connection stays open for the whole suite, so that a server that resets when its last
+  // client leaves is never in the middle of a reset when a case connects.
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY")) held = xcb_connect(nullptr, nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (held) xcb_disconnect(held);
+    held = nullptr;
+  }
+  static inline xcb_connection_t* held = nullptr;
+
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
     c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) GTEST_SKIP() << "the X server cannot be reached";
+    ASSERT_FALSE(xcb_connection_has_error(c))
+        << "the X server " << std::getenv("DISPLAY") << " cannot be reached";
     root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     workArea = atom("_NET_WORKAREA");
     currentDesktop = atom("_NET_CURRENT_DESKTOP");
