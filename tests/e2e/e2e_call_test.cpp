@@ -7,6 +7,7 @@
 // (e2e-screenshots/) for a person to look at. The sound steps need the sound daemon of
 // scripts/with-sound.sh; without it they are left out (and say so).
 #include <QDir>
+#include <QRegularExpression>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,9 +140,11 @@ class E2eCall : public E2eTest {
         if (udp.contains(inode)) h.udpInodes.insert(inode);
       }
     }
-    const QString mine = QString::number(pid);
+    // Its objects are named by its pid as a whole ("922-...", "sem.922-..."): pid 922 is also
+    // a part of another process's 19222.
+    const QRegularExpression mine(QStringLiteral("(^|[^0-9])%1-").arg(pid));
     for (const QString& name : QDir("/dev/shm").entryList(QDir::Files | QDir::System))
-      if (name.contains(mine)) h.shm.insert(name);
+      if (mine.match(name).hasMatch()) h.shm.insert(name);
     return h;
   }
   static bool SoundDaemon() { return !qEnvironmentVariableIsEmpty("PULSE_SERVER"); }

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "e2emessagefixture.h"
 
@@ -12,13 +15,13 @@ namespace {
 class E2eScreenshot : public E2eMessageTest {
  protected:
   bool UnderX() const override { return true; }
-  // Grabs the window into the kept folder; checks that the picture is the window's size and
-  // not of one colour.
+  // Grabs the window, checks that the picture is the window's size and not of one colour, and
+  // keeps it in the kept folder. The grab goes to the test's own folder first: another run of
+  // this suite at the same time keeps its pictures under the same names.
   ::testing::AssertionResult Shot(ClientProcess& c, const QString& window, const QString& name) {
     const QString folder = QStringLiteral(TOLBRIN_TEST_BIN_DIR) + "/e2e-screenshots";
     QDir().mkpath(folder);
-    const QString file = folder + '/' + name;
-    QFile::remove(file);
+    const QString file = File(name);
     const QJsonObject geometry = Value(c, Cmd("find", {{"path", window}}))["geometry"].toObject();
     const QJsonObject answer = c.Call(Cmd("grab", {{"path", window}, {"file", file}}));
     if (!answer["ok"].toBool())
@@ -29,7 +32,17 @@ class E2eScreenshot : public E2eMessageTest {
     const QRgb corner = shot.pixel(0, 0);
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 0; x < shot.width(); ++x)
-        if (shot.pixel(x, y) != corner) return ::testing::AssertionSuccess() << file.toStdString();
+        if (shot.pixel(x, y) != corner) {
+          const QString kept = folder + '/' + name;
+          // Replaced whole (rename(2) over it): a reader of the folder never sees half a picture.
+          const QString part = QStringLiteral("%1.%2.part").arg(kept).arg(getpid());
+          if (!QFile::copy(file, part) ||
+              std::rename(QFile::encodeName(part).constData(), QFile::encodeName(kept).constData())) {
+            QFile::remove(part);
+            return ::testing::AssertionFailure() << "cannot keep " << kept.toStdString();
+          }
+          return ::testing::AssertionSuccess() << kept.toStdString();
+        }
     return ::testing::AssertionFailure() << "the picture is of one colour";
   }
 };
