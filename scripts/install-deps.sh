@@ -40,6 +40,9 @@ packages=(
   libbenchmark-dev
   # fonts for the Chinese interface
   fonts-wqy-microhei
+  # Qt's own texts (file dialogs, message boxes) in Chinese; the build copies two of them
+  # into the program folder
+  qt6-translations-l10n
 )
 
 missing=()

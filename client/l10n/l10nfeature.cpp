@@ -1,6 +1,7 @@
 // The language as a feature: its setting and files load during the initialisation.
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
+#include "client/l10n/qttranslations.h"
 #include "client/seam/features.h"
 
 namespace {
@@ -15,6 +16,7 @@ const FeatureInstaller kLanguage("l10n", [](FeatureHost& host) {
     LanguageFitsCodePage = false;
     LanguageTable.clear();
     MessageTable.assign({});
+    UnloadQtTranslation();
   });
 });
 

@@ -10,6 +10,7 @@
 
 #include "client/l10n/languagefile.h"
 #include "client/l10n/languagesetting.h"
+#include "client/l10n/qttranslations.h"
 #include "client/l10n/translateform.h"
 #include "client/roles/contactlists.h"
 #include "client/roles/mainwindowshell.h"
@@ -190,8 +191,11 @@ QString LoadLanguage(const QString& requested) {
 
   LanguageTable = std::move(files->table);
   MessageTable.assign(std::move(files->lines));
+  // Before the windows are told: Qt's widgets in them take their texts on that same change.
+  LoadQtTranslation(name);
 
   retranslateAll();
+  RetranslateQtWindows();
   return name;
 }
 

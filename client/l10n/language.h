@@ -77,6 +77,9 @@ bool IsValidLanguageName(const QString& name);
 // LanguageRefreshEvent(), on which they repaint or reload what they draw from the texts
 // themselves; then the pick lists are reloaded (ReloadPickLists) of the profile editor
 // (TntForm13), the registration wizard (TntForm10) and every open profile viewer (TntForm17).
+// Qt's own texts follow the language (client/l10n/qttranslations.h): its catalogue is in force
+// before the first window is told, and Qt's windows that no program window owns get their
+// QEvent::LanguageChange last.
 QString LoadLanguage(const QString& name);
 
 // The type of the event LoadLanguage sends (QObject::customEvent) to the windows that refresh

@@ -2,6 +2,7 @@
 // The entries of a history list (MSG_LINE): one stored message with its text, its emoticon
 // bytes and the lines the list draws for it, a heading first, then one line per paragraph.
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -21,6 +22,14 @@ QString HistoryTimeText(double time);
 // The system's short date and long time formats of a TDateTime, as the message view shows them.
 QString ShortDateText(double time);
 QString LongTimeText(double time);
+// A time format made one this Qt draws as it was meant: its hour, minutes and seconds, with
+// the morning/afternoon word where it counts twelve hours (a day period this Qt does not know
+// becomes that word), without the time zone and the pattern letters this Qt does not know (it
+// would print them as they stand), and without the brackets, blanks and separators that held
+// them. A format without hour, minutes or seconds gives "HH:mm:ss".
+QString ClockFormat(const QString& format);
+// The locale's long time format so made.
+QString LongTimeFormat(const QLocale& locale);
 
 // Who wrote a row: the own nickname for an own one, else the caption of the contact's button
 // (friends, black list, strangers in this order), else the contact's number.

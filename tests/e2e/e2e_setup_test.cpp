@@ -124,6 +124,12 @@ TEST_F(E2eSetup, InstallStartLogInQuitAndUninstallLeaveTheHomeAsItWas) {
   const QString installed = Home(".local/share/Varnel");
   EXPECT_TRUE(QFileInfo(installed + "/tolbi").isExecutable());
   EXPECT_TRUE(QFileInfo::exists(installed + "/database/user.dat"));
+  // Qt's catalogues for the Chinese interfaces come with the program, whatever the machine has.
+  for (const char* qm : {"qtbase_zh_CN.qm", "qtbase_zh_TW.qm"}) {
+    const qint64 size = QFile(QStringLiteral(TOLBRIN_STAGE_DIR "/translations/") + qm).size();
+    EXPECT_GT(size, 0) << qm;
+    EXPECT_EQ(QFile(installed + "/translations/" + qm).size(), size) << qm;
+  }
   EXPECT_TRUE(QDir(temp_.path()).isEmpty()) << "the loader left its folder behind";
   const QString menu = Home(".local/share/applications/Varnel/varnel.desktop");
   const QStringList start = ExecOf(menu);

@@ -7,6 +7,7 @@
 
 #include "client/l10n/language.h"
 #include "client/l10n/languagesetting.h"
+#include "client/l10n/qttranslations.h"
 #include "client/store/appstate.h"
 #include "client/store/productkey.h"
 #include "client/store/programfolder.h"
@@ -44,6 +45,7 @@ class LanguageFixture : public ::testing::Test {
     QDir::setCurrent(savedCwd_);
     LanguageTable.clear();
     MessageTable.assign({});
+    UnloadQtTranslation();
     OemCodePage = 1252;
   }
   // Writes language/<name>.<ext> in the test's program folder.
