@@ -27,10 +27,12 @@ win::Registry& Reg() {
 }
 
 // The program path an UninstallString names: the quoted part, or the text before a blank.
+// The quoted part ends at the last quote, as the product after it has none: a folder whose
+// name holds a quote comes back whole.
 QString ProgramOf(const QString& command) {
   const QString c = command.trimmed();
   if (c.startsWith(QLatin1Char('"'))) {
-    const qsizetype end = c.indexOf(QLatin1Char('"'), 1);
+    const qsizetype end = c.lastIndexOf(QLatin1Char('"'));
     return end > 0 ? c.mid(1, end - 1) : QString();
   }
   return c.section(QLatin1Char(' '), 0, 0);

@@ -30,14 +30,8 @@ QString Started(const QStringList& command) {
   return QString::fromUtf8(p.readAll()).trimmed();
 }
 
-// The Exec= arguments of a desktop entry file.
 QStringList ExecOf(const QString& entry) {
-  QFile f(entry);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("Exec="))
-      return win::AutostartEntries::parseExec(QString::fromUtf8(line.mid(5))).value_or(QStringList{});
-  return {};
+  return SetupSandbox::ExecOf(entry);
 }
 
 bool Install(const QString& files1, const QString& version = kNewVersion, QString* error = nullptr,
@@ -261,6 +255,50 @@ TEST(SetupInstall, AFirstInstallationThatFailsLeavesNoFolderNoEntryAndNoLog) {
   EXPECT_FALSE(win::AutostartEntries::read("Tolbi").has_value());
   EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, InstallLog::KeyOf("Varnel")));
   EXPECT_EQ(ProductKey().installedVersion(), std::nullopt);
+}
+
+// An archive that lacks a program the entries start is refused before anything is written:
+// no folder, no entry, no log, and an earlier installation stays as it was.
+TEST(SetupInstall, AnArchiveWithoutTheProgramsItsEntriesStartIsRefused) {
+  struct Case {
+    const char* name;
+    QStringList files;  // what the archive holds of the small program folder
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"no file at all", {}, "tolbi"},
+      {"no tolbi", {"load", "Uninstall/uninstall", "language/English.ini", "varnel.png"}, "tolbi"},
+      {"no load", {"tolbi", "Uninstall/uninstall", "varnel.png"}, "load"},
+      {"no uninstaller", {"tolbi", "load", "language/English.ini"}, "Uninstall/uninstall"},
+  };
+  for (const bool over : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (over ? " over an installation" : " on a fresh machine"));
+      SetupSandbox box;
+      const QString whole = box.MakeFiles1();
+      if (over) ASSERT_TRUE(Install(whole, "1.1"));
+      // The same program folder, packed without some of its files.
+      const QString previous = QDir::currentPath();
+      QDir::setCurrent(box.dir.file("stage-files.1"));
+      TYsflCompress a;
+      a.SetCompressedFile(box.dir.file("damaged.1"));
+      a.SetFilesToProcess(c.files);
+      a.CompressionLevel = TCompressionLevel::colFastest;
+      a.Add(TlzhCommand::lzcOverwrite);
+      QDir::setCurrent(previous);
+      ASSERT_TRUE(QFileInfo::exists(box.dir.file("damaged.1")));
+      // The checks' defaults come first; what follows them is what a refusal must not change.
+      SetupProgram checks("1.2");
+      ASSERT_TRUE(checks.TntFormCreate());
+      const QStringList before = SetupSandbox::Listing(box.dir.path());
+      QString error;
+      EXPECT_FALSE(Install(box.dir.file("damaged.1"), kNewVersion, &error));
+      EXPECT_EQ(error, QStringLiteral("The archive is damaged: it holds no %1").arg(c.missing));
+      EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
+      EXPECT_EQ(ProductKey().installedVersion(), over ? std::optional<QString>("1.1") : std::nullopt);
+      if (over) EXPECT_EQ(Started({box.DataHome("Varnel/tolbi")}), "tolbi");
+    }
+  }
 }
 
 TEST(SetupInstall, AnotherFolderIsRefusedWhileAnEarlierInstallationStands) {

@@ -295,3 +295,34 @@ TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the install folder's name holds, the menu's Uninstall entry removes that
+// installation whole: the command the log keeps names the very uninstaller it starts.
+TEST_F(SetupProcess, TheUninstallEntryRemovesAnInstallationWhateverItsFolderIsCalled) {
+  const char* const names[] = {"with blank", "dq\"uote", "two \"quo\"tes\"", "sq'uote",
+                               "dollar$HOME", "back`tick`", "back\\slash", "per%cent %f",
+                               "ünïcødé 安装", "semi;colon&amp"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    QDir(box_.Home()).removeRecursively();
+    QDir().mkpath(box_.Home("Desktop"));
+    const QString folder = box_.Home(QString::fromUtf8(name)) + "/Varnel";
+    ProductKey().setInstallPath(folder);
+    const Result setup = Run({TheSetup().setup, "--unattended"});
+    ASSERT_EQ(setup.code, 0) << setup.err.toStdString();
+    ASSERT_TRUE(QFileInfo(folder + "/tolbi").isExecutable());
+    const QStringList command = SetupSandbox::ExecOf(box_.DataHome("applications/Varnel/varnel-uninstall.desktop"));
+    ASSERT_EQ(command, (QStringList{folder + "/Uninstall/uninstall", "Varnel"}));
+    const Result removed = Run(QStringList{command.first(), "--unattended"} + command.mid(1));
+    EXPECT_EQ(removed.code, 0) << removed.err.toStdString();
+    EXPECT_TRUE(removed.err.contains("Varnel has finished removing itself")) << removed.err.toStdString();
+    for (const QString f : {"tolbi", "load", "Uninstall/uninstall", "system.ini"})
+      EXPECT_FALSE(QFileInfo::exists(folder + "/" + f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(box_.DataHome("applications/Varnel/varnel-uninstall.desktop")));
+    EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel"));
+  }
+}
+
+}  // namespace
