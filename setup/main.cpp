@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/win/messagebox.h"
 #include "setup/archive/selfextract.h"
 #include "setup/kit/installkit.h"
 #include "setup/kit/printedboxes.h"
+#include "setup/kit/setuplock.h"
 #include "setup/kit/setupprogram.h"
 #include "setup/kit/setupwindow.h"
 
@@ -59,16 +61,28 @@ int main(int argc, char** argv) {
   }
 
   SetupProgram program(QStringLiteral(TOLBRIN_VERSION_TEXT));
+  // One setup at a time for this user and each folder it touches, from the first step on: a
+  // second one would take back, or install over, what the first is doing.
+  const QString previous = program.ReadInstalledPath();
+  QStringList folders{program.DestDir};
+  if (QDir::isAbsolutePath(previous)) folders.append(previous);
+  SetupLock lock;
+  if (QString why; !lock.Take(folders, program.CodePage(), &why)) {
+    win::messageBoxes().show(nullptr, why, QString::fromLatin1(SetupProgram::kProduct),
+                             win::BoxIcon::Error, win::BoxButtons::Ok);
+    std::fprintf(stderr, "setup: %s\n", qPrintable(why));
+    return 1;
+  }
   // What a killed run did is taken back first, also when this run is then refused.
   InstallKit::RecoverAbandoned(program.DestDir);
-  if (const QString previous = program.ReadInstalledPath(); QDir::isAbsolutePath(previous))
-    InstallKit::RecoverAbandoned(previous);
+  if (QDir::isAbsolutePath(previous)) InstallKit::RecoverAbandoned(previous);
   if (!program.TntFormCreate()) {
     std::fprintf(stderr, "setup: %s\n", qPrintable(program.Refusal));
     return 1;
   }
   if (unattended) {
     InstallKit kit(program, archive, offset);
+    kit.Lock = &lock;
     QString error;
     if (!kit.Install(&error)) {
       std::fprintf(stderr, "setup: the installation failed: %s\n", qPrintable(error));
@@ -78,6 +92,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   TTntForm1 form(program, archive, offset);
+  form.SetLock(&lock);
   form.show();
   app->exec();
   if (form.Succeeded()) return 0;

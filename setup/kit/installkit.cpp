@@ -84,6 +84,7 @@ bool InstallKit::Install(QString* error) {
   madeFolders_.clear();
   program_.DestDir = QDir::cleanPath(program_.DestDir);
   const QString parent = QFileInfo(program_.DestDir).absolutePath();
+  if (Lock && !Lock->TakeFolder(program_.DestDir, program_.CodePage(), error)) return false;
   RecoverAbandoned(program_.DestDir);
   std::unique_ptr<WorkFolder> work;
   try {

@@ -126,6 +126,7 @@ void TTntForm1::RunInstallation() {
   if (!dest.isEmpty()) program_.DestDir = QDir::cleanPath(QDir(dest).absolutePath());
   ShowPage(CopyFileDlg);
   InstallKit kit(program_, archive_, offset_);
+  kit.Lock = lock_;
   const QString group = FolderEdit->text().trimmed();
   if (!group.isEmpty() && !group.contains(QLatin1Char('/')) && group != QLatin1String("..") &&
       group != QLatin1String("."))

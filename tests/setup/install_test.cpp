@@ -15,6 +15,7 @@
 #include "setup/kit/installkit.h"
 #include "setup/kit/installlog.h"
 #include "setup/kit/setupprogram.h"
+#include "setup/kit/setuplock.h"
 #include "setupsandbox.h"
 
 namespace {
@@ -299,6 +300,38 @@ TEST(SetupInstall, AnArchiveWithoutTheProgramsItsEntriesStartIsRefused) {
       if (over) EXPECT_EQ(Started({box.DataHome("Varnel/tolbi")}), "tolbi");
     }
   }
+}
+
+// The folder chosen on the pages gets its lock before the run takes anything back there: a
+// folder another setup is installing into (here with other settings) is left alone.
+TEST(SetupInstall, AFolderAnotherSetupIsInstallingIntoIsLeftAlone) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  const QString folder = box.dir.file("shared/Varnel");
+  SetupLock other;
+  QString why;
+  ASSERT_TRUE(other.TakeFolder(folder, 1252, &why)) << why.toStdString();
+  box.dir.write("shared/.Varnel.setup-abcdef/files/tolbi", "the other run's");
+  SetupProgram setup(kNewVersion);
+  ASSERT_TRUE(setup.TntFormCreate());
+  const QStringList before = SetupSandbox::Listing(box.dir.path());
+  for (const QString& chosen : {folder, box.dir.file("shared/./Varnel/")}) {
+    setup.DestDir = chosen;
+    SetupLock mine;
+    InstallKit kit(setup, files1, 0);
+    kit.Lock = &mine;
+    QString error;
+    EXPECT_FALSE(kit.Install(&error));
+    EXPECT_EQ(error, "Another setup is installing into " + folder +
+                         ". Let it finish, then run this one again; nothing was installed.");
+    EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
+  }
+  setup.DestDir = box.dir.file("mine/Varnel");
+  SetupLock mine;
+  InstallKit kit(setup, files1, 0);
+  kit.Lock = &mine;
+  QString error;
+  EXPECT_TRUE(kit.Install(&error)) << error.toStdString();
 }
 
 TEST(SetupInstall, AnotherFolderIsRefusedWhileAnEarlierInstallationStands) {

@@ -204,6 +204,39 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
   }
 }
 
+// A second setup while one is moving files in refuses at once and changes nothing; once the
+// first is killed, the next run takes its work back and the earlier installation stands whole.
+TEST_F(SetupProcess, ASecondSetupWhileOneRunsIsRefusedAndChangesNothing) {
+  const Result first = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(first.code, 0) << first.err.toStdString();
+  const QStringList installed = SetupSandbox::Listing(box_.dir.path());
+  QProcess running;
+  ASSERT_TRUE(StartStoppedAt(running, Environment(Display::None), TheSetup().newer, "moving"))
+      << "the setup never reached the moment it moves the files in";
+  const QStringList during = ListingWithoutWork();
+  for (const QString& second : {TheSetup().setup, TheSetup().newer}) {
+    SCOPED_TRACE(second.toStdString());
+    const Result r = Run({second, "--unattended"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("setup: Another setup of Varnel is running")) << r.err.toStdString();
+    EXPECT_EQ(ListingWithoutWork(), during);
+  }
+  const int group = static_cast<int>(running.processId());
+  ASSERT_EQ(kill(-group, SIGKILL), 0);
+  ASSERT_TRUE(running.waitForFinished(30000));
+  bool stopped = false;
+  for (QDeadlineTimer d(30000); !d.hasExpired() && !Members(group, &stopped).isEmpty();)
+    QThread::msleep(2);
+  ASSERT_TRUE(Members(group, &stopped).isEmpty());
+  const Result next = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(next.code, 0) << next.err.toStdString();
+  EXPECT_EQ(SetupSandbox::Listing(box_.dir.path()), installed);
+  const QStringList uninstall =
+      SetupSandbox::ExecOf(box_.DataHome("applications/Varnel/varnel-uninstall.desktop"));
+  ASSERT_EQ(uninstall.size(), 2);
+  EXPECT_TRUE(QFileInfo(uninstall.first()).isExecutable());
+}
+
 // A link put into the installation folder while the newer version was unpacked stops it before
 // anything is moved through it, and the earlier installation stays as it was.
 TEST_F(SetupProcess, ALinkPlantedWhileUnpackingStopsTheInstallation) {
