@@ -359,3 +359,49 @@ TEST_F(SetupProcess, TheUninstallEntryRemovesAnInstallationWhateverItsFolderIsCa
 }
 
 }  // namespace
+
+namespace {
+
+// An uninstall that cannot remove the program's files (its folder is read-only in a mount
+// namespace of the test's own) keeps the menu's Uninstall entry, the log and the uninstaller,
+// says which files stay, and promises nothing; run again once the folder can be written, it
+// removes the installation whole.
+TEST_F(SetupProcess, AnUninstallThatCannotRemoveTheFilesKeepsWhatLetsItRunAgain) {
+  const Result setup = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(setup.code, 0) << setup.err.toStdString();
+  const QString entry = box_.DataHome("applications/Varnel/varnel-uninstall.desktop");
+  const QStringList command = SetupSandbox::ExecOf(entry);
+  ASSERT_EQ(command.size(), 2);
+  const QStringList before = SetupSandbox::Listing(box_.Home());
+  const QString log = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel";
+
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended \"$3\"",
+                      "sh", Dest(), command.at(0), command.at(1)});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains("Varnel could not be removed: these files of its folder stay:"))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(Dest() + "/tolbi")) << err.toStdString();
+  EXPECT_FALSE(err.contains("reboot")) << err.toStdString();
+  EXPECT_FALSE(err.contains("has finished removing itself")) << err.toStdString();
+  // Nothing of the installation went: its folder could not change, and what lies outside it
+  // waits for it.
+  EXPECT_EQ(SetupSandbox::Listing(box_.Home()), before);
+  EXPECT_TRUE(win::registry().keyExists(win::RegRoot::LocalMachine, log));
+  EXPECT_EQ(SetupSandbox::ExecOf(entry), command);
+
+  const Result again = Run(QStringList{command.at(0), "--unattended", command.at(1)});
+  EXPECT_EQ(again.code, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.err.contains("Varnel has finished removing itself")) << again.err.toStdString();
+  for (const QString f : {"tolbi", "load", "Uninstall/uninstall", "system.ini"})
+    EXPECT_FALSE(QFileInfo::exists(Dest() + "/" + f)) << f.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(entry));
+  EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, log));
+}
+
+}  // namespace
