@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "client/store/productkey.h"
@@ -146,6 +147,17 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
     for (const QString& e : made.filter(".desktop"))
       EXPECT_TRUE(box.dir.read(QDir(box.dir.path()).relativeFilePath(e)).contains("\nIcon=varnel\n"))
           << e.toStdString();
+    // The menu shows each entry once, in the submenu: no desktop's menu of a main category
+    // takes it as well.
+    const QStringList mainCategories = {"AudioVideo", "Audio", "Video",    "Development",
+                                        "Education",  "Game",  "Graphics", "Network",
+                                        "Office",     "Science", "Settings", "System", "Utility"};
+    for (const QString& e : made.filter(QRegularExpression("/applications/.*\\.desktop$"))) {
+      const QByteArray text = box.dir.read(QDir(box.dir.path()).relativeFilePath(e));
+      const QString line = QString::fromUtf8(text).section("\nCategories=", 1).section('\n', 0, 0);
+      for (const QString& c : line.split(';', Qt::SkipEmptyParts))
+        EXPECT_FALSE(mainCategories.contains(c)) << e.toStdString() << ": " << c.toStdString();
+    }
   }
 }
 
