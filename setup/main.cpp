@@ -4,7 +4,8 @@
 //   setup [-e FILE | -s FOLDER] [--unattended]
 //
 // --unattended installs without pages into the usual folder; a question it would ask is
-// answered No, and what it would show goes to the standard error. It needs no display.
+// answered No, and what it would show goes to the standard error. It needs no display; without
+// it the setup needs one, and says so (exit code 1) where there is none.
 //
 // Exit code 0 when the program is installed; 1, with the reason on the standard error, when
 // the setup was refused, cancelled or failed (nothing is installed then).
@@ -18,8 +19,10 @@
 #include "platform/win/messagebox.h"
 #include "setup/archive/selfextract.h"
 #include "setup/kit/installkit.h"
+#include "setup/kit/missingdisplay.h"
 #include "setup/kit/printedboxes.h"
 #include "setup/kit/setuplock.h"
+#include "setup/kit/setuptexts.h"
 #include "setup/kit/setupprogram.h"
 #include "setup/kit/setupwindow.h"
 
@@ -39,8 +42,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> app;
   if (unattended)
     app = std::make_unique<QCoreApplication>(argc, argv);
-  else
+  else {
+    missingdisplay::Watch("setup");
     app = std::make_unique<QApplication>(argc, argv);
+    missingdisplay::Unwatch();
+  }
   QCoreApplication::setApplicationName(QStringLiteral("setup"));
   if (unattended) win::setMessageBoxes(std::make_unique<PrintedMessageBoxes>());
 
@@ -77,7 +83,7 @@ int main(int argc, char** argv) {
   InstallKit::RecoverAbandoned(program.DestDir);
   if (QDir::isAbsolutePath(previous)) InstallKit::RecoverAbandoned(previous);
   if (!program.TntFormCreate()) {
-    std::fprintf(stderr, "setup: %s\n", qPrintable(program.Refusal));
+    std::fprintf(stderr, "setup: %s\n", qPrintable(SetupText(program.Refusal, program.CodePage())));
     return 1;
   }
   if (unattended) {
@@ -85,7 +91,9 @@ int main(int argc, char** argv) {
     kit.Lock = &lock;
     QString error;
     if (!kit.Install(&error)) {
-      std::fprintf(stderr, "setup: the installation failed: %s\n", qPrintable(error));
+      std::fprintf(stderr, "setup: %s\n",
+                   qPrintable(SetupText(QStringLiteral("the installation failed: %1").arg(error),
+                                        program.CodePage())));
       return 1;
     }
     std::printf("%s\n", qPrintable(program.DestDir));
@@ -97,8 +105,10 @@ int main(int argc, char** argv) {
   app->exec();
   if (form.Succeeded()) return 0;
   std::fprintf(stderr, "setup: %s\n",
-               qPrintable(form.Error().isEmpty() ? QStringLiteral("the setup was closed before it "
-                                                                  "installed anything")
-                                                 : form.Error()));
+               qPrintable(SetupText(form.Error().isEmpty()
+                                        ? QStringLiteral("the setup was closed before it "
+                                                         "installed anything")
+                                        : form.Error(),
+                                    program.CodePage())));
   return 1;
 }

@@ -2,8 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "setup/kit/setuptexts.h"
 
 namespace setuplock {
 
@@ -49,20 +50,16 @@ bool SetupLock::TakeOne(const QString& name, const QString& folder, int codePage
     names_.append(name);
     return true;
   }
-  const bool chinese = codePage == 936;
   if (lock->failed())
-    *why = chinese ? QStringLiteral("无法建立安装程序的锁文件（XDG_RUNTIME_DIR）。")
-                   : QStringLiteral("Cannot make the setup's lock file: there is no usable "
-                                    "runtime folder (XDG_RUNTIME_DIR); nothing was installed.");
+    *why = QStringLiteral("Cannot make the setup's lock file: there is no usable runtime folder "
+                          "(XDG_RUNTIME_DIR); nothing was installed.");
   else if (folder.isEmpty())
-    *why = chinese ? QStringLiteral("另一个安装程序正在运行，请等它结束后再运行本安装程序。")
-                   : QStringLiteral("Another setup of Varnel is running. Let it finish, then run "
-                                    "this one again; nothing was installed.");
+    *why = QStringLiteral("Another setup of Varnel is running. Let it finish, then run this one "
+                          "again; nothing was installed.");
   else
-    *why = chinese ? QStringLiteral("另一个安装程序正在安装到 %1，请等它结束后再运行本安装程序。")
-                         .arg(folder)
-                   : QStringLiteral("Another setup is installing into %1. Let it finish, then run "
-                                    "this one again; nothing was installed.")
-                         .arg(folder);
+    *why = QStringLiteral("Another setup is installing into %1. Let it finish, then run this one "
+                          "again; nothing was installed.")
+               .arg(folder);
+  *why = SetupText(*why, codePage);
   return false;
 }

@@ -54,6 +54,8 @@ class TTntForm1 : public vcl::TTntForm {
   void BackClick();
   void ShowPage(QWidget* page);
   void RunInstallation();
+  // A text of the pages in the setup's language.
+  QString Text(const char* english) const;
 
   SetupProgram& program_;
   QString archive_;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cstring>
 
@@ -110,6 +111,17 @@ class SetupProcess : public ::testing::Test {
   }
 
   QString Dest() const { return box_.DataHome("Varnel"); }
+
+  // A folder with the setup's main archive cut short by three bytes, for "setup -s".
+  QString DamagedFolder() const {
+    const QString damaged = box_.dir.file("damaged");
+    QDir(damaged).removeRecursively();
+    QDir().mkpath(damaged);
+    QByteArray bytes = TheSetup().dir.read("dist/files.1");
+    bytes.chop(3);
+    box_.dir.write("damaged/files.1", bytes);
+    return damaged;
+  }
 
   // The listing of the scratch folder without the setup's own work folders.
   QStringList ListingWithoutWork() const {
@@ -272,13 +284,7 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
     EXPECT_FALSE(QFileInfo::exists(Dest()));
 
     QDir(box_.Home()).removeRecursively();
-    const QString damaged = box_.dir.file("damaged");
-    QDir().mkpath(damaged);
-    QFile::copy(TheSetup().files1, damaged + "/files.1");
-    QFile f(damaged + "/files.1");
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() - 3);
-    f.close();
+    const QString damaged = DamagedFolder();
     r = Run({TOLBRIN_TOOLS_DIR "/setup", "-s", damaged, "--unattended"}, display);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("setup: the installation failed: ")) << r.err.toStdString();
@@ -307,6 +313,52 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
   }
 }
 
+// The setup and the uninstaller with their windows, where there is no display: each says so
+// and ends with 1 like any refusal, and nothing is installed or removed.
+TEST_F(SetupProcess, AWindowWithoutADisplayIsARefusalWithItsReason) {
+  const Result setup = Run({TheSetup().setup}, Display::None);
+  EXPECT_EQ(setup.code, 1) << setup.err.toStdString();
+  EXPECT_TRUE(setup.err.contains("setup: there is no display to show the window on (DISPLAY is "
+                                 "not set)"))
+      << setup.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+  const Result installed = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(installed.code, 0) << installed.err.toStdString();
+  const Result uninstall = Run({Dest() + "/Uninstall/uninstall", "Varnel"}, Display::None);
+  EXPECT_EQ(uninstall.code, 1) << uninstall.err.toStdString();
+  EXPECT_TRUE(uninstall.err.contains("uninstall: there is no display to show the window on"))
+      << uninstall.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Dest() + "/tolbi"));
+}
+
+// Under a simplified Chinese locale the setup gives its reasons in Chinese as well as its
+// questions.
+TEST_F(SetupProcess, UnderChineseTheReasonsAreChinese) {
+  auto run = [this](const QStringList& command) {
+    QProcess p;
+    QProcessEnvironment env = Environment(Display::None);
+    env.remove("LC_ALL");
+    env.remove("LC_CTYPE");
+    env.remove("TOLBRIN_CODEPAGE");
+    env.insert("LANG", "zh_CN.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(command.first(), command.mid(1));
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    return QString::fromUtf8(p.readAllStandardError());
+  };
+  ProductKey().setInstalledVersion("99.0");
+  QString err = run({TheSetup().setup, "--unattended"});
+  EXPECT_TRUE(err.contains("setup: 已经安装了版本 99.0，比本安装程序的版本")) << err.toStdString();
+  QDir(box_.Home()).removeRecursively();
+  const QString damaged = DamagedFolder();
+  err = run({TOLBRIN_TOOLS_DIR "/setup", "-s", damaged, "--unattended"});
+  EXPECT_TRUE(err.startsWith("setup: 安装失败：")) << err.toStdString();
+  EXPECT_FALSE(err.contains(QRegularExpression("\\b(the|The|Cannot|file|damaged)\\b")))
+      << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
 TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
   // A mount namespace of the test's own, where the temporary folder is mounted noexec.
   const QString tmp = box_.dir.file("noexec");
@@ -320,7 +372,8 @@ TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
                       tmp, TheSetup().setup});
   ASSERT_TRUE(p.waitForFinished(60000));
   const QString err = QString::fromUtf8(p.readAllStandardError());
-  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(err.contains("setup: cannot run ") && err.contains("Permission denied") &&
               err.contains("TMPDIR"))
       << err.toStdString();
