@@ -4,7 +4,8 @@
 //   setup [-e FILE | -s FOLDER] [--unattended]
 //
 // --unattended installs without pages into the usual folder; a question it would ask is
-// answered No, and what it would show goes to the standard error. It needs no display.
+// answered No, and what it would show goes to the standard error. It needs no display; without
+// it the setup needs one, and says so (exit code 1) where there is none.
 //
 // Exit code 0 when the program is installed; 1, with the reason on the standard error, when
 // the setup was refused, cancelled or failed (nothing is installed then).
@@ -15,9 +16,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/win/messagebox.h"
 #include "setup/archive/selfextract.h"
 #include "setup/kit/installkit.h"
+#include "setup/kit/missingdisplay.h"
 #include "setup/kit/printedboxes.h"
+#include "setup/kit/setuplock.h"
+#include "setup/kit/setuptexts.h"
 #include "setup/kit/setupprogram.h"
 #include "setup/kit/setupwindow.h"
 
@@ -37,8 +42,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> app;
   if (unattended)
     app = std::make_unique<QCoreApplication>(argc, argv);
-  else
+  else {
+    missingdisplay::Watch("setup");
     app = std::make_unique<QApplication>(argc, argv);
+    missingdisplay::Unwatch();
+  }
   QCoreApplication::setApplicationName(QStringLiteral("setup"));
   if (unattended) win::setMessageBoxes(std::make_unique<PrintedMessageBoxes>());
 
@@ -59,31 +67,48 @@ int main(int argc, char** argv) {
   }
 
   SetupProgram program(QStringLiteral(TOLBRIN_VERSION_TEXT));
+  // One setup at a time for this user and each folder it touches, from the first step on: a
+  // second one would take back, or install over, what the first is doing.
+  const QString previous = program.ReadInstalledPath();
+  QStringList folders{program.DestDir};
+  if (QDir::isAbsolutePath(previous)) folders.append(previous);
+  SetupLock lock;
+  if (QString why; !lock.Take(folders, program.CodePage(), &why)) {
+    win::messageBoxes().show(nullptr, why, QString::fromLatin1(SetupProgram::kProduct),
+                             win::BoxIcon::Error, win::BoxButtons::Ok);
+    std::fprintf(stderr, "setup: %s\n", qPrintable(why));
+    return 1;
+  }
   // What a killed run did is taken back first, also when this run is then refused.
   InstallKit::RecoverAbandoned(program.DestDir);
-  if (const QString previous = program.ReadInstalledPath(); QDir::isAbsolutePath(previous))
-    InstallKit::RecoverAbandoned(previous);
+  if (QDir::isAbsolutePath(previous)) InstallKit::RecoverAbandoned(previous);
   if (!program.TntFormCreate()) {
-    std::fprintf(stderr, "setup: %s\n", qPrintable(program.Refusal));
+    std::fprintf(stderr, "setup: %s\n", qPrintable(SetupText(program.Refusal, program.CodePage())));
     return 1;
   }
   if (unattended) {
     InstallKit kit(program, archive, offset);
+    kit.Lock = &lock;
     QString error;
     if (!kit.Install(&error)) {
-      std::fprintf(stderr, "setup: the installation failed: %s\n", qPrintable(error));
+      std::fprintf(stderr, "setup: %s\n",
+                   qPrintable(SetupText(QStringLiteral("the installation failed: %1").arg(error),
+                                        program.CodePage())));
       return 1;
     }
     std::printf("%s\n", qPrintable(program.DestDir));
     return 0;
   }
   TTntForm1 form(program, archive, offset);
+  form.SetLock(&lock);
   form.show();
   app->exec();
   if (form.Succeeded()) return 0;
   std::fprintf(stderr, "setup: %s\n",
-               qPrintable(form.Error().isEmpty() ? QStringLiteral("the setup was closed before it "
-                                                                  "installed anything")
-                                                 : form.Error()));
+               qPrintable(SetupText(form.Error().isEmpty()
+                                        ? QStringLiteral("the setup was closed before it "
+                                                         "installed anything")
+                                        : form.Error(),
+                                    program.CodePage())));
   return 1;
 }

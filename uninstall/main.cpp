@@ -5,6 +5,8 @@
 // --unattended presses Start at once; questions are answered No (a shared file stays) and
 // messages go to the standard error. It needs no display.
 //
+// Without --unattended it needs a display; where there is none it says so and exits with 1.
+//
 // Exit code 0 when everything went; 1, with the reason on the standard error, when it refused,
 // was closed before Start or could not remove something.
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "setup/kit/missingdisplay.h"
 #include "setup/kit/printedboxes.h"
 #include "uninstall/uninstallform.h"
 
@@ -19,7 +22,9 @@ int main(int argc, char** argv) {
   const bool unattended = argc > 1 && std::strcmp(argv[1], "--unattended") == 0;
   // Nothing is shown in an unattended run, so it runs where no display is, as the setup does.
   if (unattended) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!unattended) missingdisplay::Watch("uninstall");
   QApplication app(argc, argv);
+  missingdisplay::Unwatch();
   QStringList parameters = app.arguments().mid(1);
   if (unattended) {
     parameters.removeFirst();

@@ -27,10 +27,12 @@ win::Registry& Reg() {
 }
 
 // The program path an UninstallString names: the quoted part, or the text before a blank.
+// The quoted part ends at the last quote, as the product after it has none: a folder whose
+// name holds a quote comes back whole.
 QString ProgramOf(const QString& command) {
   const QString c = command.trimmed();
   if (c.startsWith(QLatin1Char('"'))) {
-    const qsizetype end = c.indexOf(QLatin1Char('"'), 1);
+    const qsizetype end = c.lastIndexOf(QLatin1Char('"'));
     return end > 0 ? c.mid(1, end - 1) : QString();
   }
   return c.section(QLatin1Char(' '), 0, 0);
@@ -173,7 +175,9 @@ void Uninstaller::RemoveFile(const QString& path) {
     return;
   }
   RecordFolder(path);
-  if (!QFile::remove(path)) failures_.append(path);
+  if (QFile::remove(path)) return;
+  failures_.append(path);
+  if (LiesInside(path, installFolder_)) stuck_.append(path);
 }
 
 bool Uninstaller::SharedUseAllowsRemoval(const QString& path, bool askWhenAbsent) {
@@ -219,24 +223,29 @@ void Uninstaller::ActiveXStep() {
   Reg().deleteKey(RegRoot::LocalMachine, key);
 }
 
-void Uninstaller::FilesStep() {
+void Uninstaller::FilesStep(bool programFolder, bool elsewhere) {
   using namespace uninstaller;
+  QStringList done;
   for (int part = 0;; ++part) {
     const QString key =
         logKey_ + (part == 0 ? QStringLiteral("\\Files") : QStringLiteral("\\Files%1").arg(part));
     if (!Reg().keyExists(RegRoot::LocalMachine, key)) break;
-    Reg().deleteValue(RegRoot::LocalMachine, key, QStringLiteral("Entries"));
-    const QStringList names = Reg().valueNames(RegRoot::LocalMachine, key);
+    done.append(key);
+    QStringList names = Reg().valueNames(RegRoot::LocalMachine, key);
+    names.removeIf(
+        [](const QString& n) { return n.compare(QLatin1String("Entries"), Qt::CaseInsensitive) == 0; });
     for (int i = 0; i < names.size(); ++i) {
       if (OnProgress) OnProgress(ProgressPosition(i, static_cast<int>(names.size())));
       const QString path =
           Reg().readString(RegRoot::LocalMachine, key, names.at(i)).value_or(QString());
       // The uninstaller's own file goes last, once everything else is done.
       if (path.trimmed().isEmpty() || SameFile(path, self_)) continue;
+      if (!(LiesInside(path, installFolder_) ? programFolder : elsewhere)) continue;
       if (SharedUseAllowsRemoval(path, false)) RemoveFile(path);
     }
-    Reg().deleteKey(RegRoot::LocalMachine, key);
   }
+  if (programFolder && elsewhere)
+    for (const QString& key : done) Reg().deleteKey(RegRoot::LocalMachine, key);
 }
 
 void Uninstaller::UpgradeLeftoversStep() {
@@ -395,10 +404,14 @@ bool Uninstaller::DeleteSelf() {
 }
 
 QString Uninstaller::ClosingMessage(bool selfDeleted) const {
-  if (!selfDeleted)
-    return QStringLiteral(
-               "The uninstallation program for %1 will be removed after you reboot your computer.")
-        .arg(product_);
+  if (!selfDeleted) {
+    QStringList stayed = stuck_;
+    if (stayed.isEmpty()) stayed.append(self_);
+    return QStringLiteral("%1 could not be removed: these files of its folder stay:\n%2\n"
+                          "Its menu entries and the record of the installation stay as well. Run "
+                          "the uninstaller again once these files can be removed.")
+        .arg(product_, stayed.join(QLatin1Char('\n')));
+  }
   if (failures_.isEmpty()) return product_ + QStringLiteral(" has finished removing itself");
   return QStringLiteral("%1 was removed, except for:\n%2")
       .arg(product_, failures_.join(QLatin1Char('\n')));
@@ -412,10 +425,23 @@ void Uninstaller::Run() {
   };
   step(0, [this] { AliasesStep(); });
   step(1, [this] { ActiveXStep(); });
-  step(2, [this] {
-    FilesStep();
-    UpgradeLeftoversStep();
-  });
+  // The program folder first, the uninstaller's own file last of it: until it is all gone,
+  // the entries and the log that let the uninstaller run again stay.
+  if (OnStep) OnStep(2, false);
+  FilesStep(true, false);
+  UpgradeLeftoversStep();
+  if (stuck_.isEmpty() && !QFile::remove(self_) && QFileInfo::exists(self_)) {
+    failures_.append(self_);
+    stuck_.append(self_);
+  }
+  if (!stuck_.isEmpty()) {
+    FolderStep();
+    win::messageBoxes().show(nullptr, ClosingMessage(false), QStringLiteral("Uninstall program"),
+                             win::BoxIcon::Information, win::BoxButtons::Ok);
+    return;
+  }
+  FilesStep(false, true);
+  if (OnStep) OnStep(2, true);
   step(3, [this] { IniStep(); });
   step(4, [this] { BdeStep(); });
   FolderStep();
@@ -426,7 +452,7 @@ void Uninstaller::Run() {
         nullptr, QStringLiteral("Some or all of the registry keys could not could not be removed"),
         QStringLiteral("Uninstall program"), win::BoxIcon::Information, win::BoxButtons::Ok);
   DeleteLog();
-  const bool self = DeleteSelf();
-  win::messageBoxes().show(nullptr, ClosingMessage(self), QStringLiteral("Uninstall program"),
+  DeleteSelf();
+  win::messageBoxes().show(nullptr, ClosingMessage(true), QStringLiteral("Uninstall program"),
                            win::BoxIcon::Information, win::BoxButtons::Ok);
 }

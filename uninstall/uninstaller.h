@@ -21,7 +21,9 @@ class Uninstaller {
 
   void AliasesStep();
   void ActiveXStep();
-  void FilesStep();
+  // The logged files in the install folder, those elsewhere (the menu and desktop entries and
+  // the icon), or both. The log's lists go only once both are done.
+  void FilesStep(bool programFolder = true, bool elsewhere = true);
   // The files an upgrade left in the program folder.
   static constexpr const char* kUpgradeLeftovers[] = {"setup", "setup.sig", "upgrade.ini"};
   void UpgradeLeftoversStep();
@@ -33,10 +35,15 @@ class Uninstaller {
   void DeleteLog();
   // Unlinks the uninstaller and then its folders; false when its file stays.
   bool DeleteSelf();
+  // The program folder's files that are ours and could not be removed (the uninstaller's
+  // own included): while one stays, the log and the entries stay too, so that the
+  // uninstaller can be run again from the menu once they can go.
+  const QStringList& Stuck() const { return stuck_; }
   // The whole run in its order, with the closing message.
   void Run();
 
-  // The text of the closing message.
+  // The text of the closing message; `selfDeleted` false when files of the program folder
+  // stayed (Stuck()) and the installation's record was kept.
   QString ClosingMessage(bool selfDeleted) const;
   // What could not be removed, for the closing message.
   const QStringList& Failures() const { return failures_; }
@@ -66,4 +73,5 @@ class Uninstaller {
   QString refusal_;
   QStringList folders_;
   QStringList failures_;
+  QStringList stuck_;
 };

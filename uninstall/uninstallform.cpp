@@ -24,16 +24,25 @@ TForm1::TForm1(const QStringList& parameters, const QString& self, QWidget* pare
                           "BDE",     "Registry entries"};
   const char* names[] = {"AliasesCB", "ActiveXCB", "FilesCB", "INIFilesCB", "BDECB", "RegistryCB"};
   QCheckBox** boxes[] = {&AliasesCB, &ActiveXCB, &FilesCB, &INIFilesCB, &BDECB, &RegistryCB};
+  // A box keeps its room while it is hidden, and the labels' column takes the rest of the
+  // width: a box that appears never moves its label away from it.
   for (int i = 0; i < 6; ++i) {
     *boxes[i] = vcl::named(new QCheckBox(this), names[i], "TCheckBox");
     (*boxes[i])->setEnabled(false);
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    (*boxes[i])->setSizePolicy(policy);
     (*boxes[i])->hide();
     grid->addWidget(*boxes[i], i, 0);
     grid->addWidget(new QLabel(QString::fromLatin1(labels[i]), this), i, 1);
   }
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   ProgressBar1 = vcl::named(new QProgressBar(this), "ProgressBar1", "TProgressBar");
   ProgressBar1->setRange(0, 100);
+  QSizePolicy bar = ProgressBar1->sizePolicy();
+  bar.setRetainSizeWhenHidden(true);
+  ProgressBar1->setSizePolicy(bar);
   ProgressBar1->hide();
   layout->addWidget(ProgressBar1);
   auto* buttons = new QHBoxLayout;

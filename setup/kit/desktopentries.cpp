@@ -74,11 +74,14 @@ QString IconFile() {
       .filePath(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(kIconSize).arg(QLatin1String(kIconName)));
 }
 
+// The entries' category is the program's own: the program group's submenu lists them by
+// name, and a main category (Network) would list them a second time in the desktop's menu of
+// that category.
 QString ApplicationText(const QString& name, const QStringList& command, const QString& icon,
                         const QString& product) {
   QString text = QStringLiteral(
                      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2\n"
-                     "Terminal=false\nCategories=Network;InstantMessaging;\n")
+                     "Terminal=false\nCategories=X-Varnel;\n")
                      .arg(Escaped(name), win::AutostartEntries::execValue(command));
   if (!icon.isEmpty()) text += QStringLiteral("Icon=%1\n").arg(Escaped(icon));
   return text + Marker(product) + QLatin1Char('\n');

@@ -28,6 +28,8 @@ namespace installkit {
 
 const QString kRunKey = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 const QString kRunValue = QStringLiteral("Tolbi");
+// The programs the entries start, by their place in the install folder.
+const char* const kNamedPrograms[] = {"tolbi", "load", "Uninstall/uninstall"};
 
 // A failure of the installation with the text shown to the user.
 struct InstallFailure {
@@ -82,6 +84,7 @@ bool InstallKit::Install(QString* error) {
   madeFolders_.clear();
   program_.DestDir = QDir::cleanPath(program_.DestDir);
   const QString parent = QFileInfo(program_.DestDir).absolutePath();
+  if (Lock && !Lock->TakeFolder(program_.DestDir, program_.CodePage(), error)) return false;
   RecoverAbandoned(program_.DestDir);
   std::unique_ptr<WorkFolder> work;
   try {
@@ -157,6 +160,13 @@ QStringList InstallKit::CheckArchive() {
     seen.insert(key);
     relatives.append(relative);
   }
+  // The Run value, the menu and desktop entries and the log name these programs: an archive
+  // without one of them is damaged, and its installation would leave entries that start
+  // nothing.
+  for (const char* program : kNamedPrograms)
+    if (!relatives.contains(QLatin1String(program)))
+      throw InstallFailure{
+          QStringLiteral("The archive is damaged: it holds no %1").arg(QLatin1String(program))};
   return relatives;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "setup/kit/installjournal.h"
+#include "setup/kit/setuplock.h"
 #include "setup/kit/setupprogram.h"
 
 class InstallKit {
@@ -29,6 +30,9 @@ class InstallKit {
   // Called with the file at work and the run's percentage.
   std::function<void(const QString& file, int percent)> OnProgress;
   std::function<void()> ProcessMessages;
+  // The run's locks, when it holds them: the install folder's is added before anything is
+  // taken back or written there.
+  SetupLock* Lock = nullptr;
 
   // False with `error` set when the installation failed or was cancelled; nothing is left of
   // it then.

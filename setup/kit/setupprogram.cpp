@@ -70,7 +70,7 @@ bool SetupProgram::TntFormCreate() {
         nullptr,
         chinese
             ? QStringLiteral("这个版本比已经安装的版本旧，确定要安装吗？")
-            : QStringLiteral("This version is older then installed version, really install it?"),
+            : QStringLiteral("This version is older than installed version, really install it?"),
         chinese ? QStringLiteral("信息") : QStringLiteral("Warning"), win::BoxIcon::Information,
         win::BoxButtons::YesNo);
     if (answer != win::IDYES) {

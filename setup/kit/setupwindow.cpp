@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "setup/kit/setuptexts.h"
+
 namespace setupwindow {
 
 QWidget* Page(const char* name, const QString& title, QWidget* parent) {
@@ -26,7 +28,7 @@ TTntForm1::TTntForm1(SetupProgram& program, QString archive, qint32 offset, QWid
       archive_(std::move(archive)),
       offset_(offset) {
   using setupwindow::Page;
-  setWindowTitle(QStringLiteral("Setup"));
+  setWindowTitle(Text("Setup"));
   auto* layout = new QVBoxLayout(this);
   ProductLabel =
       vcl::named(new QLabel(QStringLiteral(" Varnel"), this), "ProductLabel", "TRotate3DLabel");
@@ -37,33 +39,33 @@ TTntForm1::TTntForm1(SetupProgram& program, QString archive, qint32 offset, QWid
   Pages = vcl::named(new QStackedWidget(this), "Pages", "TBackdrop");
   layout->addWidget(Pages, 1);
 
-  WelcomeDlg = Page("WelcomeDlg", QStringLiteral("Welcome"), Pages);
+  WelcomeDlg = Page("WelcomeDlg", Text("Welcome"), Pages);
   WelcomeDlg->layout()->addWidget(new QLabel(
-      QStringLiteral("This program installs Varnel %1 on your computer.").arg(program_.Version()),
+      Text("This program installs Varnel %1 on your computer.").arg(program_.Version()),
       WelcomeDlg));
-  LicenseDlg = Page("LicenseDlg", QStringLiteral("Licence agreement"), Pages);
+  LicenseDlg = Page("LicenseDlg", Text("Licence agreement"), Pages);
   Memo1 = vcl::named(new QPlainTextEdit(LicenseDlg), "Memo1", "TMemo");
   Memo1->setReadOnly(true);
   Memo1->setPlainText(program_.EnglishAgreement ? SetupProgram::EnglishAgreementText()
                                                 : SetupProgram::ChineseAgreement());
   LicenseDlg->layout()->addWidget(Memo1);
-  SelectDestinationDlg = Page("SelectDestinationDlg", QStringLiteral("Destination folder"), Pages);
+  SelectDestinationDlg = Page("SelectDestinationDlg", Text("Destination folder"), Pages);
   DestinationEdit =
       vcl::named(new QLineEdit(program_.DestDir, SelectDestinationDlg), "DestinationEdit", "TEdit");
   SelectDestinationDlg->layout()->addWidget(DestinationEdit);
-  SelectFolderDlg = Page("SelectFolderDlg", QStringLiteral("Program group"), Pages);
+  SelectFolderDlg = Page("SelectFolderDlg", Text("Program group"), Pages);
   FolderEdit =
       vcl::named(new QLineEdit(QString::fromLatin1(SetupProgram::kProduct), SelectFolderDlg),
                  "FolderEdit", "TEdit");
   SelectFolderDlg->layout()->addWidget(FolderEdit);
-  CopyFileDlg = Page("CopyFileDlg", QStringLiteral("Copying files"), Pages);
+  CopyFileDlg = Page("CopyFileDlg", Text("Copying files"), Pages);
   CopyLabel = new QLabel(CopyFileDlg);
   CopyProgress = vcl::named(new QProgressBar(CopyFileDlg), "CopyProgress", "TProgressBar");
   CopyFileDlg->layout()->addWidget(CopyLabel);
   CopyFileDlg->layout()->addWidget(CopyProgress);
-  GoodInstallationDlg = Page("GoodInstallationDlg", QStringLiteral("Varnel is installed."), Pages);
+  GoodInstallationDlg = Page("GoodInstallationDlg", Text("Varnel is installed."), Pages);
   BadInstallationDlg =
-      Page("BadInstallationDlg", QStringLiteral("The installation failed."), Pages);
+      Page("BadInstallationDlg", Text("The installation failed."), Pages);
   BadLabel = new QLabel(BadInstallationDlg);
   BadLabel->setWordWrap(true);
   BadInstallationDlg->layout()->addWidget(BadLabel);
@@ -75,11 +77,11 @@ TTntForm1::TTntForm1(SetupProgram& program, QString archive, qint32 offset, QWid
 
   auto* buttons = new QHBoxLayout;
   BackButton =
-      vcl::named(new QPushButton(QStringLiteral("< &Back"), this), "BackButton", "TButton");
+      vcl::named(new QPushButton(Text("< &Back"), this), "BackButton", "TButton");
   NextButton =
-      vcl::named(new QPushButton(QStringLiteral("&Next >"), this), "NextButton", "TButton");
+      vcl::named(new QPushButton(Text("&Next >"), this), "NextButton", "TButton");
   CancelButton =
-      vcl::named(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton", "TButton");
+      vcl::named(new QPushButton(Text("Cancel"), this), "CancelButton", "TButton");
   buttons->addStretch(1);
   buttons->addWidget(BackButton);
   buttons->addWidget(NextButton);
@@ -92,15 +94,19 @@ TTntForm1::TTntForm1(SetupProgram& program, QString archive, qint32 offset, QWid
   ShowPage(WelcomeDlg);
 }
 
+QString TTntForm1::Text(const char* english) const {
+  return SetupText(QString::fromUtf8(english), program_.CodePage());
+}
+
 void TTntForm1::ShowPage(QWidget* page) {
   Pages->setCurrentWidget(page);
   const bool choosing =
       page == LicenseDlg || page == SelectDestinationDlg || page == SelectFolderDlg;
   BackButton->setEnabled(choosing);
   const bool done = page == GoodInstallationDlg || page == BadInstallationDlg;
-  NextButton->setText(done                      ? QStringLiteral("&Finish")
-                      : page == SelectFolderDlg ? QStringLiteral("&Install")
-                                                : QStringLiteral("&Next >"));
+  NextButton->setText(done                      ? Text("&Finish")
+                      : page == SelectFolderDlg ? Text("&Install")
+                                                : Text("&Next >"));
   NextButton->setEnabled(page != CopyFileDlg);
   CancelButton->setEnabled(!done && page != CopyFileDlg);
 }
@@ -126,6 +132,7 @@ void TTntForm1::RunInstallation() {
   if (!dest.isEmpty()) program_.DestDir = QDir::cleanPath(QDir(dest).absolutePath());
   ShowPage(CopyFileDlg);
   InstallKit kit(program_, archive_, offset_);
+  kit.Lock = lock_;
   const QString group = FolderEdit->text().trimmed();
   if (!group.isEmpty() && !group.contains(QLatin1Char('/')) && group != QLatin1String("..") &&
       group != QLatin1String("."))
@@ -139,7 +146,7 @@ void TTntForm1::RunInstallation() {
   error_.clear();
   succeeded_ = kit.Install(&error_);
   running_ = nullptr;
-  BadLabel->setText(error_);
+  BadLabel->setText(SetupText(error_, program_.CodePage()));
   ShowPage(succeeded_ ? GoodInstallationDlg : BadInstallationDlg);
   if (closeWhenDone_) close();
 }

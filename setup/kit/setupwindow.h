@@ -41,6 +41,8 @@ class TTntForm1 : public vcl::TTntForm {
   bool Succeeded() const { return succeeded_; }
   // Why it failed, or "The installation was cancelled".
   const QString& Error() const { return error_; }
+  // The run's locks: the folder chosen on the pages gets its lock before it is written.
+  void SetLock(SetupLock* lock) { lock_ = lock; }
 
  protected:
   // Closing the window while the files are copied cancels the installation, which then
@@ -52,6 +54,8 @@ class TTntForm1 : public vcl::TTntForm {
   void BackClick();
   void ShowPage(QWidget* page);
   void RunInstallation();
+  // A text of the pages in the setup's language.
+  QString Text(const char* english) const;
 
   SetupProgram& program_;
   QString archive_;
@@ -59,5 +63,6 @@ class TTntForm1 : public vcl::TTntForm {
   bool succeeded_ = false;
   QString error_;
   InstallKit* running_ = nullptr;
+  SetupLock* lock_ = nullptr;
   bool closeWhenDone_ = false;
 };

@@ -44,7 +44,7 @@ int Run(const QString& program, const QStringList& args) {
     std::fprintf(stderr,
                  "setup: cannot run %s: %s (TMPDIR names another temporary folder)\n",
                  argv[0], std::strerror(errno));
-    _exit(127);
+    _exit(1);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

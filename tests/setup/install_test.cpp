@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "client/store/productkey.h"
@@ -15,6 +16,7 @@
 #include "setup/kit/installkit.h"
 #include "setup/kit/installlog.h"
 #include "setup/kit/setupprogram.h"
+#include "setup/kit/setuplock.h"
 #include "setupsandbox.h"
 
 namespace {
@@ -30,14 +32,8 @@ QString Started(const QStringList& command) {
   return QString::fromUtf8(p.readAll()).trimmed();
 }
 
-// The Exec= arguments of a desktop entry file.
 QStringList ExecOf(const QString& entry) {
-  QFile f(entry);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("Exec="))
-      return win::AutostartEntries::parseExec(QString::fromUtf8(line.mid(5))).value_or(QStringList{});
-  return {};
+  return SetupSandbox::ExecOf(entry);
 }
 
 bool Install(const QString& files1, const QString& version = kNewVersion, QString* error = nullptr,
@@ -151,6 +147,17 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
     for (const QString& e : made.filter(".desktop"))
       EXPECT_TRUE(box.dir.read(QDir(box.dir.path()).relativeFilePath(e)).contains("\nIcon=varnel\n"))
           << e.toStdString();
+    // The menu shows each entry once, in the submenu: no desktop's menu of a main category
+    // takes it as well.
+    const QStringList mainCategories = {"AudioVideo", "Audio", "Video",    "Development",
+                                        "Education",  "Game",  "Graphics", "Network",
+                                        "Office",     "Science", "Settings", "System", "Utility"};
+    for (const QString& e : made.filter(QRegularExpression("/applications/.*\\.desktop$"))) {
+      const QByteArray text = box.dir.read(QDir(box.dir.path()).relativeFilePath(e));
+      const QString line = QString::fromUtf8(text).section("\nCategories=", 1).section('\n', 0, 0);
+      for (const QString& c : line.split(';', Qt::SkipEmptyParts))
+        EXPECT_FALSE(mainCategories.contains(c)) << e.toStdString() << ": " << c.toStdString();
+    }
   }
 }
 
@@ -261,6 +268,82 @@ TEST(SetupInstall, AFirstInstallationThatFailsLeavesNoFolderNoEntryAndNoLog) {
   EXPECT_FALSE(win::AutostartEntries::read("Tolbi").has_value());
   EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, InstallLog::KeyOf("Varnel")));
   EXPECT_EQ(ProductKey().installedVersion(), std::nullopt);
+}
+
+// An archive that lacks a program the entries start is refused before anything is written:
+// no folder, no entry, no log, and an earlier installation stays as it was.
+TEST(SetupInstall, AnArchiveWithoutTheProgramsItsEntriesStartIsRefused) {
+  struct Case {
+    const char* name;
+    QStringList files;  // what the archive holds of the small program folder
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"no file at all", {}, "tolbi"},
+      {"no tolbi", {"load", "Uninstall/uninstall", "language/English.ini", "varnel.png"}, "tolbi"},
+      {"no load", {"tolbi", "Uninstall/uninstall", "varnel.png"}, "load"},
+      {"no uninstaller", {"tolbi", "load", "language/English.ini"}, "Uninstall/uninstall"},
+  };
+  for (const bool over : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (over ? " over an installation" : " on a fresh machine"));
+      SetupSandbox box;
+      const QString whole = box.MakeFiles1();
+      if (over) ASSERT_TRUE(Install(whole, "1.1"));
+      // The same program folder, packed without some of its files.
+      const QString previous = QDir::currentPath();
+      QDir::setCurrent(box.dir.file("stage-files.1"));
+      TYsflCompress a;
+      a.SetCompressedFile(box.dir.file("damaged.1"));
+      a.SetFilesToProcess(c.files);
+      a.CompressionLevel = TCompressionLevel::colFastest;
+      a.Add(TlzhCommand::lzcOverwrite);
+      QDir::setCurrent(previous);
+      ASSERT_TRUE(QFileInfo::exists(box.dir.file("damaged.1")));
+      // The checks' defaults come first; what follows them is what a refusal must not change.
+      SetupProgram checks("1.2");
+      ASSERT_TRUE(checks.TntFormCreate());
+      const QStringList before = SetupSandbox::Listing(box.dir.path());
+      QString error;
+      EXPECT_FALSE(Install(box.dir.file("damaged.1"), kNewVersion, &error));
+      EXPECT_EQ(error, QStringLiteral("The archive is damaged: it holds no %1").arg(c.missing));
+      EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
+      EXPECT_EQ(ProductKey().installedVersion(), over ? std::optional<QString>("1.1") : std::nullopt);
+      if (over) EXPECT_EQ(Started({box.DataHome("Varnel/tolbi")}), "tolbi");
+    }
+  }
+}
+
+// The folder chosen on the pages gets its lock before the run takes anything back there: a
+// folder another setup is installing into (here with other settings) is left alone.
+TEST(SetupInstall, AFolderAnotherSetupIsInstallingIntoIsLeftAlone) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  const QString folder = box.dir.file("shared/Varnel");
+  SetupLock other;
+  QString why;
+  ASSERT_TRUE(other.TakeFolder(folder, 1252, &why)) << why.toStdString();
+  box.dir.write("shared/.Varnel.setup-abcdef/files/tolbi", "the other run's");
+  SetupProgram setup(kNewVersion);
+  ASSERT_TRUE(setup.TntFormCreate());
+  const QStringList before = SetupSandbox::Listing(box.dir.path());
+  for (const QString& chosen : {folder, box.dir.file("shared/./Varnel/")}) {
+    setup.DestDir = chosen;
+    SetupLock mine;
+    InstallKit kit(setup, files1, 0);
+    kit.Lock = &mine;
+    QString error;
+    EXPECT_FALSE(kit.Install(&error));
+    EXPECT_EQ(error, "Another setup is installing into " + folder +
+                         ". Let it finish, then run this one again; nothing was installed.");
+    EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
+  }
+  setup.DestDir = box.dir.file("mine/Varnel");
+  SetupLock mine;
+  InstallKit kit(setup, files1, 0);
+  kit.Lock = &mine;
+  QString error;
+  EXPECT_TRUE(kit.Install(&error)) << error.toStdString();
 }
 
 TEST(SetupInstall, AnotherFolderIsRefusedWhileAnEarlierInstallationStands) {

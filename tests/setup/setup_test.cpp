@@ -8,6 +8,7 @@
 #include "platform/win/autostart.h"
 #include "platform/win/registry.h"
 #include "setup/kit/setupprogram.h"
+#include "setup/kit/setuptexts.h"
 #include "setupsandbox.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(SetupChecks, InstalledVersionDecidesTheQuestionAndTheWebLink) {
     ASSERT_EQ(box.boxes->shown.size(), c.asked ? 1u : 0u);
     if (c.asked) {
       EXPECT_EQ(box.boxes->shown[0].text,
-                "This version is older then installed version, really install it?");
+                "This version is older than installed version, really install it?");
       EXPECT_EQ(box.boxes->shown[0].caption, "Warning");
       EXPECT_EQ(box.boxes->shown[0].buttons, win::BoxButtons::YesNo);
     }
@@ -136,6 +137,44 @@ TEST(SetupChecks, UnreadableDefaultsAreWrittenAndReadableOnesKept) {
   EXPECT_EQ(key.readInteger("Height"), 450);
   EXPECT_EQ(key.readInteger("Side"), 2);
   EXPECT_EQ(key.readInteger("lastuser"), 0);
+}
+
+// Under the code page 936 the setup's reasons are Chinese, with the names they hold as they
+// were; under every other code page, and for a text it has no line for, they stay as made.
+TEST(SetupChecks, ReasonsAreShownInTheSetupsLanguage) {
+  struct Case {
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {"The installation was cancelled", "安装已取消"},
+      {"The archive is damaged: it holds no Uninstall/uninstall",
+       "安装包已损坏：其中没有 Uninstall/uninstall"},
+      {"Cannot create the file /home/a b/\"q\" %2 $x/tolbi", "无法建立文件 /home/a b/\"q\" %2 $x/tolbi"},
+      {"A link stands at /x/Varnel/language: the setup writes nothing through it",
+       "/x/Varnel/language 是一个链接：安装程序不会通过它写入任何东西"},
+      {"Varnel is installed in /opt/v. Remove it there with its uninstaller first, or install "
+       "into that folder again.",
+       "Varnel 已经安装在 /opt/v。请先用它的卸载程序把它卸载，或者再次安装到那个文件夹。"},
+      {"version 99.0 is installed, which is newer than this setup's 1.2; nothing was installed",
+       "已经安装了版本 99.0，比本安装程序的版本 1.2 新；没有安装任何东西"},
+      {"the installation failed: The compressed data of the file tolbi is damaged",
+       "安装失败：文件 tolbi 的压缩数据已损坏"},
+      {"the installation failed: Cannot write the install log", "安装失败：无法写入安装记录"},
+      {"the installation failed: a reason the setup has no line for",
+       "安装失败：a reason the setup has no line for"},
+      {"Another setup is installing into /a/Cancel. Let it finish, then run this one again; "
+       "nothing was installed.",
+       "另一个安装程序正在安装到 /a/Cancel。请等它结束后再运行本安装程序；没有安装任何东西。"},
+      {"&Next >", "下一步(&N) >"},
+      {"Something else", "Something else"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    const QString english = QString::fromUtf8(c.english);
+    EXPECT_EQ(SetupText(english, 936), QString::fromUtf8(c.chinese));
+    for (const int other : {1252, 950, 0}) EXPECT_EQ(SetupText(english, other), english);
+  }
 }
 
 }  // namespace

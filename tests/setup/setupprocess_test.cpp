@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cstring>
 
@@ -111,6 +112,17 @@ class SetupProcess : public ::testing::Test {
 
   QString Dest() const { return box_.DataHome("Varnel"); }
 
+  // A folder with the setup's main archive cut short by three bytes, for "setup -s".
+  QString DamagedFolder() const {
+    const QString damaged = box_.dir.file("damaged");
+    QDir(damaged).removeRecursively();
+    QDir().mkpath(damaged);
+    QByteArray bytes = TheSetup().dir.read("dist/files.1");
+    bytes.chop(3);
+    box_.dir.write("damaged/files.1", bytes);
+    return damaged;
+  }
+
   // The listing of the scratch folder without the setup's own work folders.
   QStringList ListingWithoutWork() const {
     QStringList l = SetupSandbox::Listing(box_.dir.path());
@@ -204,6 +216,39 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
   }
 }
 
+// A second setup while one is moving files in refuses at once and changes nothing; once the
+// first is killed, the next run takes its work back and the earlier installation stands whole.
+TEST_F(SetupProcess, ASecondSetupWhileOneRunsIsRefusedAndChangesNothing) {
+  const Result first = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(first.code, 0) << first.err.toStdString();
+  const QStringList installed = SetupSandbox::Listing(box_.dir.path());
+  QProcess running;
+  ASSERT_TRUE(StartStoppedAt(running, Environment(Display::None), TheSetup().newer, "moving"))
+      << "the setup never reached the moment it moves the files in";
+  const QStringList during = ListingWithoutWork();
+  for (const QString& second : {TheSetup().setup, TheSetup().newer}) {
+    SCOPED_TRACE(second.toStdString());
+    const Result r = Run({second, "--unattended"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("setup: Another setup of Varnel is running")) << r.err.toStdString();
+    EXPECT_EQ(ListingWithoutWork(), during);
+  }
+  const int group = static_cast<int>(running.processId());
+  ASSERT_EQ(kill(-group, SIGKILL), 0);
+  ASSERT_TRUE(running.waitForFinished(30000));
+  bool stopped = false;
+  for (QDeadlineTimer d(30000); !d.hasExpired() && !Members(group, &stopped).isEmpty();)
+    QThread::msleep(2);
+  ASSERT_TRUE(Members(group, &stopped).isEmpty());
+  const Result next = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(next.code, 0) << next.err.toStdString();
+  EXPECT_EQ(SetupSandbox::Listing(box_.dir.path()), installed);
+  const QStringList uninstall =
+      SetupSandbox::ExecOf(box_.DataHome("applications/Varnel/varnel-uninstall.desktop"));
+  ASSERT_EQ(uninstall.size(), 2);
+  EXPECT_TRUE(QFileInfo(uninstall.first()).isExecutable());
+}
+
 // A link put into the installation folder while the newer version was unpacked stops it before
 // anything is moved through it, and the earlier installation stays as it was.
 TEST_F(SetupProcess, ALinkPlantedWhileUnpackingStopsTheInstallation) {
@@ -239,13 +284,7 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
     EXPECT_FALSE(QFileInfo::exists(Dest()));
 
     QDir(box_.Home()).removeRecursively();
-    const QString damaged = box_.dir.file("damaged");
-    QDir().mkpath(damaged);
-    QFile::copy(TheSetup().files1, damaged + "/files.1");
-    QFile f(damaged + "/files.1");
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() - 3);
-    f.close();
+    const QString damaged = DamagedFolder();
     r = Run({TOLBRIN_TOOLS_DIR "/setup", "-s", damaged, "--unattended"}, display);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("setup: the installation failed: ")) << r.err.toStdString();
@@ -274,6 +313,52 @@ TEST_F(SetupProcess, ExitCodesSayWhatHappenedWithAndWithoutADisplay) {
   }
 }
 
+// The setup and the uninstaller with their windows, where there is no display: each says so
+// and ends with 1 like any refusal, and nothing is installed or removed.
+TEST_F(SetupProcess, AWindowWithoutADisplayIsARefusalWithItsReason) {
+  const Result setup = Run({TheSetup().setup}, Display::None);
+  EXPECT_EQ(setup.code, 1) << setup.err.toStdString();
+  EXPECT_TRUE(setup.err.contains("setup: there is no display to show the window on (DISPLAY is "
+                                 "not set)"))
+      << setup.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+  const Result installed = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(installed.code, 0) << installed.err.toStdString();
+  const Result uninstall = Run({Dest() + "/Uninstall/uninstall", "Varnel"}, Display::None);
+  EXPECT_EQ(uninstall.code, 1) << uninstall.err.toStdString();
+  EXPECT_TRUE(uninstall.err.contains("uninstall: there is no display to show the window on"))
+      << uninstall.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Dest() + "/tolbi"));
+}
+
+// Under a simplified Chinese locale the setup gives its reasons in Chinese as well as its
+// questions.
+TEST_F(SetupProcess, UnderChineseTheReasonsAreChinese) {
+  auto run = [this](const QStringList& command) {
+    QProcess p;
+    QProcessEnvironment env = Environment(Display::None);
+    env.remove("LC_ALL");
+    env.remove("LC_CTYPE");
+    env.remove("TOLBRIN_CODEPAGE");
+    env.insert("LANG", "zh_CN.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(command.first(), command.mid(1));
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    return QString::fromUtf8(p.readAllStandardError());
+  };
+  ProductKey().setInstalledVersion("99.0");
+  QString err = run({TheSetup().setup, "--unattended"});
+  EXPECT_TRUE(err.contains("setup: 已经安装了版本 99.0，比本安装程序的版本")) << err.toStdString();
+  QDir(box_.Home()).removeRecursively();
+  const QString damaged = DamagedFolder();
+  err = run({TOLBRIN_TOOLS_DIR "/setup", "-s", damaged, "--unattended"});
+  EXPECT_TRUE(err.startsWith("setup: 安装失败：")) << err.toStdString();
+  EXPECT_FALSE(err.contains(QRegularExpression("\\b(the|The|Cannot|file|damaged)\\b")))
+      << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
 TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
   // A mount namespace of the test's own, where the temporary folder is mounted noexec.
   const QString tmp = box_.dir.file("noexec");
@@ -287,11 +372,89 @@ TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
                       tmp, TheSetup().setup});
   ASSERT_TRUE(p.waitForFinished(60000));
   const QString err = QString::fromUtf8(p.readAllStandardError());
-  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(err.contains("setup: cannot run ") && err.contains("Permission denied") &&
               err.contains("TMPDIR"))
       << err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the install folder's name holds, the menu's Uninstall entry removes that
+// installation whole: the command the log keeps names the very uninstaller it starts.
+TEST_F(SetupProcess, TheUninstallEntryRemovesAnInstallationWhateverItsFolderIsCalled) {
+  const char* const names[] = {"with blank", "dq\"uote", "two \"quo\"tes\"", "sq'uote",
+                               "dollar$HOME", "back`tick`", "back\\slash", "per%cent %f",
+                               "ünïcødé 安装", "semi;colon&amp"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    QDir(box_.Home()).removeRecursively();
+    QDir().mkpath(box_.Home("Desktop"));
+    const QString folder = box_.Home(QString::fromUtf8(name)) + "/Varnel";
+    ProductKey().setInstallPath(folder);
+    const Result setup = Run({TheSetup().setup, "--unattended"});
+    ASSERT_EQ(setup.code, 0) << setup.err.toStdString();
+    ASSERT_TRUE(QFileInfo(folder + "/tolbi").isExecutable());
+    const QStringList command = SetupSandbox::ExecOf(box_.DataHome("applications/Varnel/varnel-uninstall.desktop"));
+    ASSERT_EQ(command, (QStringList{folder + "/Uninstall/uninstall", "Varnel"}));
+    const Result removed = Run(QStringList{command.first(), "--unattended"} + command.mid(1));
+    EXPECT_EQ(removed.code, 0) << removed.err.toStdString();
+    EXPECT_TRUE(removed.err.contains("Varnel has finished removing itself")) << removed.err.toStdString();
+    for (const QString f : {"tolbi", "load", "Uninstall/uninstall", "system.ini"})
+      EXPECT_FALSE(QFileInfo::exists(folder + "/" + f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(box_.DataHome("applications/Varnel/varnel-uninstall.desktop")));
+    EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An uninstall that cannot remove the program's files (its folder is read-only in a mount
+// namespace of the test's own) keeps the menu's Uninstall entry, the log and the uninstaller,
+// says which files stay, and promises nothing; run again once the folder can be written, it
+// removes the installation whole.
+TEST_F(SetupProcess, AnUninstallThatCannotRemoveTheFilesKeepsWhatLetsItRunAgain) {
+  const Result setup = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(setup.code, 0) << setup.err.toStdString();
+  const QString entry = box_.DataHome("applications/Varnel/varnel-uninstall.desktop");
+  const QStringList command = SetupSandbox::ExecOf(entry);
+  ASSERT_EQ(command.size(), 2);
+  const QStringList before = SetupSandbox::Listing(box_.Home());
+  const QString log = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel";
+
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended \"$3\"",
+                      "sh", Dest(), command.at(0), command.at(1)});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains("Varnel could not be removed: these files of its folder stay:"))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(Dest() + "/tolbi")) << err.toStdString();
+  EXPECT_FALSE(err.contains("reboot")) << err.toStdString();
+  EXPECT_FALSE(err.contains("has finished removing itself")) << err.toStdString();
+  // Nothing of the installation went: its folder could not change, and what lies outside it
+  // waits for it.
+  EXPECT_EQ(SetupSandbox::Listing(box_.Home()), before);
+  EXPECT_TRUE(win::registry().keyExists(win::RegRoot::LocalMachine, log));
+  EXPECT_EQ(SetupSandbox::ExecOf(entry), command);
+
+  const Result again = Run(QStringList{command.at(0), "--unattended", command.at(1)});
+  EXPECT_EQ(again.code, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.err.contains("Varnel has finished removing itself")) << again.err.toStdString();
+  for (const QString f : {"tolbi", "load", "Uninstall/uninstall", "system.ini"})
+    EXPECT_FALSE(QFileInfo::exists(Dest() + "/" + f)) << f.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(entry));
+  EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, log));
 }
 
 }  // namespace

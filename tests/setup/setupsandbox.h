@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/win/autostart.h"
 #include "platform/win/codepage.h"
 #include "platform/win/fileregistry.h"
 #include "platform/win/messagebox.h"
@@ -85,6 +86,17 @@ class SetupSandbox {
   }
 
   static QStringList Listing(const QString& folder) { return FolderListing(folder); }
+
+  // The Exec= arguments of a desktop entry file.
+  static QStringList ExecOf(const QString& entry) {
+    QFile f(entry);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("Exec="))
+        return win::AutostartEntries::parseExec(QString::fromUtf8(line.mid(5)))
+            .value_or(QStringList{});
+    return {};
+  }
 
   // desktop-file-validate's complaints about `file` (empty when it passes); nullopt when the
   // tool is not installed.
