@@ -32,6 +32,11 @@ QIcon Swatch(const QColor& c) {
   return QIcon(p);
 }
 
+std::optional<SendWindowPictures>& Pictures() {
+  static std::optional<SendWindowPictures> pictures;
+  return pictures;
+}
+
 QToolButton* StyleButton(QWidget* parent, const char* name, const char* text, int x,
                          const std::function<void(QFont&)>& look) {
   auto* b = vcl::named(new QToolButton(parent), name, "TSpeedButton");
@@ -46,6 +51,21 @@ QToolButton* StyleButton(QWidget* parent, const char* name, const char* text, in
 }
 
 }  // namespace sendwindow
+
+const SendWindowPictures& SharedSendWindowPictures() {
+  std::optional<SendWindowPictures>& pictures = sendwindow::Pictures();
+  if (!pictures) {
+    SendWindowPictures made;
+    made.emoticonButton = QIcon(QPixmap::fromImage(EmoticonBitmap(0, false)));
+    for (const QColor& c : CodedColours()) made.swatches.push_back(sendwindow::Swatch(c));
+    pictures = std::move(made);
+  }
+  return *pictures;
+}
+
+void ForgetSendWindowPictures() {
+  sendwindow::Pictures().reset();
+}
 
 TTntForm14::TTntForm14()
     : ConversationForm(QStringLiteral("TntForm14"), kCompactHeight, kFullHeight) {
@@ -110,7 +130,8 @@ void TTntForm14::MakeControls() {
   SpeedButton4->setGeometry(88, 54, 23, 22);
   SpeedButton4->setAutoRaise(true);
   SpeedButton4->setIconSize(QSize(20, 20));
-  SpeedButton4->setIcon(QIcon(QPixmap::fromImage(EmoticonBitmap(0, false))));
+  const SendWindowPictures& pictures = SharedSendWindowPictures();
+  SpeedButton4->setIcon(pictures.emoticonButton);
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
 
   LMDFontComboBox1 = vcl::named(new QComboBox(this), "LMDFontComboBox1", "TLMDFontComboBox");
@@ -119,8 +140,8 @@ void TTntForm14::MakeControls() {
   LMDColorComboBox1 = vcl::named(new QComboBox(this), "LMDColorComboBox1", "TLMDColorComboBox");
   LMDColorComboBox1->setGeometry(248, 54, 73, 22);
   LMDColorComboBox1->setIconSize(QSize(28, 12));
-  for (const QColor& c : CodedColours())
-    LMDColorComboBox1->addItem(sendwindow::Swatch(c), QString(), c);
+  for (std::size_t i = 0; i < CodedColours().size(); ++i)
+    LMDColorComboBox1->addItem(pictures.swatches[i], QString(), CodedColours()[i]);
   LMDFontSizeComboBox1 =
       vcl::named(new QComboBox(this), "LMDFontSizeComboBox1", "TLMDFontSizeComboBox");
   // Clear of the window's right edge by as much as the bold button is of its left one.
