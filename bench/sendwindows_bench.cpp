@@ -37,6 +37,9 @@ bool OpenAndClose() {
   // Painted as the user sees it: the format row's pictures are drawn.
   (void)w->grab();
   w->TntButton3Click();
+  // What the event loop would do between two messages: the window's posted events delivered
+  // (left alone they pile up in the application's queue) and the window freed.
+  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return SendWindows().Find(kFriend) == nullptr;
 }
