@@ -15,6 +15,7 @@
 #include "client/seam/role.h"
 #include "client/seam/serverframe.h"
 #include "client/ui/commandpictures.h"
+#include "client/ui/growtotext.h"
 #include "client/ui/notices.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
@@ -162,6 +163,8 @@ void TTntForm14::MakeControls() {
                           "TElPopupButton");
   TntButton2->setGeometry(86, 222, 75, 21);
   TntButton2->setVisible(false);
+  // The history button grows into the hidden button's room, up to the cancel button.
+  ShareRowByText({TntButton1}, -1, 186);
   TntButton3 = vcl::named(new QPushButton(QString::fromUtf8("取消发送"), this), "TntButton3",
                           "TElPopupButton");
   TntButton3->setGeometry(192, 222, 75, 21);

@@ -14,8 +14,8 @@ namespace growtotext {
 // can change what a text needs.
 class Watcher : public QObject {
  public:
-  Watcher(const QList<QAbstractButton*>& row, bool inLayout, int freeFrom = -1)
-      : QObject(row.first()), inLayout_(inLayout), freeFrom_(freeFrom) {
+  Watcher(const QList<QAbstractButton*>& row, bool inLayout, int freeFrom = -1, int freeTo = -1)
+      : QObject(row.first()), inLayout_(inLayout), freeFrom_(freeFrom), freeTo_(freeTo) {
     for (QAbstractButton* b : row) {
       buttons_.append(b);
       places_.push_back(b->geometry());
@@ -71,12 +71,14 @@ class Watcher : public QObject {
       else
         spare += width[i] - need[i];
     }
-    // Each that needs more gets it: from the free room before the row first, then from what
-    // the others can give, in proportion.
-    const int free = freeFrom_ >= 0 ? std::max(places_.front().left() - freeFrom_, 0) : 0;
-    const int fromFree = std::min(wanted, free);
-    const int fromSpare = std::min(wanted - fromFree, spare);
-    const int given = fromFree + fromSpare;
+    // Each that needs more gets it: from the free room before the row first, then from that
+    // after it, then from what the others can give, in proportion.
+    const int before = freeFrom_ >= 0 ? std::max(places_.front().left() - freeFrom_, 0) : 0;
+    const int after = freeTo_ >= 0 ? std::max(freeTo_ - places_.back().right(), 0) : 0;
+    const int fromFree = std::min(wanted, before);
+    const int fromAfter = std::min(wanted - fromFree, after);
+    const int fromSpare = std::min(wanted - fromFree - fromAfter, spare);
+    const int given = fromFree + fromAfter + fromSpare;
     int takenSoFar = 0, givenSoFar = 0, seenSpare = 0, seenWanted = 0;
     for (int i = 0; i < n; ++i) {
       if (need[i] > width[i]) {
@@ -104,6 +106,7 @@ class Watcher : public QObject {
   std::vector<QRect> places_;  // as the window made them
   bool inLayout_;
   int freeFrom_;  // where the free room before a row begins; -1: none
+  int freeTo_;    // where the free room after it ends; -1: none
   bool busy_ = false;
 };
 
@@ -113,6 +116,6 @@ void GrowWithText(QAbstractButton* button) {
   if (button) new growtotext::Watcher({button}, true);
 }
 
-void ShareRowByText(const QList<QAbstractButton*>& row, int freeFrom) {
-  if (!row.isEmpty()) new growtotext::Watcher(row, false, freeFrom);
+void ShareRowByText(const QList<QAbstractButton*>& row, int freeFrom, int freeTo) {
+  if (!row.isEmpty()) new growtotext::Watcher(row, false, freeFrom, freeTo);
 }

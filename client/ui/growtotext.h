@@ -12,6 +12,6 @@ class QAbstractButton;
 void GrowWithText(QAbstractButton* button);
 // A row of buttons in fixed places, from the first one's left edge to the last one's right
 // edge: a button whose text needs more than its width takes the free room before the row
-// (from `freeFrom` on, where it is given), then room from those that need less; the row's
-// right end and the gaps between the buttons are kept.
-void ShareRowByText(const QList<QAbstractButton*>& row, int freeFrom = -1);
+// (from x `freeFrom` on, where it is given), then that after it (up to x `freeTo`, where it
+// is given), then room from those that need less; the gaps between the buttons are kept.
+void ShareRowByText(const QList<QAbstractButton*>& row, int freeFrom = -1, int freeTo = -1);

@@ -1,6 +1,6 @@
 // Buttons that grow with a longer translation: a row in fixed places takes the free room
-// before it, then what its other buttons do not need, keeps its right end and its gaps, and
-// goes back to its own places when the texts are short again; a button in a layout widens and
+// before it or after it, then what its other buttons do not need, keeps its gaps, and goes
+// back to its own places when the texts are short again; a button in a layout widens and
 // narrows with its text, never below its own width.
 #include "client/ui/growtotext.h"
 
@@ -85,6 +85,30 @@ TEST(GrowToText, WithoutFreeRoomTheOthersGiveWhatTheyDoNotNeed) {
   row.ExpectEndAndGapsKept();
   row.SetTexts("A");
   row.ExpectOwnPlaces();
+}
+
+TEST(GrowToText, AButtonGrowsIntoTheFreeRoomAfterItAsFarAsItGoes) {
+  QWidget window;
+  window.resize(400, 50);
+  auto* button = new QPushButton(QStringLiteral("History"), &window);
+  button->setGeometry(10, 10, 60, 23);
+  ShareRowByText({button}, -1, 180);
+  const QRect own = button->geometry();
+
+  button->setText(QStringLiteral("Chat History"));
+  Translated(&window);
+  ASSERT_GT(WidthForText(button), 60);
+  ASSERT_LE(WidthForText(button), 171);
+  EXPECT_EQ(button->geometry(), QRect(10, 10, WidthForText(button), 23));
+
+  // Beyond the room the button stops at its end; the fitter holds the rest.
+  button->setText(QStringLiteral("The chat history of this contact, every message of it"));
+  Translated(&window);
+  EXPECT_EQ(button->geometry(), QRect(10, 10, 171, 23));
+
+  button->setText(QStringLiteral("History"));
+  Translated(&window);
+  EXPECT_EQ(button->geometry(), own);
 }
 
 TEST(GrowToText, AButtonInALayoutWidensAndNarrowsWithItsText) {
