@@ -27,20 +27,12 @@
 #include "platform/util/bytes.h"
 #include "platform/util/zlib.h"
 #include "platform/vcl/application.h"
+#include "../residentset.h"
 
 namespace flood_bench {
 
 constexpr std::int32_t kMe = 10001, kFriend = 10002, kFirstStranger = 200000;
 constexpr int kChunk = 250;  // frames per inject command
-
-// The resident set of this process in KB.
-long RssKb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
 
 QByteArray MessageFrame(std::int32_t sender, int i) {
   MessageBody b;

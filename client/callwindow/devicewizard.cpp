@@ -8,14 +8,17 @@
 #include "client/callwindow/devicechoice.h"
 #include "client/l10n/language.h"
 #include "client/l10n/translateform.h"
+#include "client/ui/fittedlabel.h"
 
 QPointer<TTntForm36> TntForm36;
 
 namespace devicewizard_cpp {
 
+// Up to its list's edge; a longer text is drawn whole in a face that fits.
 QLabel* label(QWidget* parent, const char* name, const char* text, int top) {
-  auto* l = vcl::named(new QLabel(QString::fromUtf8(text), parent), name, "TElLabel");
-  l->setGeometry(8, top + 3, 130, 16);
+  auto* l = vcl::named(new FittedLabel(parent), name, "TElLabel");
+  l->setText(QString::fromUtf8(text));
+  l->setGeometry(8, top + 3, 136, 16);
   return l;
 }
 

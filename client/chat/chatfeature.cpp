@@ -8,6 +8,7 @@
 #include "client/chat/hotkeys.h"
 #include "client/chat/messagemanager.h"
 #include "client/chat/percontactwindows.h"
+#include "client/chat/sendwindow.h"
 #include "client/messages/emoticonset.h"
 #include "client/roles/messagewindows.h"
 #include "client/seam/features.h"
@@ -38,6 +39,7 @@ const FeatureInstaller kMessageWindows("messagewindows", [](FeatureHost& host) {
     if (TntForm15) TntForm15->deleteLater();
     TntForm15 = nullptr;
     Emoticons().Clear();
+    ForgetSendWindowPictures();
   });
 });
 

@@ -15,6 +15,7 @@
 #include "client/seam/role.h"
 #include "client/seam/serverframe.h"
 #include "client/ui/commandpictures.h"
+#include "client/ui/growtotext.h"
 #include "client/ui/notices.h"
 #include "platform/db/tdatetime.h"
 #include "platform/richedit/richedit.h"
@@ -32,6 +33,11 @@ QIcon Swatch(const QColor& c) {
   return QIcon(p);
 }
 
+std::optional<SendWindowPictures>& Pictures() {
+  static std::optional<SendWindowPictures> pictures;
+  return pictures;
+}
+
 QToolButton* StyleButton(QWidget* parent, const char* name, const char* text, int x,
                          const std::function<void(QFont&)>& look) {
   auto* b = vcl::named(new QToolButton(parent), name, "TSpeedButton");
@@ -46,6 +52,21 @@ QToolButton* StyleButton(QWidget* parent, const char* name, const char* text, in
 }
 
 }  // namespace sendwindow
+
+const SendWindowPictures& SharedSendWindowPictures() {
+  std::optional<SendWindowPictures>& pictures = sendwindow::Pictures();
+  if (!pictures) {
+    SendWindowPictures made;
+    made.emoticonButton = QIcon(QPixmap::fromImage(EmoticonBitmap(0, false)));
+    for (const QColor& c : CodedColours()) made.swatches.push_back(sendwindow::Swatch(c));
+    pictures = std::move(made);
+  }
+  return *pictures;
+}
+
+void ForgetSendWindowPictures() {
+  sendwindow::Pictures().reset();
+}
 
 TTntForm14::TTntForm14()
     : ConversationForm(QStringLiteral("TntForm14"), kCompactHeight, kFullHeight) {
@@ -110,7 +131,8 @@ void TTntForm14::MakeControls() {
   SpeedButton4->setGeometry(88, 54, 23, 22);
   SpeedButton4->setAutoRaise(true);
   SpeedButton4->setIconSize(QSize(20, 20));
-  SpeedButton4->setIcon(QIcon(QPixmap::fromImage(EmoticonBitmap(0, false))));
+  const SendWindowPictures& pictures = SharedSendWindowPictures();
+  SpeedButton4->setIcon(pictures.emoticonButton);
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
 
   LMDFontComboBox1 = vcl::named(new QComboBox(this), "LMDFontComboBox1", "TLMDFontComboBox");
@@ -119,8 +141,8 @@ void TTntForm14::MakeControls() {
   LMDColorComboBox1 = vcl::named(new QComboBox(this), "LMDColorComboBox1", "TLMDColorComboBox");
   LMDColorComboBox1->setGeometry(248, 54, 73, 22);
   LMDColorComboBox1->setIconSize(QSize(28, 12));
-  for (const QColor& c : CodedColours())
-    LMDColorComboBox1->addItem(sendwindow::Swatch(c), QString(), c);
+  for (std::size_t i = 0; i < CodedColours().size(); ++i)
+    LMDColorComboBox1->addItem(pictures.swatches[i], QString(), CodedColours()[i]);
   LMDFontSizeComboBox1 =
       vcl::named(new QComboBox(this), "LMDFontSizeComboBox1", "TLMDFontSizeComboBox");
   // Clear of the window's right edge by as much as the bold button is of its left one.
@@ -141,6 +163,8 @@ void TTntForm14::MakeControls() {
                           "TElPopupButton");
   TntButton2->setGeometry(86, 222, 75, 21);
   TntButton2->setVisible(false);
+  // The history button grows into the hidden button's room, up to the cancel button.
+  ShareRowByText({TntButton1}, -1, 186);
   TntButton3 = vcl::named(new QPushButton(QString::fromUtf8("取消发送"), this), "TntButton3",
                           "TElPopupButton");
   TntButton3->setGeometry(192, 222, 75, 21);

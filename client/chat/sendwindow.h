@@ -11,12 +11,14 @@
 // button of every send window), the editor is writable again too.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <optional>
+#include <vector>
 
 #include "client/chat/conversationform.h"
 #include "client/messages/packedmessage.h"
@@ -130,3 +132,14 @@ class TTntForm14 : public ConversationForm {
   void ApplyToWholeText(const QTextCharFormat& attribute, bool focus);
   void FocusEditorIfVisible();
 };
+
+// The emoticon button's picture and the colour list's swatches are alike in every send
+// window: made once for the process and shared by all, so that opening and closing windows
+// neither draws them again nor leaves copies of its own in Qt's pixmap cache.
+struct SendWindowPictures {
+  QIcon emoticonButton;
+  std::vector<QIcon> swatches;  // one a coded colour, in the codes' order
+};
+const SendWindowPictures& SharedSendWindowPictures();
+// Made again on the next use (the client's reset: the emoticons may come from another folder).
+void ForgetSendWindowPictures();

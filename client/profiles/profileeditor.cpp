@@ -86,6 +86,8 @@ TTntForm13::TTntForm13(int portraits) : TTntForm(QStringLiteral("TntForm13")) {
   TranslateNewForm(this);
   setFont(LanguageFont());
   TntPageControl1->setFont(LanguageFont());
+  // All five tabs in view: where their texts are longer, the window is wider.
+  TntPageControl1->setUsesScrollButtons(false);
   resize(420, 520);
 }
 

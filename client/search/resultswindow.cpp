@@ -23,6 +23,7 @@
 #include "client/search/searchwindow.h"
 #include "client/search/usersearch.h"
 #include "client/session/session.h"
+#include "client/ui/growtotext.h"
 #include "client/ui/menuimages.h"
 #include "client/ui/menupainter.h"
 #include "client/ui/portraits.h"
@@ -77,6 +78,8 @@ TTntForm9::TTntForm9(QWidget* parent) : TTntForm(QStringLiteral("TntForm9"), par
   TntButton2 = TextButton(this, "TntButton2", "下页", 60);
   TntButton3 = TextButton(this, "TntButton3", "刷新", 60);
   TntSpeedButton1 = TextButton(this, "TntSpeedButton1", "自定义查找", 84);
+  // The bar has room to its right: a longer translation widens its button.
+  for (QPushButton* b : {TntButton1, TntButton2, TntButton3, TntSpeedButton1}) GrowWithText(b);
   TntSpeedButton2 = PictureButton(this, "TntSpeedButton2", kAddFriendImage);
   TntSpeedButton3 = PictureButton(this, "TntSpeedButton3", kSendMessageImage);
   TntSpeedButton4 = PictureButton(this, "TntSpeedButton4", kVideoCallImage);

@@ -13,6 +13,7 @@
 
 #include "client/l10n/language.h"
 #include "client/search/resultswindow.h"
+#include "client/ui/growtotext.h"
 
 QPointer<TTntForm23> TntForm23;
 
@@ -58,11 +59,12 @@ TTntForm23::TTntForm23(QWidget* parent)
       {&TntRadioButton3, "TntRadioButton3", "按email", &TntEdit3, "TntEdit3",
        UserSearch::kMaxEmail},
   };
+  // The buttons as wide as "By Nickname" needs; the edits still hold their longest values.
   int top = 8;
   for (const auto& c : criteria) {
     *c.radio = Named(new QRadioButton(QString::fromUtf8(c.text), this), c.radioName,
-                     "TElRadioButton", 8, top, 84, 21);
-    *c.edit = Named(new QLineEdit(this), c.editName, "TTntEdit", 96, top, 186, 21);
+                     "TElRadioButton", 8, top, 102, 21);
+    *c.edit = Named(new QLineEdit(this), c.editName, "TTntEdit", 114, top, 168, 21);
     (*c.edit)->setMaxLength(c.maxLength);
     connect(*c.radio, &QRadioButton::toggled, this, [this] { TntRadioButtonClick(); });
     top += 26;
@@ -90,6 +92,8 @@ TTntForm23::TTntForm23(QWidget* parent)
   for (const auto& b : boxes)
     *b.box = Named(new QCheckBox(QString::fromUtf8(b.text), TntGroupBox1), b.name, "TElCheckBox",
                    b.left, b.top, 84, 21);
+  // "Has a Camera" takes what "Idle" does not need.
+  ShareRowByText({TntCheckBox1, TntCheckBox2, TntCheckBox3});
   TntLabel1 = Named(new QLabel(QString::fromUtf8("地区"), TntGroupBox1), "TntLabel1", "TElLabel", 8,
                     74, 40, 21);
   TntComboBox1 =

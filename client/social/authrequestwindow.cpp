@@ -6,6 +6,7 @@
 #include "client/seam/serverframe.h"
 #include "client/social/authframebodies.h"
 #include "client/social/authsend.h"
+#include "client/ui/growtotext.h"
 #include "platform/richedit/richedit.h"
 
 TTntForm6::TTntForm6() : UserInfoForm(QStringLiteral("TntForm6"), 212) {
@@ -27,6 +28,8 @@ TTntForm6::TTntForm6() : UserInfoForm(QStringLiteral("TntForm6"), 212) {
   TntButton2 =
       vcl::named(new QPushButton(QString::fromUtf8("返回"), this), "TntButton2", "TElPopupButton");
   TntButton2->setGeometry(kWidth - 86, 182, 78, 23);
+  // The row's left is free up to the window's margin.
+  ShareRowByText({TntButton1, TntButton2}, 8);
   connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });
   connect(TntButton2, &QPushButton::clicked, this, [this] { TntButton2Click(); });
   // The window sees its keys before its controls do.

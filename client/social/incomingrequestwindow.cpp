@@ -6,6 +6,7 @@
 #include "client/seam/serverframe.h"
 #include "client/social/authframebodies.h"
 #include "client/social/authsend.h"
+#include "client/ui/growtotext.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/syscolor.h"
 
@@ -36,6 +37,8 @@ TTntForm8::TTntForm8() : UserInfoForm(QStringLiteral("TntForm8"), 212) {
   TntButton2 = Button(this, "TntButton2", "拒绝请求", 87);
   TntButton3 = Button(this, "TntButton3", "加为好友", 166);
   TntButton4 = Button(this, "TntButton4", "返回", 245);
+  // "Add as Friend" takes what "Back" does not need.
+  ShareRowByText({TntButton1, TntButton2, TntButton3, TntButton4});
   connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });
   connect(TntButton2, &QPushButton::clicked, this, [this] { TntButton2Click(); });
   connect(TntButton3, &QPushButton::clicked, this, [this] { TntButton3Click(); });

@@ -30,16 +30,17 @@ ServerNoticeForm::ServerNoticeForm(const QString& designName, int height)
   auto caption = [&](const char* name, const char* text, QRect at) {
     return Text(TntGroupBox1, name, "TElLabel", QString::fromUtf8(text), at, false);
   };
+  // The values (a number, a date) leave their captions the room of an English word.
   TntLabel1 = caption("TntLabel1", "号码", QRect(4, 20, 50, 20));
   TntLabel5 = Text(TntGroupBox1, "TntLabel5", "TElLabel", QStringLiteral("10000"),
-                   QRect(58, 20, 100, 20), true);
-  TntLabel2 = caption("TntLabel2", "昵称", QRect(162, 20, 50, 20));
+                   QRect(58, 20, 88, 20), true);
+  TntLabel2 = caption("TntLabel2", "昵称", QRect(150, 20, 62, 20));
   TntLabel6 = Text(TntGroupBox1, "TntLabel6", "TElLabel", QString::fromUtf8("系统广播"),
                    QRect(216, 20, 120, 20), true);
   TntLabel3 = caption("TntLabel3", "日期", QRect(4, 44, 50, 20));
   TntStaticText3 = Text(TntGroupBox1, "TntStaticText3", "TTntStaticText", QString(),
-                        QRect(58, 44, 100, 20), true);
-  TntLabel4 = caption("TntLabel4", "时间", QRect(162, 44, 50, 20));
+                        QRect(58, 44, 88, 20), true);
+  TntLabel4 = caption("TntLabel4", "时间", QRect(150, 44, 62, 20));
   TntStaticText4 = Text(TntGroupBox1, "TntStaticText4", "TTntStaticText", QString(),
                         QRect(216, 44, 120, 20), true);
 }

@@ -6,12 +6,15 @@
 #include "client/l10n/language.h"
 #include "client/seam/role.h"
 #include "client/social/noticelabel.h"
+#include "client/ui/growtotext.h"
 
 TTntForm18::TTntForm18() : UserInfoForm(QStringLiteral("TntForm18"), 174) {
   setWindowTitle(QString::fromUtf8("系统消息"));
   TntLabel4 = MakeNoticeLabel(this, kWidth);
   TntButton2 = MakeNoticeButton(this, "TntButton2", "加为好友", kWidth - 170);
   TntButton1 = MakeNoticeButton(this, "TntButton1", "返回", kWidth - 86);
+  // The row's left is free up to the window's margin.
+  ShareRowByText({TntButton2, TntButton1}, 8);
   connect(TntButton1, &QPushButton::clicked, this, [this] { TntButton1Click(); });
   connect(TntButton2, &QPushButton::clicked, this, [this] { TntButton2Click(); });
 }

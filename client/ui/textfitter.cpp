@@ -135,6 +135,19 @@ void FitButtonText(QAbstractButton* b) {
   b->setProperty(kLastFit, FitKey(b));
 }
 
+int WidthForText(QAbstractButton* b) {
+  using namespace textfitter;
+  QFont own = b->font();
+  if (b->property(kFitted).toBool()) {
+    const QVariant set = b->property(kOwnFont);
+    own = set.isValid() ? set.value<QFont>()
+                        : (b->parentWidget() ? b->parentWidget()->font() : QFont());
+  }
+  const int room = TextRoom(b);
+  if (room < 0) return -1;
+  return b->width() - room + QFontMetrics(own).horizontalAdvance(Visible(b->text())) + 1;
+}
+
 void InstallTextFitter() {
   static bool installed = false;
   if (!qApp || installed) return;

@@ -13,3 +13,6 @@ class QAbstractButton;
 void InstallTextFitter();
 // The check for one control, as it runs before the control paints.
 void FitButtonText(QAbstractButton* button);
+// The width `button` needs to show its whole text in its own font (the one it has when the
+// check has not put a font of its own on it); -1 for a control that paints itself.
+int WidthForText(QAbstractButton* button);

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -99,9 +100,6 @@ std::optional<QFont> FontThatFits(const QFont& named, const QString& text, int w
                                   int smallestPixels) {
   if (QFontMetrics(named).horizontalAdvance(text) <= width) return named;
   std::vector<QFont> faces{named};
-  QFont condensed = named;
-  condensed.setStretch(QFont::Condensed);
-  faces.push_back(condensed);
   QStringList families = StandInFamilies(named.family());
   families.append(ChineseFamilies());
   for (const QString& family : families) {
@@ -110,13 +108,24 @@ std::optional<QFont> FontThatFits(const QFont& named, const QString& text, int w
     f.setFamily(family);
     faces.push_back(f);
   }
-  const int from = named.pixelSize() > 0 ? named.pixelSize() : QFontInfo(named).pixelSize();
-  for (int pixels = from; pixels >= smallestPixels; --pixels) {
-    for (QFont f : faces) {
+  QFont condensed = named;
+  condensed.setStretch(QFont::Condensed);
+  const auto fitting = [&](const std::vector<QFont>& among, int pixels) -> std::optional<QFont> {
+    for (QFont f : among) {
       f.setPixelSize(pixels);
       if (QFontMetrics(f).horizontalAdvance(text) <= width) return f;
     }
-  }
+    return std::nullopt;
+  };
+  const int from = named.pixelSize() > 0 ? named.pixelSize() : QFontInfo(named).pixelSize();
+  // One pixel less in a face of full width reads as the text around it; a condensed cut
+  // looks squeezed beside it, so it is taken only after that.
+  for (int pixels = from; pixels >= std::max(from - 1, smallestPixels); --pixels)
+    if (auto f = fitting(faces, pixels)) return f;
+  std::vector<QFont> all{named, condensed};
+  all.insert(all.end(), faces.begin() + 1, faces.end());
+  for (int pixels = from; pixels >= smallestPixels; --pixels)
+    if (auto f = fitting(all, pixels)) return f;
   return std::nullopt;
 }
 

@@ -16,8 +16,9 @@ QStringList StandInFamilies(const QString& face);
 // stand-in, else the face (fontconfig then picks a fallback of its own).
 QString InstalledFamily(const QString& face);
 // A font in which `text` is at most `width` pixels wide, for a place too narrow to grow:
-// `named` itself when the text fits, else the largest size down to `smallestPixels` at which
-// the named face, its condensed cut or one of its installed stand-ins holds it, in that order.
+// `named` itself when the text fits, else the named face or one of its installed stand-ins a
+// pixel smaller, else the largest size down to `smallestPixels` at which the named face, its
+// condensed cut or one of its stand-ins holds it, in that order.
 // Nothing when no installed face is small enough.
 std::optional<QFont> FontThatFits(const QFont& named, const QString& text, int width,
                                   int smallestPixels = 8);

@@ -11,6 +11,7 @@
 #include "client/chat/chatwindows.h"
 #include "client/chat/emoticonpalette.h"
 #include "client/l10n/language.h"
+#include "client/messages/colourcode.h"
 #include "client/messages/packedmessage.h"
 #include "client/messages/styledtext.h"
 #include "client/seam/serverframe.h"
@@ -258,6 +259,32 @@ TEST_F(SendWindowTest, CancelClosesTheWindowAndEmptiesItsEditor) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(w->Editor->Text().isEmpty());
   EXPECT_EQ(SendWindows().Find(kFriend), nullptr);
+}
+
+// The pictures of the format row are made once: a window opened after another was closed and
+// freed shows the very pictures of the one still open, not copies of its own.
+TEST_F(SendWindowTest, SendWindowsShareTheirEmoticonButtonAndColourSwatches) {
+  TTntForm14* first = openSendWindow(kFriend);
+  TTntForm14* second = openSendWindow(kFriend + 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  const auto pictures = [](TTntForm14* w) {
+    std::vector<qint64> keys{w->SpeedButton4->icon().cacheKey()};
+    for (int i = 0; i < w->LMDColorComboBox1->count(); ++i)
+      keys.push_back(w->LMDColorComboBox1->itemIcon(i).cacheKey());
+    return keys;
+  };
+  const std::vector<qint64> shared = pictures(second);
+  ASSERT_EQ(shared.size(), 1u + CodedColours().size());
+  EXPECT_FALSE(second->SpeedButton4->icon().isNull());
+  EXPECT_EQ(pictures(first), shared);
+  first->TntButton3Click();
+  freeClosed();
+  ASSERT_EQ(SendWindows().Find(kFriend), nullptr);
+  TTntForm14* third = openSendWindow(kFriend);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(pictures(third), shared);
 }
 
 TEST_F(SendWindowTest, AltSAndCtrlEnterSendAndCtrlHTogglesTheHistory) {

@@ -1,13 +1,16 @@
 // Every text the windows a new user meets draw fits where it is drawn: the main window and
 // its menus, the login dialog, a send window, the call window with its menus, the search
-// results with their headings, the authorisation request windows, the about box, the upgrade
-// window and the question boxes, in the three languages, with and without a skin. A text is
-// measured with the font it is drawn in against its widget's rectangle and the painter's
-// clip, and against the other controls of its window, none of which may cover it; a text cut
-// short to fit (ending in "…") must have its whole value in the widget's tooltip; every
-// control lies inside its window; a question box leaves its title room beside a window
-// manager's buttons. Where TOLBRIN_SCREENSHOT_DIR names a folder, the windows are saved there
-// in each language and skin.
+// results with their headings, the custom search, the authorisation request windows, the
+// broadcast and the user notice, the settings, the device wizard, the registration wizard,
+// the profile editor and viewer (each page of them), the about box, the upgrade window and
+// the question boxes, in the three languages, with and without a skin. A text is measured
+// with the font it is drawn in against its widget's rectangle and the painter's clip, and
+// against the other controls of its window, none of which may cover it; it is drawn in its
+// window's font or one a pixel smaller, never condensed or smaller still, so that a squeeze
+// does not pass for a fit; a text cut short to fit (ending in "…") must have its whole value
+// in the widget's tooltip; every control lies inside its window; a question box leaves its
+// title room beside a window manager's buttons. Where TOLBRIN_SCREENSHOT_DIR names a folder,
+// the windows are saved there in each language and skin.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,20 +19,31 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "client/callwindow/callwindow.h"
+#include "client/callwindow/devicewizard.h"
 #include "client/chat/chatwindows.h"
 #include "client/l10n/language.h"
 #include "client/mainwindow/mainwindow.h"
 #include "client/mainwindow/skins.h"
+#include "client/profiles/profileeditor.h"
+#include "client/profiles/profileviewer.h"
+#include "client/profiles/registrationwindow.h"
 #include "client/search/resultswindow.h"
+#include "client/search/searchwindow.h"
 #include "client/seam/features.h"
 #include "client/service/aboutwindow.h"
+#include "client/service/settingswindow.h"
 #include "client/service/upgradewindow.h"
 #include "client/session/loginwindow.h"
 #include "client/social/authrequestwindow.h"
+#include "client/social/broadcastwindow.h"
 #include "client/social/incomingrequestwindow.h"
 #include "client/social/systemmessagewindowset.h"
+#include "client/social/usernoticewindow.h"
 #include "client/store/programfolder.h"
 #include "client/ui/noticecascade.h"
 #include "client/ui/questionbox.h"
@@ -54,7 +68,7 @@ void CopyData(const TestDir& dir) {
 // (the contact bar, video panels) are not looked at; everything that shows a fixed text is.
 bool ShowsFixedText(const QWidget* w) {
   if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-      qobject_cast<const QGroupBox*>(w))
+      qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabBar*>(w))
     return true;
   const auto* combo = qobject_cast<const QComboBox*>(w);
   return combo && !combo->isEditable();
@@ -84,6 +98,19 @@ bool Covers(const QWidget* other, const QWidget* w) {
          !w->isAncestorOf(other) && !other->isWindow();
 }
 
+// Texts that take the largest face that holds them in a place that cannot grow: the main
+// window is as narrow as a contact list (its caption, the user number, and its status
+// button), and the search results' picture columns keep their widths under headings longer
+// than a picture.
+bool Narrow(const QWidget* w) {
+  const QString name = w->objectName();
+  if (qobject_cast<const TTntForm1*>(w->window()))
+    return name == QLatin1String("ElPanel2") || name == QLatin1String("QvSpeedButton3");
+  const QWidget* owner = w->parentWidget();
+  return owner && qobject_cast<const QHeaderView*>(owner) &&
+         qobject_cast<const TTntForm9*>(w->window());
+}
+
 // What of `w`'s own drawing does not fit. Half a pixel of rounding is forgiven.
 void Check(const QString& where, QWidget* w, QStringList& faults) {
   QWidget* window = w->window();
@@ -103,6 +130,15 @@ void Check(const QString& where, QWidget* w, QStringList& faults) {
     if (t.text.contains(u'…') && w->toolTip().isEmpty())
       faults << where + QStringLiteral(" %1 \"%2\" is cut short without a tooltip")
                             .arg(w->objectName(), t.text);
+    // A text squeezed into its place, in a condensed cut or a face much smaller than its
+    // window's, is as hard to read as one cut: a pixel less is forgiven, more is not.
+    const int own = QFontInfo(window->font()).pixelSize();
+    const int size = QFontInfo(t.font).pixelSize();
+    if (t.font.stretch() > 0 && t.font.stretch() < QFont::Unstretched && !Narrow(w))
+      faults << Describe(where, w, t) + QStringLiteral(" in a condensed cut");
+    if (size < own - 1 && !Narrow(w))
+      faults << Describe(where, w, t) +
+                    QStringLiteral(" in %1 pixels, its window's font %2").arg(size).arg(own);
     if (w == window) continue;
     const QRectF drawn = t.box.intersected(t.clip).translated(inWindow.topLeft());
     for (const QWidget* other : window->findChildren<QWidget*>()) {
@@ -115,13 +151,35 @@ void Check(const QString& where, QWidget* w, QStringList& faults) {
   }
 }
 
-void CheckWindow(const QString& where, QWidget* window, QStringList& faults) {
+void CheckShown(const QString& where, QWidget* window, QStringList& faults) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window)) continue;
     // A heading row draws its titles on its viewport.
     if (auto* heading = qobject_cast<QHeaderView*>(w)) Check(where, heading->viewport(), faults);
     if (ShowsFixedText(w)) Check(where, w, faults);
   }
+}
+
+// Each page of `pages` (tabs or a wizard's steps) turned to, and the one it showed again.
+template <class Pages>
+void CheckEachPage(const QString& where, QWidget* window, Pages* pages, QStringList& faults) {
+  const int was = pages->currentIndex();
+  for (int i = 0; i < pages->count(); ++i)
+    if (i != was) {
+      pages->setCurrentIndex(i);
+      CheckShown(where + QStringLiteral(" page %1").arg(i), window, faults);
+    }
+  pages->setCurrentIndex(was);
+}
+
+// A window as the user sees it, each of its pages in turn.
+void CheckWindow(const QString& where, QWidget* window, QStringList& faults) {
+  CheckShown(where, window, faults);
+  for (auto* tabs : window->findChildren<QTabWidget*>())
+    CheckEachPage(where, window, tabs, faults);
+  for (auto* steps : window->findChildren<QStackedWidget*>())
+    if (!qobject_cast<QTabWidget*>(steps->parentWidget()))
+      CheckEachPage(where, window, steps, faults);
 }
 
 // A question box's title is read in the title bar, beside a window manager's icon and three
@@ -169,12 +227,14 @@ class TextFitTest : public ::testing::Test {
     w = NewSampleMainWindow(3);
     TntForm11 = new TTntForm11;
     TntForm25 = new TTntForm25;
+    TntForm23 = new TTntForm23;
     MessageWindowsImpl().OpenChatWindow(10002, QStringLiteral("Alice"), 0);
   }
   void TearDown() override {
     SendWindows().FreeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w->N52Click();
+    delete TntForm23.data();
     delete TntForm25.data();
     delete TntForm11.data();
     delete w;
@@ -224,6 +284,20 @@ TEST_F(TextFitTest, EveryTextFitsInEachLanguageWithAndWithoutASkin) {
       TTntForm26 call(MessageTable[46], MessageTable[0] + QStringLiteral(" 10001 小明"), 120);
       TTntForm26 offer(QStringLiteral("notes.txt"), MessageTable[78] + QStringLiteral("4294967295"),
                        120);
+      auto settings = std::make_unique<TTntForm19>();
+      auto wizard = std::make_unique<TTntForm36>();
+      wizard->ShowDevices({QStringLiteral("USB Camera")}, {QStringLiteral("Microphone")},
+                          {QStringLiteral("Speakers")}, 0, 0, 0);
+      auto editor = std::make_unique<TTntForm13>(85);
+      auto viewer = std::make_unique<TTntForm17>(10002, 85);
+      auto registration = std::make_unique<TTntForm10>(85);
+      registration->MakePages();
+      auto broadcast = std::make_unique<TTntForm27>();
+      TranslateNewForm(broadcast.get());
+      broadcast->ShowBroadcast(46000.5, QByteArray());
+      auto notice = std::make_unique<TTntForm18>();
+      TranslateNewForm(notice.get(), notice->designName());
+      notice->ShowNotice();
       const std::pair<const char*, QWidget*> windows[] = {
           {"main", w},
           {"login", TntForm11},
@@ -235,7 +309,15 @@ TEST_F(TextFitTest, EveryTextFitsInEachLanguageWithAndWithoutASkin) {
           {"about", about.get()},
           {"upgrade", upgrade.get()},
           {"question", &call},
-          {"offer", &offer}};
+          {"offer", &offer},
+          {"settings", settings.get()},
+          {"wizard", wizard.get()},
+          {"search", TntForm23},
+          {"editor", editor.get()},
+          {"viewer", viewer.get()},
+          {"registration", registration.get()},
+          {"broadcast", broadcast.get()},
+          {"notice", notice.get()}};
       for (const auto& [name, window] : windows) {
         ASSERT_NE(window, nullptr) << name;
         // Laid out and sized as the user sees it; the login dialog as it opens, in the
