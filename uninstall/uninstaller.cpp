@@ -11,6 +11,7 @@
 #include "platform/win/registry.h"
 #include "setup/archive/safename.h"
 #include "setup/kit/desktopentries.h"
+#include "setup/kit/installkit.h"
 #include "setup/kit/installlog.h"
 #include "uninstall/databaseengine.h"
 
@@ -418,6 +419,9 @@ QString Uninstaller::ClosingMessage(bool selfDeleted) const {
 }
 
 void Uninstaller::Run() {
+  // A setup killed in this folder is taken back first, so that the log read below is the
+  // installation's and nothing of the killed run comes back later.
+  InstallKit::RecoverAbandoned(installFolder_);
   auto step = [this](int index, const std::function<void()>& work) {
     if (OnStep) OnStep(index, false);
     work();

@@ -2,7 +2,17 @@
 // The archive's failures. Every message of the archive component is an EYsflCompress; a full
 // disk and a user's abort have their own kinds so that callers can tell them apart.
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+// What the system said about the call that just failed (errno), as the end of a "Cannot ..."
+// message: ": No space left on device".
+inline QString SystemReason() {
+  const int e = errno;
+  return e == 0 ? QStringLiteral(": the system gave no reason")
+                : QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e));
+}
 
 class EYsflCompress : public std::runtime_error {
  public:

@@ -18,6 +18,23 @@ const char kLock[] = "/.lock";
 // folder and locking it.
 constexpr qint64 kUnlockedGraceSeconds = 60;
 
+// Removes `path` with everything in it, its lock file last: a run killed meanwhile leaves a
+// folder that still has its lock (which the next run sees nobody holds), or an empty one.
+bool RemoveFolder(const QString& path) {
+  const QDir dir(path);
+  bool ok = true;
+  for (const QFileInfo& f :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (QLatin1Char('/') + f.fileName() == QLatin1String(kLock)) continue;
+    ok = (f.isDir() && !f.isSymLink() ? QDir(f.filePath()).removeRecursively()
+                                      : QFile::remove(f.filePath())) &&
+         ok;
+  }
+  if (!ok) return false;
+  QFile::remove(path + QLatin1String(kLock));
+  return QDir().rmdir(path);
+}
+
 }  // namespace workfolder
 
 std::unique_ptr<WorkFolder> WorkFolder::Make(const QString& parent, const QString& prefix) {
@@ -35,12 +52,12 @@ std::unique_ptr<WorkFolder> WorkFolder::Make(const QString& parent, const QStrin
 }
 
 WorkFolder::~WorkFolder() {
-  if (!keep_) QDir(path_).removeRecursively();
+  if (!keep_) workfolder::RemoveFolder(path_);
   if (lock_ >= 0) ::close(lock_);
 }
 
 int WorkFolder::RemoveAbandoned(const QString& parent, const QString& prefix,
-                                const std::function<void(const QString& folder)>& before) {
+                                const std::function<bool(const QString& folder)>& before) {
   int removed = 0;
   const QDir dir(parent);
   for (const QFileInfo& f : dir.entryInfoList({prefix + QStringLiteral("*")},
@@ -56,11 +73,14 @@ int WorkFolder::RemoveAbandoned(const QString& parent, const QString& prefix,
     if (fd >= 0) {
       abandoned = flock(fd, LOCK_EX | LOCK_NB) == 0;
     } else {
-      abandoned = f.lastModified().secsTo(QDateTime::currentDateTime()) >
-                  workfolder::kUnlockedGraceSeconds;
+      // Empty, it is what a removal killed before its end leaves.
+      abandoned = QDir(f.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot) ||
+                  f.lastModified().secsTo(QDateTime::currentDateTime()) >
+                      workfolder::kUnlockedGraceSeconds;
     }
-    if (abandoned && before) before(f.absoluteFilePath());
-    if (abandoned && QDir(f.absoluteFilePath()).removeRecursively()) ++removed;
+    if (abandoned && before) abandoned = before(f.absoluteFilePath());
+    if (abandoned && workfolder::RemoveFolder(f.absoluteFilePath())) ++removed;
     if (fd >= 0) ::close(fd);
   }
   return removed;

@@ -11,9 +11,10 @@ class WorkFolder {
   // A new folder `parent`/`prefix`XXXXXX; null when it cannot be made.
   static std::unique_ptr<WorkFolder> Make(const QString& parent, const QString& prefix);
   // Removes the folders `parent`/`prefix`* of this user that no live run holds, each after
-  // `before` (when given) saw it; how many went.
+  // `before` (when given) saw it and agreed (false keeps the folder for a later run); how many
+  // went.
   static int RemoveAbandoned(const QString& parent, const QString& prefix,
-                             const std::function<void(const QString& folder)>& before = {});
+                             const std::function<bool(const QString& folder)>& before = {});
 
   ~WorkFolder();
   WorkFolder(const WorkFolder&) = delete;

@@ -17,9 +17,12 @@ const QString kBadHeaders = QStringLiteral(
     "Could not read the file headers for the compressed file. The Archive file could possible be "
     "corrupt");
 
-QString CannotCreate(const QString& path) {
-  return QStringLiteral("Cannot create the file %1").arg(path);
+// A default argument is evaluated at each call: the reason is that call's errno.
+QString CannotCreate(const QString& path, const QString& reason = SystemReason()) {
+  return QStringLiteral("Cannot create the file %1").arg(path) + reason;
 }
+
+const QString kUnsafeName = QStringLiteral(": the name leads out of the folder it is unpacked into");
 
 // The archive keeps no permissions: programs and scripts become executable, the rest not.
 QFileDevice::Permissions PermissionsFor(QFile& file) {
@@ -87,7 +90,8 @@ void TYsflCompress::ExtractOne(const QString& entry) {
                             .arg(entry, compressedFile_));
   const TFileHeader header = *found;
   // The path comes from the archive: a parent, absolute or empty one is refused outright.
-  if (!IsSafeArchivePath(header.PathText())) throw EYsflCompress(CannotCreate(header.PathText()));
+  if (!IsSafeArchivePath(header.PathText()))
+    throw EYsflCompress(CannotCreate(header.PathText(), kUnsafeName));
   TlzhFileStats stats = StatsOf(header);
   SkipCurrentFile = false;
   ExtractAs = header.FileName();
@@ -95,16 +99,17 @@ void TYsflCompress::ExtractOne(const QString& entry) {
   const QString name = ExtractAs.isEmpty() ? header.FileName() : ExtractAs;
   ExtractAs.clear();
   // The name comes from the archive: it names a file in the extraction folder or nothing.
-  if (!IsSafeFileName(name)) throw EYsflCompress(CannotCreate(name));
+  if (!IsSafeFileName(name)) throw EYsflCompress(CannotCreate(name, kUnsafeName));
   QDir().mkpath(ExtractDirectory);
   const QString folder = QFileInfo(ExtractDirectory).canonicalFilePath();
   if (folder.isEmpty()) throw EYsflCompress(CannotCreate(ExtractDirectory + '/' + name));
   QString destination = folder + '/' + name;
-  if (!LiesInside(destination, folder)) throw EYsflCompress(CannotCreate(destination));
+  if (!LiesInside(destination, folder)) throw EYsflCompress(CannotCreate(destination, kUnsafeName));
 
   const QFileInfo existing(destination);
   bool leave = SkipCurrentFile;
-  if (existing.isSymLink()) throw EYsflCompress(CannotCreate(destination));
+  if (existing.isSymLink())
+    throw EYsflCompress(CannotCreate(destination, QStringLiteral(": a link stands there")));
   if (!leave && existing.exists()) {
     const int mode = static_cast<int>(Overwrite);
     const int answer =
@@ -127,6 +132,7 @@ void TYsflCompress::ExtractOne(const QString& entry) {
     return;
   }
 
+  errno = 0;
   auto out = CreateBeside(folder, name);
   if (!out) throw EYsflCompress(CannotCreate(destination));
   InflateInto(header, *out, stats);  // a failure leaves nothing: the temporary file goes
@@ -134,6 +140,7 @@ void TYsflCompress::ExtractOne(const QString& entry) {
   const QDateTime date = db::FromTDateTime(header.DateTime);
   if (!date.isValid() || !out->setFileTime(date, QFileDevice::FileModificationTime))
     throw EYsflCompress(QStringLiteral("Cannot set the date of the file just extracted."));
+  errno = 0;
   if (!MoveIntoPlace(*out, destination)) throw EYsflCompress(CannotCreate(destination));
   stats.FileFinished = true;
   if (OnAfterExtracting) OnAfterExtracting(stats);

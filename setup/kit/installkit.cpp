@@ -1,12 +1,17 @@
 #include "setup/kit/installkit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "client/store/databaseschema.h"
@@ -14,6 +19,8 @@
 #include "client/store/websites.h"
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
+#include "platform/win/autostart.h"
+#include "platform/win/fileregistry.h"
 #include "platform/win/ownerfiles.h"
 #include "platform/win/registry.h"
 #include "setup/archive/archiveerrors.h"
@@ -36,8 +43,22 @@ struct InstallFailure {
   QString text;
 };
 
-QString CannotCreate(const QString& path) {
-  return QStringLiteral("Cannot create the file %1").arg(path);
+QString Because() { return SystemReason(); }
+
+QString CannotCreate(const QString& path, const QString& reason = SystemReason()) {
+  return QStringLiteral("Cannot create the file %1").arg(path) + reason;
+}
+
+// The folder the work folder goes into: beside the install folder, or inside it when that is a
+// file system of its own (a mount point), as the files can only be renamed within one.
+QString WorkParent(const QString& destDir) {
+  const QString parent = QFileInfo(destDir).absolutePath();
+  struct stat dest {};
+  struct stat above {};
+  if (::lstat(QFile::encodeName(destDir).constData(), &dest) == 0 && S_ISDIR(dest.st_mode) &&
+      ::stat(QFile::encodeName(parent).constData(), &above) == 0 && dest.st_dev != above.st_dev)
+    return destDir;
+  return parent;
 }
 
 bool Rename(const QString& from, const QString& to) {
@@ -57,6 +78,34 @@ std::optional<QByteArray> Contents(const QString& file) {
   return f.readAll();
 }
 
+// The temporary files of the atomic writes (a dot, the target's name, a dot and six letters)
+// in the folders the installation writes to outside its own: a run killed between making one
+// and renaming it leaves it. One younger than this may still be a live writer's.
+constexpr qint64 kTemporaryGraceSeconds = 60;
+
+void RemoveTemporaryFiles() {
+  QStringList folders = {win::AutostartEntries::directory(),
+                         desktopentries::ProgramGroupFolder(QString::fromLatin1(SetupProgram::kProduct)),
+                         desktopentries::DirectoryFolder(), desktopentries::MergedMenuFolder(),
+                         desktopentries::DesktopFolder(),
+                         QFileInfo(desktopentries::IconFile()).absolutePath()};
+  if (const auto* files = dynamic_cast<win::FileRegistry*>(&win::registry()))
+    for (const win::RegRoot root : {win::RegRoot::CurrentUser, win::RegRoot::LocalMachine})
+      folders.append(QFileInfo(files->fileOf(root)).absolutePath());
+  static const QRegularExpression temporary(QStringLiteral(
+      "^\\.(varnel(-uninstall|-website)?\\.desktop|varnel\\.directory|varnel\\.menu|varnel\\.png|"
+      "Tolbi\\.desktop|HKLM\\.reg|HKCU\\.reg)\\.[A-Za-z0-9]{6}$"));
+  const QDateTime now = QDateTime::currentDateTime();
+  folders.removeDuplicates();
+  for (const QString& folder : folders) {
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+      if (!temporary.match(f.fileName()).hasMatch() || f.ownerId() != ::getuid()) continue;
+      if (f.lastModified().secsTo(now) > kTemporaryGraceSeconds) QFile::remove(f.filePath());
+    }
+  }
+}
+
 }  // namespace installkit
 
 InstallKit::InstallKit(SetupProgram& program, QString archive, qint32 offset)
@@ -72,9 +121,12 @@ QString InstallKit::WorkPrefix(const QString& destDir) {
 }
 
 void InstallKit::RecoverAbandoned(const QString& destDir) {
-  const QString parent = QFileInfo(QDir::cleanPath(destDir)).absolutePath();
-  if (QDir(parent).exists())
-    WorkFolder::RemoveAbandoned(parent, WorkPrefix(destDir), InstallJournal::RollBack);
+  const QString dest = QDir::cleanPath(destDir);
+  // Beside the folder, and inside it for a folder that is (or was) a mount point.
+  for (const QString& parent : {QFileInfo(dest).absolutePath(), dest})
+    if (QDir::isAbsolutePath(dest) && dest != QLatin1String("/") && QDir(parent).exists())
+      WorkFolder::RemoveAbandoned(parent, WorkPrefix(dest), InstallJournal::RollBack);
+  installkit::RemoveTemporaryFiles();
 }
 
 bool InstallKit::Install(QString* error) {
@@ -86,16 +138,23 @@ bool InstallKit::Install(QString* error) {
   const QString parent = QFileInfo(program_.DestDir).absolutePath();
   if (Lock && !Lock->TakeFolder(program_.DestDir, program_.CodePage(), error)) return false;
   RecoverAbandoned(program_.DestDir);
+  bool undone = true;
   std::unique_ptr<WorkFolder> work;
   try {
     CheckEarlierInstallation();
     const QStringList relatives = CheckArchive();
     CheckNoLinks(relatives);
     MakeFolder(parent);
-    work = WorkFolder::Make(parent, WorkPrefix(program_.DestDir));
-    if (!work) throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(parent)};
+    const QString workParent = WorkParent(program_.DestDir);
+    errno = 0;
+    work = WorkFolder::Make(workParent, WorkPrefix(program_.DestDir));
+    if (!work)
+      throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(workParent) +
+                           Because()};
     journal_ = std::make_unique<InstallJournal>(work->Path());
-    if (!journal_->Open()) throw InstallFailure{CannotCreate(work->Path() + "/journal")};
+    if (!journal_->Open())
+      throw InstallFailure{QStringLiteral("Cannot create the file %1/journal: %2")
+                               .arg(work->Path(), journal_->Failure())};
     const QString files = work->Path() + QStringLiteral("/files");
     Stage(relatives, files);
     const QStringList tables = StageTables(files);
@@ -107,31 +166,51 @@ bool InstallKit::Install(QString* error) {
     MoveIntoPlace(relatives + tables, files, work->Path() + QStringLiteral("/aside"));
     WriteRegistry();
     CreateLinks();
-    journal_->Key(win::RegRoot::LocalMachine,
-                  InstallLog::KeyOf(QString::fromLatin1(SetupProgram::kProduct)));
-    if (!WriteLog()) throw InstallFailure{QStringLiteral("Cannot write the install log")};
+    // The earlier log is saved whole, and on disk, before the first byte of it changes.
+    NoteRegistryFile(win::RegRoot::LocalMachine);
+    Noted(journal_->Key(win::RegRoot::LocalMachine,
+                        InstallLog::KeyOf(QString::fromLatin1(SetupProgram::kProduct))));
+    errno = 0;
+    if (!WriteLog())
+      throw InstallFailure{QStringLiteral("Cannot write the install log") + Because()};
     PausePoint("logged");
-    journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
-                    QStringLiteral("version"));
+    Noted(journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                          QStringLiteral("version")));
+    errno = 0;
     if (!program_.WriteInstalledVersion())
-      throw InstallFailure{QStringLiteral("Cannot record the installed version")};
+      throw InstallFailure{QStringLiteral("Cannot record the installed version") + Because()};
     if (!journal_->Commit())
-      throw InstallFailure{QStringLiteral("Cannot finish the installation in %1").arg(parent)};
+      throw InstallFailure{QStringLiteral("Cannot finish the installation in %1: %2")
+                               .arg(work->Path(), journal_->Failure())};
   } catch (const EYsflCompress& e) {
     *error = e.Message();
   } catch (const InstallFailure& f) {
     *error = f.text;
   }
   const bool ok = error->isEmpty();
-  // The files put aside come back before the work folder goes.
-  if (!ok && work) InstallJournal::RollBack(work->Path());
   journal_.reset();
+  // The files put aside come back before the work folder goes. What could not be undone (the
+  // disk still full) stays noted in it, for the next run to take back.
+  if (!ok && work) undone = InstallJournal::RollBack(work->Path());
+  if (!undone) {
+    work->Keep();
+    *error += QStringLiteral(
+        "; not every change could be taken back yet: the next run of the setup or of the "
+        "uninstaller does it");
+  }
   work.reset();
   if (ok) return true;
   for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) QDir().rmdir(*it);
   madeFolders_.clear();
   made_.clear();
   return false;
+}
+
+void InstallKit::Noted(bool written) const {
+  if (!written)
+    throw installkit::InstallFailure{
+        QStringLiteral("Cannot write down the changes of the installation: %1")
+            .arg(journal_->Failure())};
 }
 
 void InstallKit::CheckCancel() const {
@@ -148,7 +227,9 @@ QStringList InstallKit::CheckArchive() {
   QSet<QString> seen;
   for (int i = 0; i < archive.Headers().Count(); ++i) {
     const QString path = archive.Headers().Item(i).PathText();
-    if (!IsSafeArchivePath(path)) throw InstallFailure{CannotCreate(path)};
+    if (!IsSafeArchivePath(path))
+      throw InstallFailure{
+          CannotCreate(path, QStringLiteral(": the name leads out of the installation folder"))};
     QString relative = path;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     relative = QDir::cleanPath(relative);
@@ -219,6 +300,7 @@ void InstallKit::Stage(const QStringList& relatives, const QString& files) {
     const QString& relative = relatives.at(i);
     if (OnProgress) OnProgress(relative, count > 1 ? i * 100 / (count - 1) : 100);
     const QString folder = QFileInfo(QDir(files).filePath(relative)).absolutePath();
+    errno = 0;
     if (!QDir().mkpath(folder))
       throw installkit::InstallFailure{installkit::CannotCreate(folder)};
     archive.ExtractDirectory = folder;
@@ -270,13 +352,17 @@ void InstallKit::MakeFolder(const QString& folder) {
   const QString tables = QDir(program_.DestDir).filePath(QStringLiteral("database"));
   for (const QString& f : missing) {
     if (journal_)
-      journal_->Folder(f);
+      Noted(journal_->Folder(f));
     else
       madeFolders_.append(f);
+    errno = 0;
     const bool made = f == tables ? win::MakeOwnerFolder(f) : QDir().mkdir(f);
     if (!made) throw installkit::InstallFailure{installkit::CannotCreate(f)};
   }
-  if (!QFileInfo(folder).isDir()) throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+  if (!QFileInfo(folder).isDir()) {
+    errno = ENOTDIR;
+    throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+  }
 }
 
 void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& files,
@@ -290,15 +376,20 @@ void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& file
     MakeFolder(QFileInfo(target).absolutePath());
     QString kept;
     const QFileInfo existing(target);
-    if (existing.isDir() && !existing.isSymLink()) throw InstallFailure{CannotCreate(target)};
+    if (existing.isDir() && !existing.isSymLink()) {
+      errno = EISDIR;
+      throw InstallFailure{CannotCreate(target)};
+    }
     if (existing.exists() || existing.isSymLink()) {
       // The file it replaces is kept by a second name, so that the new one takes its place
       // in one step: there is never a moment without the program.
       kept = QDir(aside).filePath(relative);
+      errno = 0;
       if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
         throw InstallFailure{CannotCreate(target)};
     }
-    journal_->Move(from, target, kept);
+    Noted(journal_->Move(from, target, kept));
+    errno = 0;
     if ((!kept.isEmpty() && !Keep(target, kept)) || !Rename(from, target))
       throw InstallFailure{CannotCreate(target)};
     if (!relative.startsWith(QLatin1String("database/"))) made_.append(target);
@@ -306,24 +397,44 @@ void InstallKit::MoveIntoPlace(const QStringList& relatives, const QString& file
   }
 }
 
+void InstallKit::NoteRegistryFile(win::RegRoot root) {
+  // A registry file this run makes goes again with its folders when the run is undone; one
+  // that was there keeps its values, which the notes of the keys and values take back.
+  const auto* files = dynamic_cast<win::FileRegistry*>(&win::registry());
+  if (!files) return;
+  const QString file = files->fileOf(root);
+  if (QFileInfo::exists(file)) return;
+  MakeFolder(QFileInfo(file).absolutePath());
+  Noted(journal_->Entry(file + QStringLiteral(".lock")));
+  Noted(journal_->Entry(file));
+}
+
 void InstallKit::WriteRegistry() {
   using namespace installkit;
-  journal_->Value(win::RegRoot::CurrentUser, kRunKey, kRunValue);
-  journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
-                  QStringLiteral("path"));
+  // The Run value is a file in the autostart folder: a folder made for it goes with an undo.
+  MakeFolder(win::AutostartEntries::directory());
+  NoteRegistryFile(win::RegRoot::CurrentUser);
+  Noted(journal_->Value(win::RegRoot::CurrentUser, kRunKey, kRunValue));
+  errno = 0;
   if (!program_.IFload_exeBeforeInstall())
-    throw InstallFailure{QStringLiteral("Cannot write the Run value")};
+    throw InstallFailure{QStringLiteral("Cannot write the Run value") + Because()};
+  Noted(journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
+                        QStringLiteral("path")));
+  errno = 0;
   if (!program_.IFriched20_dllBeforeInstall())
-    throw InstallFailure{QStringLiteral("Cannot record the install path")};
+    throw InstallFailure{QStringLiteral("Cannot record the install path") + Because()};
 }
 
 void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
   if (QFileInfo(file).isSymLink())
-    throw installkit::InstallFailure{installkit::CannotCreate(file)};
+    throw installkit::InstallFailure{
+        installkit::CannotCreate(file, QStringLiteral(": a link stands there"))};
   MakeFolder(QFileInfo(file).absolutePath());
-  journal_->Entry(file);
+  Noted(journal_->Entry(file));
+  errno = 0;
   if (!desktopentries::WriteEntry(file, bytes, executable))
-    throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file)};
+    throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file) +
+                                     installkit::Because()};
   made_.append(file);
 }
 

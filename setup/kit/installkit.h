@@ -3,7 +3,7 @@
 //  1. every header of the main archive is checked (safe relative names, none twice) and no
 //     link may stand anywhere the installation would write inside the install folder;
 //  2. the files are extracted, and missing tables made, into a work folder beside the
-//     install folder (the same file system);
+//     install folder (the same file system; inside it when it is a mount point of its own);
 //  3. the files are moved into place, the ones they replace kept aside;
 //  4. only then the Run value, the install path, the menu and desktop entries, the install
 //     log (merged with an earlier one of the same folder) and the installed version.
@@ -45,7 +45,9 @@ class InstallKit {
   QString Uninstaller() const;
   // The prefix of the work folders beside `destDir`.
   static QString WorkPrefix(const QString& destDir);
-  // Takes back what killed runs did to `destDir` and removes their work folders.
+  // Takes back what killed runs did to `destDir` and removes their work folders, and the
+  // temporary files of their atomic writes of entries and registry files. The uninstaller
+  // does it too before it removes anything.
   static void RecoverAbandoned(const QString& destDir);
 
  private:
@@ -56,11 +58,14 @@ class InstallKit {
   QStringList StageTables(const QString& files);
   void MoveIntoPlace(const QStringList& relatives, const QString& files, const QString& aside);
   void MakeFolder(const QString& folder);
+  void NoteRegistryFile(win::RegRoot root);
   void WriteRegistry();
   void CreateLinks();
   void Write(const QString& file, const QByteArray& bytes, bool executable);
   bool WriteLog() const;
   void CheckCancel() const;
+  // Stops the run when a note of the journal could not be written.
+  void Noted(bool written) const;
 
   SetupProgram& program_;
   QString archive_;

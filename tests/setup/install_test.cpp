@@ -11,6 +11,7 @@
 
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
+#include "platform/win/fileregistry.h"
 #include "platform/win/registry.h"
 #include "setup/archive/ysflcompress.h"
 #include "setup/kit/installkit.h"
@@ -35,6 +36,19 @@ QString Started(const QStringList& command) {
 QStringList ExecOf(const QString& entry) {
   return SetupSandbox::ExecOf(entry);
 }
+
+// The registry files, where the installed version cannot be written once: the run's very last
+// change fails, after the install log is written; the undo then writes the earlier one back.
+class VersionRefused : public win::FileRegistry {
+ public:
+  bool writeValue(win::RegRoot root, const QString& path, const win::RegValue& value) override {
+    if (value.name == QLatin1String("version") && !refused_) return !(refused_ = true);
+    return FileRegistry::writeValue(root, path, value);
+  }
+
+ private:
+  bool refused_ = false;
+};
 
 bool Install(const QString& files1, const QString& version = kNewVersion, QString* error = nullptr,
              const QString& dest = {}) {
@@ -165,7 +179,7 @@ TEST(SetupInstall, InstallsTheProgramFolderWithItsLinksLogAndVersion) {
 // home and the folder are as before, the earlier program still starts from its entries,
 // and no work folder is left.
 TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
-  enum class Fault { Stream, DotDot, Link, Twice, EntryLink };
+  enum class Fault { Stream, DotDot, Link, Twice, EntryLink, Version };
   struct Case {
     const char* name;
     Fault fault;
@@ -187,6 +201,8 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
       // Once the files are in place: the last menu entry cannot be written.
       {"link at a menu entry", Fault::EntryLink, "applications/Varnel/varnel-website.desktop",
        "Cannot create the file "},
+      // The last change: the earlier log comes back whole from its saved copy.
+      {"the version cannot be recorded", Fault::Version, "", "Cannot record the installed version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,8 +249,12 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
     }
     const QStringList before = SetupSandbox::Listing(box.dir.path());
     const QString run = *win::AutostartEntries::read("Tolbi");
+    const QStringList loggedBefore = InstallLog::Read("Varnel").files;
 
+    std::unique_ptr<win::Registry> files;
+    if (c.fault == Fault::Version) files = win::setRegistry(std::make_unique<VersionRefused>());
     EXPECT_FALSE(Install(files1, kNewVersion, &error));
+    if (files) win::setRegistry(std::move(files));
     EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.where))) << error.toStdString();
 
@@ -245,7 +265,11 @@ TEST(SetupInstall, AFailureAtAnyPointLeavesTheMachineAsItWas) {
     EXPECT_EQ(Started(autostart), "tolbi");
     EXPECT_EQ(Started(ExecOf(box.DataHome("applications/Varnel/varnel.desktop"))), "load");
     EXPECT_EQ(ProductKey().installedVersion(), "1.1");
-    EXPECT_FALSE(InstallLog::Read("Varnel").files.contains(dest + "/new.txt"));
+    EXPECT_EQ(InstallLog::Read("Varnel").files, loggedBefore);
+    EXPECT_EQ(win::registry().readString(win::RegRoot::LocalMachine,
+                                         InstallLog::KeyOf("Varnel") + "\\RegistryKeys\\RegistryKey1",
+                                         "Key"),
+              "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
   }
 }
 
@@ -344,6 +368,33 @@ TEST(SetupInstall, AFolderAnotherSetupIsInstallingIntoIsLeftAlone) {
   kit.Lock = &mine;
   QString error;
   EXPECT_TRUE(kit.Install(&error)) << error.toStdString();
+}
+
+// A first installation that fails at its very last entry, once the files, the Run value, the
+// install path and every other entry are written: all of it goes again, the folders made for it
+// too. Nothing earlier stands there that an undo could be mistaken for.
+TEST(SetupInstall, AFirstInstallationThatFailsAtItsLastEntryLeavesNothing) {
+  SetupSandbox box;
+  const QString files1 = box.MakeFiles1();
+  const QString elsewhere = box.dir.write("elsewhere/entry.desktop", "[Desktop Entry]\n");
+  const QString last = box.Home("Desktop/varnel.desktop");
+  ASSERT_TRUE(QFile::link(elsewhere, last));
+  const QStringList before = SetupSandbox::Listing(box.dir.path());
+  QString error;
+  EXPECT_FALSE(Install(files1, kNewVersion, &error));
+  EXPECT_EQ(error, "Cannot create the file " + last + ": a link stands there");
+  QStringList after = SetupSandbox::Listing(box.dir.path());
+  // The checks' defaults (the settings' registry file) are written before anything else.
+  after.removeIf([](const QString& p) {
+    return p == "home/.config/" || p.startsWith("home/.config/tolbrin/");
+  });
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(QFileInfo::exists(win::AutostartEntries::directory()));
+  EXPECT_FALSE(win::AutostartEntries::read("Tolbi").has_value());
+  EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, InstallLog::KeyOf("Varnel")));
+  EXPECT_EQ(ProductKey().installPath(), std::nullopt);
+  EXPECT_EQ(ProductKey().installedVersion(), std::nullopt);
+  EXPECT_EQ(box.dir.read("elsewhere/entry.desktop"), "[Desktop Entry]\n");
 }
 
 TEST(SetupInstall, AnotherFolderIsRefusedWhileAnEarlierInstallationStands) {

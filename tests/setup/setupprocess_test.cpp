@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <cstring>
+#include <map>
 
 #include "client/store/productkey.h"
 #include "platform/win/autostart.h"
@@ -378,6 +380,224 @@ TEST_F(SetupProcess, ATemporaryFolderThatRunsNoProgramsIsNamed) {
               err.contains("TMPDIR"))
       << err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Dest()));
+}
+
+
+// The sweep script at `sizes` (KiB of HOME): per size its line's verdict and the setup's
+// reason ("installed", "untouched: Cannot ...", "BROKEN ...").
+std::map<int, QString> Sweep(const QStringList& setups, const QList<int>& sizes) {
+  QStringList args = {TOLBRIN_SOURCE_DIR "/scripts/setup-sweep.sh", "--setup", setups.at(0)};
+  if (setups.size() > 1) args << "--over" << setups.at(1);
+  QStringList list;
+  for (const int k : sizes) list.append(QString::number(k));
+  args << "--sizes" << list.join(' ') << "--jobs" << "4";
+  QProcess p;
+  p.start("bash", args);
+  std::map<int, QString> out;
+  if (!p.waitForFinished(300000)) {
+    p.kill();
+    p.waitForFinished();
+    return out;
+  }
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const QString l = QString::fromUtf8(line);
+    if (!l.isEmpty()) out[l.section(' ', 0, 0).toInt()] = l.section(' ', 1);
+  }
+  return out;
+}
+
+// The smallest HOME (in 4 KiB steps) that `setups` install into: the sizes of the table below
+// follow the payload, whose uninstaller grows and shrinks with the build.
+int Enough(const QStringList& setups) {
+  int low = 4, high = 16384;  // fails / installs
+  if (Sweep(setups, {high})[high] != "installed") return -1;
+  while (high - low > 4) {
+    const int mid = (low + high) / 2 / 4 * 4;
+    (Sweep(setups, {mid})[mid] == "installed" ? high : low) = mid;
+  }
+  return high;
+}
+
+// HOME on a file system of the test's own, at sizes where the setup runs out of room at each of
+// its steps: unpacking, the tables, the notes of the journal, the Run value, the install path,
+// each entry and the log. It installs whole, or leaves HOME as it was (the settings' defaults
+// aside on a fresh one); over an earlier installation that one stays byte for byte, and its
+// uninstaller then removes it. scripts/setup-sweep.sh runs the same over every size.
+TEST_F(SetupProcess, OnANearlyFullDiskTheSetupInstallsWholeOrChangesNothing) {
+  const QStringList fresh = {TheSetup().setup};
+  const QStringList over = {TheSetup().newer, TheSetup().setup};
+  for (const QStringList& setups : {fresh, over}) {
+    SCOPED_TRACE(setups.size() == 1 ? "fresh" : "over an installation");
+    const int enough = Enough(setups);
+    ASSERT_GT(enough, 0) << "the setup does not install even into 16 MiB";
+    QList<int> sizes = {4, enough / 2, enough - 100, enough - 60};
+    for (int k = 4; k <= 48; k += 4) sizes.append(enough - k);
+    const std::map<int, QString> results = Sweep(setups, sizes);
+    ASSERT_EQ(results.size(), static_cast<size_t>(sizes.size()));
+    QSet<QString> steps;
+    for (const auto& [size, verdict] : results) {
+      SCOPED_TRACE(size);
+      EXPECT_TRUE(verdict == "installed" || verdict.startsWith("untouched: ") ||
+                  verdict == "no-room-for-the-earlier")
+          << verdict.toStdString();
+      if (verdict.startsWith("untouched: "))
+        steps.insert(verdict.mid(11).section(QRegularExpression("[:/]"), 0, 0).trimmed());
+    }
+    // The table reaches each late step, where the files are in place already.
+    for (const char* step : {"Cannot write the Run value", "Cannot create the link",
+                             "Cannot write the install log",
+                             "Cannot write down the changes of the installation"})
+      EXPECT_TRUE(steps.contains(step)) << step << " was never reached: "
+                                        << QStringList(steps.values()).join(" | ").toStdString();
+  }
+}
+
+// A reinstall that fails after its move and is killed once it has taken everything back, before
+// its journal is gone; the next run finds the journal. Whether the notes of what was undone are
+// there, or lost with a removal of the work folder's other files that was cut short, or the
+// notes themselves could not be written: undoing again leaves the earlier installation whole.
+TEST_F(SetupProcess, UndoingAKilledRunsChangesTwiceLeavesTheEarlierInstallation) {
+  enum class Left { Notes, NotesWithoutTheSavedCopies, NoNotes };
+  for (const Left left : {Left::Notes, Left::NotesWithoutTheSavedCopies, Left::NoNotes}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    QDir(box_.Home()).removeRecursively();
+    QDir().mkpath(box_.Home("Desktop"));
+    const Result first = Run({TheSetup().setup, "--unattended"});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    // The desktop entry is the last the newer one writes: a link there fails it after its move.
+    const QString desktop = box_.Home("Desktop/varnel.desktop");
+    const QString elsewhere = box_.dir.write("elsewhere/varnel.desktop", box_.dir.read("home/Desktop/varnel.desktop"));
+    ASSERT_TRUE(QFile::remove(desktop));
+    ASSERT_TRUE(QFile::link(elsewhere, desktop));
+    const QStringList before = SetupSandbox::Listing(box_.dir.path());
+
+    QProcess setup;
+    ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, "undone"))
+        << "the newer setup never took its changes back";
+    ASSERT_EQ(kill(-static_cast<int>(setup.processId()), SIGKILL), 0);
+    ASSERT_TRUE(setup.waitForFinished(30000));
+    const QStringList work =
+        QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(work.size(), 1);
+    const QString folder = box_.DataHome(work.first());
+    ASSERT_TRUE(QFileInfo::exists(folder + "/journal"));
+    if (left == Left::NotesWithoutTheSavedCopies) {
+      ASSERT_TRUE(QDir(folder + "/saved").removeRecursively());
+      QDir(folder + "/aside").removeRecursively();
+      QDir(folder + "/files").removeRecursively();
+    } else if (left == Left::NoNotes) {
+      QFile journal(folder + "/journal");
+      ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+      QByteArrayList lines = journal.readAll().split('\n');
+      journal.close();
+      const qsizetype all = lines.size();
+      lines.removeIf([](const QByteArray& l) { return l.startsWith("undone\t"); });
+      ASSERT_LT(lines.size(), all) << "the undo wrote no notes";
+      box_.dir.write(QDir(box_.dir.path()).relativeFilePath(folder + "/journal"), lines.join('\n'));
+    }
+
+    const Result next = Run({TheSetup().setup, "--unattended"});
+    // The earlier setup runs into the same link; what matters is what it leaves.
+    EXPECT_EQ(next.code, 1) << next.err.toStdString();
+    EXPECT_EQ(ListingWithoutWork(), before);
+    EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
+              QStringList{});
+    QProcess tolbi;
+    tolbi.start(Dest() + "/tolbi", {});
+    ASSERT_TRUE(tolbi.waitForFinished(30000));
+    EXPECT_EQ(tolbi.readAll(), "tolbi\n");
+    QFile::remove(desktop);
+    const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+    EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  }
+}
+
+// What killed runs leave: a work folder cut short while it was removed (its lock gone, or empty),
+// temporary files of the atomic writes of entries and registry files. The next run removes
+// them, and so does the uninstaller.
+TEST_F(SetupProcess, TheNextRunAndTheUninstallerRemoveWhatKilledRunsLeft) {
+  const QStringList temporaries = {
+      "home/.config/autostart/.Tolbi.desktop.Ab12Cd",
+      "home/.config/tolbrin/registry/.HKCU.reg.xY34zW",
+      "home/.local/share/tolbrin/registry/.HKLM.reg.Qq0000",
+      "home/.local/share/applications/Varnel/.varnel.desktop.aBcDeF",
+      "home/Desktop/.varnel.desktop.123456",
+      "home/.config/menus/applications-merged/.varnel.menu.zzzzzz"};
+  // Not of a write of ours: the user's own, however alike.
+  const QStringList users = {"home/Desktop/.varnel.backup", "home/Desktop/.notes.desktop.abcdef"};
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+  auto plant = [&] {
+    for (const QString& f : temporaries + users) {
+      box_.dir.write(f, "half");
+      QFile file(box_.dir.file(f));
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    // Work folders whose removal was cut short: the journal goes first and the lock last, so
+    // what is left is a locked folder without its journal, or an empty one.
+    box_.dir.write("home/.local/share/.Varnel.setup-Aaaaaa/.lock", "");
+    box_.dir.write("home/.local/share/.Varnel.setup-Aaaaaa/files/tolbi", "half");
+    QDir().mkpath(box_.DataHome(".Varnel.setup-Bbbbbb"));
+  };
+  auto check = [&](const char* who) {
+    SCOPED_TRACE(who);
+    for (const QString& f : temporaries) EXPECT_FALSE(QFileInfo::exists(box_.dir.file(f))) << f.toStdString();
+    for (const QString& f : users) EXPECT_TRUE(QFileInfo::exists(box_.dir.file(f))) << f.toStdString();
+    EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
+              QStringList{});
+  };
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  plant();
+  const Result again = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(again.code, 0) << again.err.toStdString();
+  check("the next setup");
+  plant();
+  const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+  EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+  check("the uninstaller");
+}
+
+// A reinstall killed while it moves its files in, then the uninstaller run at once: it takes back
+// the killed run first and removes the earlier installation whole; a later setup that is refused
+// brings nothing of either back.
+TEST_F(SetupProcess, AnUninstallAfterAKilledReinstallStaysUninstalled) {
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  QProcess setup;
+  ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, "moving"));
+  ASSERT_EQ(kill(-static_cast<int>(setup.processId()), SIGKILL), 0);
+  ASSERT_TRUE(setup.waitForFinished(30000));
+  const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+  EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
+            QStringList{});
+  const QStringList after = ListingWithoutWork();
+  ProductKey().setInstalledVersion("99.0");
+  const Result refused = Run({TheSetup().setup, "--unattended"});
+  EXPECT_EQ(refused.code, 1);
+  QStringList now = ListingWithoutWork();
+  now.removeIf([](const QString& p) { return p.startsWith("home/.config/tolbrin/"); });
+  QStringList then = after;
+  then.removeIf([](const QString& p) { return p.startsWith("home/.config/tolbrin/"); });
+  EXPECT_EQ(now, then);
+}
+
+// An install folder that is a file system of its own: the work folder goes inside it, where the
+// files can be renamed into place, and it installs, and installs again over itself.
+TEST_F(SetupProcess, AnInstallFolderThatIsAMountPointIsInstalledInto) {
+  QDir().mkpath(Dest());
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount -t tmpfs tmpfs \"$1\" && \"$2\" --unattended && \"$3\" --unattended && "
+                      "\"$1/tolbi\" && ls -A \"$1\" && ls -A \"$(dirname \"$1\")\"",
+                      "sh", Dest(), TheSetup().setup, TheSetup().newer});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << out.toStdString();
+  EXPECT_TRUE(out.contains("tolbi 1.3\n")) << out.toStdString();
+  EXPECT_FALSE(out.contains(".Varnel.setup-")) << out.toStdString();
 }
 
 }  // namespace
