@@ -21,6 +21,7 @@ class FakeDesktop : public Desktop {
   void Raise(QWidget* window) override { ++raises; }
   void SetTopmost(QWidget* window, bool on) override { topmost = on; }
   void SetTransientFor(QWidget* window, QWidget* owner) override { transients[window] = owner; }
+  void KeepAbove(QWidget* window, bool on) override { above[window] = on; }
   void Pause(int ms) override { pauses.push_back(ms); }
 
   void SetCursor(QPoint p) { cursor_ = p; }
@@ -32,6 +33,7 @@ class FakeDesktop : public Desktop {
   int raises = 0;
   bool topmost = false;
   QHash<const QWidget*, const QWidget*> transients;  // the last owner each window was given
+  QHash<const QWidget*, bool> above;                 // the last KeepAbove of each window
 
  private:
   QRect screen_, work_;

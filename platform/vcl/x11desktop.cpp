@@ -133,6 +133,36 @@ void X11Desktop::SetTransientFor(QWidget* window, QWidget* owner) {
   xcb_flush(c);
 }
 
+void X11Desktop::KeepAbove(QWidget* window, bool on) {
+  const QWindow* own = window ? window->windowHandle() : nullptr;
+  xcb_connection_t* c = QtX11Connection();
+  if (!own || !c || !window->isVisible()) return;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return;
+  // A mapped window asks the window manager for a change of its state with a message to the
+  // root window; a change of the property itself would go unnoticed.
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(own->winId());
+  event.type = atom(c, "_NET_WM_STATE");
+  event.data.data32[0] = on ? 1 : 0;  // add, remove
+  event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+  event.data.data32[2] = 0;
+  event.data.data32[3] = 1;  // asked by an application
+  xcb_send_event(c, 0, screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  // A window manager that takes the window among those kept above may put it below the one
+  // with the focus there (the main window, when the focus has not come to this one yet): it
+  // is raised to their top after the change.
+  if (on) {
+    const uint32_t mode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, event.window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+  }
+  xcb_flush(c);
+}
+
 void X11Desktop::Pause(int ms) {
   // The moves so far go to the X server now: the event loop, which would send them, does
   // not run during the pause.

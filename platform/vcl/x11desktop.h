@@ -23,6 +23,7 @@ class X11Desktop : public Desktop {
   void Raise(QWidget* window) override;
   void SetTopmost(QWidget* window, bool on) override;
   void SetTransientFor(QWidget* window, QWidget* owner) override;
+  void KeepAbove(QWidget* window, bool on) override;
   void Pause(int ms) override;
 };
 

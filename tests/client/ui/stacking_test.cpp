@@ -19,11 +19,13 @@ constexpr int kWaitMs = 10000;
 
 class Display : public ::testing::Test {
  protected:
+  explicit Display(QString screen = QStringLiteral("1280x1024x24")) : screen_(std::move(screen)) {}
   void SetUp() override {
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
       ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
           << tool << " is needed";
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xvfb_.start("Xvfb",
+                {"-displayfd", "1", "-screen", "0", screen_, "-nolisten", "tcp", "-noreset"});
     ASSERT_TRUE(xvfb_.waitForStarted(kWaitMs));
     QByteArray number;
     while (!number.contains('\n') && xvfb_.waitForReadyRead(kWaitMs))
@@ -38,7 +40,7 @@ class Display : public ::testing::Test {
     })) << "the window manager did not start";
   }
   void TearDown() override {
-    for (QProcess* p : {&peer_, &wm_, &xvfb_}) {
+    for (QProcess* p : {&other_, &peer_, &wm_, &xvfb_}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->kill();
       p->waitForFinished(kWaitMs);
@@ -88,8 +90,39 @@ class Display : public ::testing::Test {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
   }
 
-  QProcess xvfb_, wm_, peer_;
+  // The window's frame as the window manager placed it: x, y, width and height of the
+  // frame window that holds it, from xwininfo's answer about the window.
+  QRect FrameOf(const QString& window) {
+    const QString tree = Run("xwininfo", {"-tree", "-id", window});
+    static const QRegularExpression parent(R"(Parent window id:\s*(0x[0-9a-fA-F]+))");
+    const QRegularExpressionMatch m = parent.match(tree);
+    const QString root = Run("xwininfo", {"-root"}).section("Window id:", 1).section(' ', 1, 1);
+    if (!m.hasMatch() || m.captured(1) == root) return {};
+    const QString frame = m.captured(1);
+    return QRect(WindowFigure(frame, "Absolute upper-left X"),
+                 WindowFigure(frame, "Absolute upper-left Y"), WindowFigure(frame, "Width"),
+                 WindowFigure(frame, "Height"));
+  }
+  // Whether the window is transient for another (a task bar may then leave it out).
+  bool Transient(const QString& window) {
+    return Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).contains("window id");
+  }
+  // The peer's next line; empty when it stopped or said nothing for ten seconds.
+  QString ReadLine() {
+    while (!peer_.canReadLine())
+      if (!peer_.waitForReadyRead(kWaitMs)) return {};
+    return QString::fromUtf8(peer_.readLine()).trimmed();
+  }
+
+  QString screen_;
+  QProcess xvfb_, wm_, peer_, other_;
   QString display_;
+};
+
+// A 1280 x 800 screen, where the main window opens at 480,66 on a first start.
+class SmallDisplay : public Display {
+ protected:
+  SmallDisplay() : Display(QStringLiteral("1280x800x24")) {}
 };
 
 TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkArea) {
@@ -140,6 +173,114 @@ TEST_F(Display, NoticesQuestionsAndDialogsAreAboveTheMainWindowAndInsideTheWorkA
   EXPECT_GE(top, 0);
   peer_.closeWriteChannel();
   EXPECT_TRUE(peer_.waitForFinished(kWaitMs));
+}
+
+TEST_F(SmallDisplay, WindowsOfTheirOwnAreSeenWholeAboveTheMainWindowAsTheyOpenAndComeBack) {
+  const struct {
+    const char* where;
+    QRect main;
+  } places[] = {
+      {"first place", QRect(480, 66, 96, 450)},
+      {"docked at the top", QRect(480, 0, 96, 450)},
+      {"docked at the left", QRect(0, 0, 96, 800)},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    peer_.setProcessEnvironment(Environment());
+    peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QRect& r = place.main;
+    peer_.start(QStringLiteral(TOLBRIN_STACKING_PEER),
+                {"windows", QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(
+                                r.height())});
+    ASSERT_TRUE(peer_.waitForStarted(kWaitMs));
+    const QString first = ReadLine();
+    ASSERT_TRUE(first.startsWith("main ")) << first.toStdString();
+    const QString main = first.section(' ', 1, 1);
+    QRect mainFrame;
+    ASSERT_TRUE(Until([&] { return (mainFrame = FrameOf(main)) == r; }))
+        << "the main window is not at its place";
+
+    // Whether `id` is seen whole: listed above the main window, or its frame clear of it.
+    QString last;
+    const auto seenWhole = [&](const QString& id, QString* why) {
+      const QStringList stack = Stacking();
+      const qsizetype at = stack.indexOf(QRegularExpression(id, QRegularExpression::CaseInsensitiveOption));
+      const qsizetype mainAt =
+          stack.indexOf(QRegularExpression(main, QRegularExpression::CaseInsensitiveOption));
+      const QRect frame = FrameOf(id);
+      *why = QStringLiteral("frame %1,%2 %3x%4 at %5 of %6, the main window at %7")
+                 .arg(frame.x())
+                 .arg(frame.y())
+                 .arg(frame.width())
+                 .arg(frame.height())
+                 .arg(at)
+                 .arg(stack.size())
+                 .arg(mainAt) +
+             QStringLiteral("; active %1; %2")
+                 .arg(Run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed(),
+                      Run("xprop", {"-id", id, "_NET_WM_STATE"}).trimmed());
+      return at >= 0 && mainAt >= 0 && !frame.isEmpty() &&
+             (at > mainAt || !frame.intersects(mainFrame));
+    };
+    for (;;) {
+      const QString line = ReadLine();
+      ASSERT_FALSE(line.isEmpty()) << "the peer stopped";
+      if (line == "main-active") break;
+      const QString name = line.section(' ', 0, 0), id = line.section(' ', 1, 1);
+      QString why;
+      if (!Until([&] { return seenWhole(id, &why); }))
+        ADD_FAILURE() << name.toStdString() << " is covered as it opens: " << why.toStdString();
+      EXPECT_FALSE(Transient(id)) << name.toStdString();
+      // A picture of the screen for a look, where the run keeps pictures.
+      const QString folder = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
+      if (!folder.isEmpty()) {
+        const QString where = QString::fromLatin1(place.where).replace(' ', '-');
+        peer_.write(QStringLiteral("grab %1/stacking-%2-%3.png\n").arg(folder, where, name).toUtf8());
+        EXPECT_EQ(ReadLine(), "grabbed");
+      }
+      last = id;
+      peer_.write("next\n");
+    }
+    // The main window was activated: it comes above the last window, which then comes back
+    // above it when it is brought back.
+    QString why;
+    EXPECT_TRUE(Until([&] {
+      const QStringList stack = Stacking();
+      return stack.indexOf(QRegularExpression(main, QRegularExpression::CaseInsensitiveOption)) >
+             stack.indexOf(QRegularExpression(last, QRegularExpression::CaseInsensitiveOption));
+    })) << "the main window did not come above the last window";
+    peer_.write("next\n");
+    ASSERT_EQ(ReadLine(), "again");
+    if (!Until([&] { return seenWhole(last, &why); }))
+      ADD_FAILURE() << "covered when brought back: " << why.toStdString();
+
+    // Another program's window takes the focus: the main window stays above it, and the last
+    // window goes back among the normal windows, below it.
+    other_.setProcessEnvironment(Environment());
+    other_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other_.start(QStringLiteral(TOLBRIN_STACKING_PEER), {"other"});
+    ASSERT_TRUE(other_.waitForStarted(kWaitMs));
+    while (!other_.canReadLine()) ASSERT_TRUE(other_.waitForReadyRead(kWaitMs));
+    const QString other = QString::fromUtf8(other_.readLine()).trimmed().section(' ', 1, 1);
+    QStringList stack;
+    EXPECT_TRUE(Until([&] {
+      stack = Stacking();
+      const auto at = [&](const QString& id) {
+        return stack.indexOf(QRegularExpression(id, QRegularExpression::CaseInsensitiveOption));
+      };
+      return Run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).contains(other) &&
+             at(last) >= 0 && at(last) < at(other) && at(other) < at(main) &&
+             !Run("xprop", {"-id", last, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE");
+    })) << "bottom to top: " << stack.join(' ').toStdString() << "; the main window " << main.toStdString()
+        << ", the last window " << last.toStdString() << ", the other program's " << other.toStdString();
+    other_.closeWriteChannel();
+    EXPECT_TRUE(other_.waitForFinished(kWaitMs));
+
+    peer_.write("next\n");
+    ASSERT_EQ(ReadLine(), "done");
+    peer_.closeWriteChannel();
+    EXPECT_TRUE(peer_.waitForFinished(kWaitMs));
+  }
 }
 
 }  // namespace stacking_test
