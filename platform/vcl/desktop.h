@@ -6,6 +6,7 @@
 //
 // Rectangles are Qt rectangles; a screen edge at "right" means x() + width() (exclusive), as
 // the work-area arithmetic of the docking code expects.
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <memory>
@@ -40,6 +41,8 @@ class Desktop {
   // it leaves the window's flags alone and lasts only while the window is on the screen: a
   // window shown again comes back as its flags say.
   virtual void KeepAbove(QWidget* window, bool on) = 0;
+  // The font the window manager writes window titles in, as far as it can be known.
+  virtual QFont TitleFont() const = 0;
   // Waits without running the event loop; what was moved so far is on screen first.
   virtual void Pause(int ms) = 0;
 };

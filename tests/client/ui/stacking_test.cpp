@@ -6,9 +6,12 @@
 // a window placed below the bottom of the screen opens inside the work area.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <map>
 #include <string>
@@ -278,6 +281,115 @@ TEST_F(SmallDisplay, WindowsOfTheirOwnAreSeenWholeAboveTheMainWindowAsTheyOpenAn
 
     peer_.write("next\n");
     ASSERT_EQ(ReadLine(), "done");
+    peer_.closeWriteChannel();
+    EXPECT_TRUE(peer_.waitForFinished(kWaitMs));
+  }
+}
+
+// The bright pixels of a title bar (the active title's text, the buttons' faces) in a picture
+// of the screen: the window's frame from its top down to the window's own top.
+int BrightTitlePixels(const QImage& screen, const QRect& frame, int clientTop) {
+  int bright = 0;
+  for (int y = frame.top(); y < clientTop; ++y)
+    for (int x = frame.left(); x <= frame.right(); ++x)
+      if (qGray(screen.pixel(x, y)) >= 240) ++bright;
+  return bright;
+}
+
+// Openbox's own configuration with its window titles in `points`-point letters.
+QByteArray WithTitleSize(QByteArray config, int points) {
+  for (const char* place : {"ActiveWindow", "InactiveWindow"}) {
+    const QRegularExpression font(
+        QStringLiteral(R"((<font place="%1">.*?<size>)\d+(</size>))").arg(QLatin1String(place)),
+        QRegularExpression::DotMatchesEverythingOption);
+    config = QString::fromUtf8(config)
+                 .replace(font, QStringLiteral("\\1%1\\2").arg(points))
+                 .toUtf8();
+  }
+  return config;
+}
+
+TEST_F(SmallDisplay, AQuestionsTitleIsWrittenWholeInTheWindowManagersTitleBar) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+  ASSERT_TRUE(system.open(QIODevice::ReadOnly)) << "openbox's configuration is needed";
+  const QByteArray defaults = system.readAll();
+  const QByteArray larger = WithTitleSize(defaults, 13);
+  ASSERT_NE(larger, defaults);
+  int shot = 0;
+  // Asks the question and waits until it has the focus and its title bar is drawn alike in
+  // two pictures in a row; gives the bright pixels of its title bar and its frame.
+  const auto ask = [&](const QString& title, const QString& text, QRect* frame) {
+    peer_.write(QStringLiteral("ask %1\t%2\n").arg(title, text).toUtf8());
+    const QString line = ReadLine();
+    EXPECT_TRUE(line.startsWith("question ")) << line.toStdString();
+    const QString id = line.section(' ', 1, 1);
+    int clientTop = -1;
+    EXPECT_TRUE(Until([&] {
+      *frame = FrameOf(id);
+      clientTop = WindowFigure(id, "Absolute upper-left Y");
+      return Run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).contains(id) && !frame->isEmpty() &&
+             clientTop > frame->top();
+    })) << title.toStdString() << " did not come";
+    int last = -1, now = -2;
+    EXPECT_TRUE(Until([&] {
+      const QString file = folder.filePath(QStringLiteral("title-%1.png").arg(++shot));
+      peer_.write(QStringLiteral("grab %1\n").arg(file).toUtf8());
+      if (ReadLine() != "grabbed") return false;
+      last = now;
+      now = BrightTitlePixels(QImage(file), *frame, clientTop);
+      return now == last && now > 0;
+    })) << title.toStdString() << ": the title bar did not settle";
+    return now;
+  };
+  // The reference: the same title on a box so wide that nothing of it is cut.
+  const QString wide(150, QLatin1Char('x'));
+  const struct {
+    const char* title;
+    const char* text;
+  } questions[] = {
+      {"Notice 10001 Newbie", "invites you to a video chat. Accept?"},
+      {"Notice 4294967 Mmmmmmmmmmmmmmmmmmmmmmm", "?"},
+      {"来电通知 10001 小明小明小明小明", "邀请您进行视频聊天，接受吗？"},
+      {"Receive file, size: 4294967295", "notes.txt"},
+  };
+  // Openbox as it comes, and set up with larger titles than the boxes' own letters.
+  for (const QByteArray& config : {defaults, larger}) {
+    const QString rc = folder.filePath(QStringLiteral("rc-%1.xml").arg(config == defaults));
+    QFile file(rc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(config) == config.size());
+    file.close();
+    wm_.kill();
+    wm_.waitForFinished(kWaitMs);
+    wm_.start("openbox", {"--sm-disable", "--config-file", rc});
+    ASSERT_TRUE(wm_.waitForStarted(kWaitMs));
+    ASSERT_TRUE(Until([&] { return Run("xprop", {"-root", "_OB_CONFIG_FILE"}).contains(rc); }))
+        << "openbox did not start with " << rc.toStdString();
+    SCOPED_TRACE(config == defaults ? "openbox as it comes" : "larger titles");
+    peer_.setProcessEnvironment(Environment());
+    peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer_.start(QStringLiteral(TOLBRIN_STACKING_PEER), {"questions"});
+    ASSERT_TRUE(peer_.waitForStarted(kWaitMs));
+    for (const auto& q : questions) {
+      const QString title = QString::fromUtf8(q.title);
+      QRect frame, wideFrame;
+      const int drawn = ask(title, QString::fromUtf8(q.text), &frame);
+      const int whole = ask(title, wide, &wideFrame);
+      ASSERT_GT(wideFrame.width(), frame.width() + 200) << q.title;
+      // The buttons and the icon are the same on both: a title cut short (an ellipsis for
+      // some of its letters) has fewer bright pixels.
+      EXPECT_GE(drawn, whole - whole / 50)
+          << q.title << ": " << drawn << " bright pixels in a title bar of " << frame.width()
+          << ", " << whole << " when whole";
+      EXPECT_GT(whole, 150) << "no title text found in the title bar";
+    }
+    // A title wider than the screen makes the box as wide as the work area, not wider.
+    QRect frame;
+    ask(QStringLiteral("Notice 10001 ") + QString(400, QLatin1Char('M')), QStringLiteral("?"),
+        &frame);
+    EXPECT_LE(frame.width(), 1280);
+    EXPECT_GE(frame.width(), 1200);
     peer_.closeWriteChannel();
     EXPECT_TRUE(peer_.waitForFinished(kWaitMs));
   }

@@ -14,7 +14,9 @@
 // shows the next. After the last it activates the main window ("main-active"), at "next"
 // the last window again ("again"), and at "next" it prints "done". A line "grab FILE" saves a
 // picture of the screen there and answers "grabbed". It ends after five
-// minutes at the latest. With the argument "other" it is another program: it shows one
+// minutes at the latest. With the argument "questions" it shows a question box for each line
+// "ask TITLE<tab>TEXT" (the one before goes), prints "question number", and saves a picture
+// of the screen for "grab FILE" ("grabbed"). With the argument "other" it is another program: it shows one
 // plain window over the middle of the screen, asks for the focus for it and prints its number.
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "client/callwindow/callwindow.h"
 #include "client/callwindow/devicewizard.h"
@@ -115,6 +118,28 @@ void Open(QWidget* w) {
   w->activateWindow();
 }
 
+// Runs `work` for each line of the standard input, from the event loop, after saving a
+// picture of the screen for a line "grab FILE" ("grabbed"); the peer ends with its input.
+void OnEachLine(std::function<void(const QByteArray&)> work) {
+  auto* reader = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+  auto input = std::make_shared<QByteArray>();
+  QObject::connect(reader, &QSocketNotifier::activated, [input, work] {
+    char buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) ::_exit(0);
+    input->append(buf, static_cast<qsizetype>(n));
+    for (qsizetype end; (end = input->indexOf('\n')) >= 0; input->remove(0, end + 1)) {
+      const QByteArray line = input->left(end).trimmed();
+      if (line.startsWith("grab ")) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(line.mid(5)));
+        std::printf("grabbed\n");
+        std::fflush(stdout);
+      }
+      work(line);
+    }
+  });
+}
+
 // The "windows" run: each step waits for a line "next" on the standard input.
 int RunOwnWindows(QApplication& app, const QRect& mainPlace) {
   QWidget* main = NewMainWindow();
@@ -147,21 +172,8 @@ int RunOwnWindows(QApplication& app, const QRect& mainPlace) {
     std::fflush(stdout);
     ++step;
   };
-  QByteArray input;
-  QSocketNotifier reader(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&reader, &QSocketNotifier::activated, [&] {
-    char buf[64];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0) ::_exit(0);
-    input.append(buf, static_cast<qsizetype>(n));
-    for (qsizetype end; (end = input.indexOf('\n')) >= 0; input.remove(0, end + 1))
-      if (const QByteArray line = input.left(end).trimmed(); line == "next") {
-        next();
-      } else if (line.startsWith("grab ")) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(line.mid(5)));
-        std::printf("grabbed\n");
-        std::fflush(stdout);
-      }
+  OnEachLine([&](const QByteArray& line) {
+    if (line == "next") next();
   });
   next();
   return app.exec();
@@ -171,6 +183,21 @@ int RunOwnWindows(QApplication& app, const QRect& mainPlace) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc == 2 && QByteArray(argv[1]) == "questions") {
+    QTimer::singleShot(300000, [] { ::_exit(3); });
+    InstallWindowPlacement();
+    QPointer<TTntForm26> box;
+    OnEachLine([&](const QByteArray& line) {
+      if (!line.startsWith("ask ")) return;
+      const QList<QByteArray> parts = line.mid(4).split('\t');
+      delete box.data();
+      box = new TTntForm26(QString::fromUtf8(parts.value(1)), QString::fromUtf8(parts.value(0)),
+                           100000);
+      Open(box);
+      Print("question", box);
+    });
+    return app.exec();
+  }
   if (argc == 2 && QByteArray(argv[1]) == "other") {
     QTimer::singleShot(300000, [] { ::_exit(3); });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
