@@ -234,6 +234,8 @@ TEST_F(SmallDisplay, WindowsOfTheirOwnAreSeenWholeAboveTheMainWindowAsTheyOpenAn
       if (!Until([&] { return seenWhole(id, &why); }))
         ADD_FAILURE() << name.toStdString() << " is covered as it opens: " << why.toStdString();
       EXPECT_FALSE(Transient(id)) << name.toStdString();
+      EXPECT_FALSE(Run("xprop", {"-id", id, "_NET_WM_STATE"}).contains("SKIP_TASKBAR"))
+          << name.toStdString() << " is kept out of the task bar";
       // A picture of the screen for a look, where the run keeps pictures.
       const QString folder = qEnvironmentVariable("TOLBRIN_SCREENSHOT_DIR");
       if (!folder.isEmpty()) {
