@@ -2,15 +2,19 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "client/l10n/language.h"
 #include "client/ui/noticecascade.h"
 #include "client/ui/plainlabel.h"
+#include "client/ui/windowplacement.h"
+#include "platform/vcl/desktop.h"
 
 namespace {
 
@@ -30,6 +34,17 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 
 }  // namespace
 
+int TitleBarWidth(const QFont& font, const QString& title) {
+  const QFontMetrics metrics(font);
+  // A window manager's letters come out a little wider than Qt measures them (its own
+  // hinting and rounding). It centres the title on the bar, between as much room on either
+  // side as its wider side takes: three buttons (an icon on the other), squares about as
+  // tall as the bar, which grows with the font.
+  const int text = metrics.horizontalAdvance(title) * 11 / 10;
+  const int side = 4 + 3 * (metrics.height() + 4);
+  return text + std::max(50 + NoticeCascade::kTitleBarButtons, 2 * side + 12);
+}
+
 TTntForm26::TTntForm26(const QString& text, const QString& title, int countdown)
     : TTntForm(
           QStringLiteral("TntForm26"), nullptr,
@@ -47,7 +62,16 @@ TTntForm26::TTntForm26(const QString& text, const QString& title, int countdown)
   TntLabel2->setFont(caption);
   TntLabel2->adjustSize();
 
-  const int w = NoticeCascade::QuestionWidth(TntLabel1->width(), TntLabel2->width());
+  // The window manager writes the title in a font of its own, often wider than the box's:
+  // the box is as wide as the wider of the two needs, up to the work area, so that the
+  // caller's number and nickname are read whole there.
+  vcl::Desktop& desktop = vcl::desktop();
+  const QMargins frame = ExpectedFrame(this);
+  const int room = desktop.WorkArea(this).width() - frame.left() - frame.right();
+  const int w =
+      std::min(std::max(NoticeCascade::QuestionWidth(TntLabel1->width(), TntLabel2->width()),
+                        TitleBarWidth(desktop.TitleFont(), title)),
+               room);
   const int buttonsTop = std::max(24, TntLabel1->y() + TntLabel1->height() + 4);
   SpeedButton1 = pictureButton(this, "SpeedButton1", QStyle::SP_DialogYesButton, QString());
   SpeedButton2 = pictureButton(this, "SpeedButton2", QStyle::SP_DialogNoButton, QString());

@@ -1,7 +1,10 @@
 #pragma once
 // Question boxes: a modal yes / no question that answers no by itself when its countdown
 // (ticks of timer item 10) runs out. The box runs a nested event loop, so sockets and timers
-// go on while it waits.
+// go on while it waits. Its title names the caller or the offered file's size, so the box is
+// wide enough for the window manager to write it whole in its own title font, up to the
+// work area.
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
@@ -49,6 +52,10 @@ class TTntForm26 : public vcl::TTntForm {
   int countdown_;
   bool done_ = false;
 };
+
+// The width a decorated window needs for `title` to be written whole in a title bar whose
+// letters are `font`.
+int TitleBarWidth(const QFont& font, const QString& title);
 
 // Asks `text` under `title`; `countdown` in ticks of 100 ms (120 or 54 by the callers).
 // While the box is shown, `handle` (optional) points at it, so that other code can close it

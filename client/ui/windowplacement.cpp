@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "client/seam/mainwindowparts.h"
 #include "platform/vcl/desktop.h"
@@ -94,6 +96,53 @@ void PlaceInside(QWidget* w) {
   if (at != w->pos() || !w->testAttribute(Qt::WA_Moved)) w->move(at);
 }
 
+// The window of the program that `w` belongs to: the one at the end of its chain of
+// transient parents (a box opened from the settings belongs to the settings).
+QWidget* OwnWindowOf(const QWindow* w) {
+  while (w && w->transientParent()) w = w->transientParent();
+  if (!w) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == w) return top;
+  return nullptr;
+}
+
+// A window of the program the user works in is lifted among the windows kept above the
+// others while it (or a box opened from it) has the focus: the window manager brings it to
+// their top, above the always-on-top main window, as it opens and whenever it is clicked.
+// It goes back among the normal windows when the focus leaves it, so it does not stay above
+// other programs' windows as the main window does. Being no transient window, it keeps its
+// own task-bar entry.
+class Lifting : public QObject {
+ public:
+  using QObject::QObject;
+
+  void FocusChanged(const QWindow* focus) {
+    // A menu or a tooltip that takes the focus for a moment changes nothing.
+    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)) return;
+    QWidget* main = MainWindow();
+    QWidget* active = focus ? OwnWindowOf(focus) : nullptr;
+    if (!Lifts(active, main)) active = nullptr;
+    vcl::Desktop& desktop = vcl::desktop();
+    for (const QPointer<QWidget>& w : std::as_const(lifted_))
+      if (w && w != active) desktop.KeepAbove(w, false);
+    lifted_.clear();
+    if (!active) return;
+    desktop.KeepAbove(active, true);
+    lifted_.append(active);
+  }
+
+ private:
+  // Only while the main window is shown above other programs' windows could it cover `w`;
+  // a window that stays on top by itself is among them already.
+  static bool Lifts(const QWidget* w, const QWidget* main) {
+    return w && main && w != main && main->isVisible() &&
+           main->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && w->isVisible() &&
+           IsPlacedWindow(w) && !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  }
+
+  QList<QPointer<QWidget>> lifted_;
+};
+
 class Placement : public QObject {
  public:
   using QObject::QObject;
@@ -148,4 +197,7 @@ void InstallWindowPlacement() {
   if (!qApp || installed) return;
   installed = true;
   qApp->installEventFilter(new windowplacement::Placement(qApp));
+  auto* lifting = new windowplacement::Lifting(qApp);
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, lifting,
+                   [lifting](QWindow* focus) { lifting->FocusChanged(focus); });
 }

@@ -10,6 +10,11 @@
 //   manager takes a window as transient only for one on the screen: when the main window
 //   comes on the screen (after the wizard or the login dialog, back from the tray), the boxes
 //   shown meanwhile are made transient for it again and brought above it;
+// - a window of its own (the settings, a message window, the call window...) is not made
+//   transient, which would cost it its task-bar entry under some task bars: while it or a
+//   box opened from it has the focus, it is kept above other windows, as the main window is,
+//   so that it comes above the main window as it opens and when it is clicked; once the
+//   focus leaves it, it goes back among the normal windows;
 // - every window but the main window (which docks and slides partly off the screen) and a
 //   full-screen or maximised one opens inside the work area of its screen: one the program
 //   placed keeps its place, moved in as far as needed, and one it did not place is centred

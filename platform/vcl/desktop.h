@@ -6,6 +6,7 @@
 //
 // Rectangles are Qt rectangles; a screen edge at "right" means x() + width() (exclusive), as
 // the work-area arithmetic of the docking code expects.
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <memory>
@@ -35,6 +36,13 @@ class Desktop {
   // `owner`'s layer. Also for a window that is shown already (Qt tells the window manager
   // only when it shows a window).
   virtual void SetTransientFor(QWidget* window, QWidget* owner) = 0;
+  // Puts a shown window among those kept above normal windows (on), where the window manager
+  // brings it to the top of them, or back among the normal ones (off). Unlike SetTopmost
+  // it leaves the window's flags alone and lasts only while the window is on the screen: a
+  // window shown again comes back as its flags say.
+  virtual void KeepAbove(QWidget* window, bool on) = 0;
+  // The font the window manager writes window titles in, as far as it can be known.
+  virtual QFont TitleFont() const = 0;
   // Waits without running the event loop; what was moved so far is on screen first.
   virtual void Pause(int ms) = 0;
 };

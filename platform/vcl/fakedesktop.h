@@ -21,6 +21,8 @@ class FakeDesktop : public Desktop {
   void Raise(QWidget* window) override { ++raises; }
   void SetTopmost(QWidget* window, bool on) override { topmost = on; }
   void SetTransientFor(QWidget* window, QWidget* owner) override { transients[window] = owner; }
+  void KeepAbove(QWidget* window, bool on) override { above[window] = on; }
+  QFont TitleFont() const override { return titleFont; }
   void Pause(int ms) override { pauses.push_back(ms); }
 
   void SetCursor(QPoint p) { cursor_ = p; }
@@ -31,7 +33,9 @@ class FakeDesktop : public Desktop {
   QVector<int> pauses;
   int raises = 0;
   bool topmost = false;
+  QFont titleFont;
   QHash<const QWidget*, const QWidget*> transients;  // the last owner each window was given
+  QHash<const QWidget*, bool> above;                 // the last KeepAbove of each window
 
  private:
   QRect screen_, work_;

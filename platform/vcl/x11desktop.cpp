@@ -3,8 +3,11 @@
 #include <xcb/xcb.h>
 
 #include <QCursor>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QXmlStreamReader>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -46,7 +49,64 @@ std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t root, const ch
   return values;
 }
 
+// A text property of the root window (UTF8_STRING or STRING); empty when it is missing.
+QByteArray rootText(xcb_connection_t* c, const char* name) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_atom_t a = atom(c, name);
+  if (!screen || a == XCB_ATOM_NONE) return {};
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, screen->root, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+  QByteArray text;
+  if (r && r->format == 8)
+    text = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                      xcb_get_property_value_length(r));
+  free(r);
+  return text;
+}
+
 }  // namespace x11desktop_cpp
+
+std::optional<QFont> OpenboxTitleFont(const QByteArray& config) {
+  QXmlStreamReader xml(config);
+  // <openbox_config><theme><font place="ActiveWindow"><name/><size/><weight/><slant/>
+  QStringList path;
+  bool inFont = false, found = false;
+  QFont font;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      path << xml.name().toString();
+      if (path == QStringList{"openbox_config", "theme", "font"} &&
+          xml.attributes().value(QStringLiteral("place")) == QStringLiteral("ActiveWindow")) {
+        inFont = found = true;
+        // What openbox takes for a part the file leaves out.
+        font = QFont(QStringLiteral("sans"));
+        font.setPointSize(8);
+        continue;
+      }
+      if (!inFont || path.size() != 4) continue;
+      const QString part = path.last();
+      const QString value = xml.readElementText().trimmed();
+      path.removeLast();
+      if (part == QLatin1String("name") && !value.isEmpty()) {
+        font.setFamily(value);
+      } else if (part == QLatin1String("size")) {
+        bool ok = false;
+        const int points = value.toInt(&ok);
+        if (ok && points > 0 && points < 200) font.setPointSize(points);
+      } else if (part == QLatin1String("weight")) {
+        font.setBold(value.compare(QLatin1String("bold"), Qt::CaseInsensitive) == 0);
+      } else if (part == QLatin1String("slant")) {
+        font.setItalic(value.compare(QLatin1String("normal"), Qt::CaseInsensitive) != 0);
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (inFont && path.size() == 3) inFont = false;
+      if (!path.isEmpty()) path.removeLast();
+    }
+  }
+  if (!found || xml.hasError()) return std::nullopt;
+  return font;
+}
 
 using namespace x11desktop_cpp;
 
@@ -131,6 +191,60 @@ void X11Desktop::SetTransientFor(QWidget* window, QWidget* owner) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
                       1, &ownerId);
   xcb_flush(c);
+}
+
+void X11Desktop::KeepAbove(QWidget* window, bool on) {
+  const QWindow* own = window ? window->windowHandle() : nullptr;
+  xcb_connection_t* c = QtX11Connection();
+  if (!own || !c || !window->isVisible()) return;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return;
+  // A mapped window asks the window manager for a change of its state with a message to the
+  // root window; a change of the property itself would go unnoticed.
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(own->winId());
+  event.type = atom(c, "_NET_WM_STATE");
+  event.data.data32[0] = on ? 1 : 0;  // add, remove
+  event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+  event.data.data32[2] = 0;
+  event.data.data32[3] = 1;  // asked by an application
+  xcb_send_event(c, 0, screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  // A window manager that takes the window among those kept above may put it below the one
+  // with the focus there (the main window, when the focus has not come to this one yet): it
+  // is raised to their top after the change.
+  if (on) {
+    const uint32_t mode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, event.window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+  }
+  xcb_flush(c);
+}
+
+QFont X11Desktop::TitleFont() const {
+  if (xcb_connection_t* c = QtX11Connection()) {
+    // Openbox names the configuration file it read on the root window.
+    const QByteArray file = rootText(c, "_OB_CONFIG_FILE");
+    QFile config(QString::fromUtf8(file));
+    if (!file.isEmpty() && config.size() < (1 << 20) && config.open(QIODevice::ReadOnly)) {
+      if (std::optional<QFont> font = OpenboxTitleFont(config.readAll())) {
+        // Its points are at the X resource Xft.dpi where one is set, as Qt's are, and else
+        // at the screen's own resolution, which Qt leaves for 96 dots an inch.
+        const QScreen* s = QGuiApplication::primaryScreen();
+        if (s && !rootText(c, "RESOURCE_MANAGER").contains("Xft.dpi") &&
+            s->physicalDotsPerInchX() > s->logicalDotsPerInchX() && font->pointSizeF() > 0)
+          font->setPointSizeF(font->pointSizeF() * s->physicalDotsPerInchX() /
+                              s->logicalDotsPerInchX());
+        return *font;
+      }
+    }
+  }
+  // Window managers write titles in bold as a rule.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  return font;
 }
 
 void X11Desktop::Pause(int ms) {

@@ -1,7 +1,9 @@
 // The full-screen video over the main window, which stays on top of other programs' windows:
 // on an X server of the scenario's own, with a window manager (openbox) that keeps the
-// stacking, the full-screen window is the top window of the screen while it is shown, and
-// the main window is above the rest again once it is gone.
+// stacking, the call window comes above the main window as it opens, the full-screen window
+// is the top window of the screen while it is shown, and once it is gone the call window,
+// which has the focus again, is the top window, right above the main window, which is above
+// the rest (the other client's window).
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -88,6 +90,18 @@ class FullScreenOnTop : public E2eTest {
     env.insert("DISPLAY", display_);
     return env;
   }
+  // Waits until the top windows are `titles`, from the bottom up.
+  ::testing::AssertionResult WaitTopmost(const QStringList& titles) {
+    QStringList stack;
+    for (int i = 0; i < 100; ++i) {
+      stack = StackedTitles(display_);
+      if (stack.size() > titles.size() && stack.mid(stack.size() - titles.size()) == titles)
+        return ::testing::AssertionSuccess();
+      QThread::msleep(100);
+    }
+    return ::testing::AssertionFailure()
+           << "stacking, bottom to top: " << stack.join(" | ").toStdString();
+  }
   // Waits until `title` is the top window, or is not (`top` false).
   ::testing::AssertionResult WaitTop(const QString& title, bool top) {
     QStringList stack;
@@ -117,6 +131,11 @@ TEST_F(FullScreenOnTop, TheFullScreenVideoIsAboveTheAlwaysOnTopMainWindow) {
   // the same item takes it back.
   Value(A(), Cmd("trigger", {{"path", "TntForm1/N37"}}));
   ASSERT_TRUE(WaitShown(A(), "TntForm25"));
+  const QString call =
+      A().Call(Cmd("property", {{"path", "TntForm25"}, {"name", "windowTitle"}}))["value"]
+          .toString();
+  ASSERT_FALSE(call.isEmpty());
+  EXPECT_TRUE(WaitTopmost({main, call}));
   Value(A(), Cmd("click", {{"path", "TntForm25/TntSpeedButton5"}}));
   ASSERT_TRUE(WaitShown(A(), "TntForm1/PopupMenu1"));
   Value(A(), Cmd("trigger", {{"path", "TntForm1/PopupMenu1/N1"}}));
@@ -124,7 +143,7 @@ TEST_F(FullScreenOnTop, TheFullScreenVideoIsAboveTheAlwaysOnTopMainWindow) {
   EXPECT_TRUE(WaitTop(fullScreen, true));
   Value(A(), Cmd("trigger", {{"path", "TntForm1/PopupMenu1/N1"}}));
   ASSERT_TRUE(WaitShown(A(), "Form7", false));
-  EXPECT_TRUE(WaitTop(main, true));
+  EXPECT_TRUE(WaitTopmost({main, call}));
 }
 
 }  // namespace e2e_fullscreen_test

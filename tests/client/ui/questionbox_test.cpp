@@ -7,9 +7,12 @@
 #include <QToolButton>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include "client/ui/noticecascade.h"
+#include "client/ui/windowplacement.h"
+#include "platform/vcl/fakedesktop.h"
 
 namespace {
 
@@ -90,7 +93,17 @@ TEST(QuestionBox, InnerBoxReturnsFirstAndOuterTimesOutMeanwhile) {
   EXPECT_EQ(innerResult, 6);
 }
 
-TEST(QuestionBox, LayoutFollowsItsLabels) {
+// The window manager's title font, as a fake desktop gives it.
+class QuestionBoxOnADesktop : public ::testing::Test {
+ protected:
+  vcl::FakeDesktop* fake =
+      new vcl::FakeDesktop(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024));
+  vcl::ScopedDesktop desktop{std::unique_ptr<vcl::Desktop>(fake)};
+};
+
+TEST_F(QuestionBoxOnADesktop, LayoutFollowsItsLabels) {
+  // Title letters smaller than the box's own: the box's measure of its title rules.
+  fake->titleFont = QFont(QStringLiteral("sans"), 4);
   TTntForm26 box("a question", "a title that is much longer than the question", 10);
   const int w = box.width();
   EXPECT_EQ(w, box.TntLabel2->width() + 50 + NoticeCascade::kTitleBarButtons);
@@ -110,6 +123,32 @@ TEST(QuestionBox, LayoutFollowsItsLabels) {
     EXPECT_GE(call.width(), QFontMetrics(bold).horizontalAdvance(call.windowTitle()) + 110)
         << title;
   }
+}
+
+// The window manager writes the title in a font of its own: the box is as wide as that needs,
+// and no wider than the work area.
+TEST_F(QuestionBoxOnADesktop, WideEnoughForTheTitleInTheWindowManagersFontUpToTheWorkArea) {
+  const QString title = QStringLiteral("Notice 10001 Newbie");
+  for (int points : {8, 13, 20}) {
+    fake->titleFont = QFont(QStringLiteral("sans"), points, QFont::Bold);
+    TTntForm26 call(QStringLiteral("?"), title, 10);
+    const QFontMetrics metrics(fake->titleFont);
+    EXPECT_GE(call.width(), TitleBarWidth(fake->titleFont, title)) << points;
+    // The title is read whole: room for it beside an icon and three buttons on each side.
+    EXPECT_GE(call.width(), metrics.horizontalAdvance(title) + 6 * metrics.height()) << points;
+  }
+  // A larger font needs more room.
+  fake->titleFont = QFont(QStringLiteral("sans"), 8, QFont::Bold);
+  const int small = TitleBarWidth(fake->titleFont, title);
+  fake->titleFont.setPointSize(16);
+  EXPECT_GT(TitleBarWidth(fake->titleFont, title), small + 50);
+
+  // A title wider than the work area: the box is as wide as the work area, less its frame.
+  vcl::ScopedDesktop narrow(
+      std::make_unique<vcl::FakeDesktop>(QRect(0, 0, 640, 480), QRect(0, 0, 640, 450)));
+  TTntForm26 wide(QStringLiteral("?"), title + QString(200, QLatin1Char('M')), 10);
+  const QMargins frame = ExpectedFrame(&wide);
+  EXPECT_EQ(wide.width(), 640 - frame.left() - frame.right());
 }
 
 TEST(QuestionBox, ShowModalOfABoxDeletedWhileItWaitsAnswersNo) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -72,6 +73,52 @@ TEST_F(ShownWindows, OpenInsideTheWorkAreaAboveTheMainWindowWhichStaysWhereItIs)
   EXPECT_EQ(fake->transients.value(&unplaced), &main);
   EXPECT_FALSE(fake->transients.contains(&low));
   EXPECT_FALSE(fake->transients.contains(&main));
+}
+
+// A window of its own is kept above the others while it, or a box opened from it, has the
+// focus, and goes back among the normal windows when the focus leaves it; it is made
+// transient for no window.
+TEST_F(ShownWindows, AWindowOfItsOwnIsKeptAboveWhileItOrItsBoxHasTheFocus) {
+  QWidget main(nullptr, Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  main.setGeometry(480, 66, 96, 450);
+  mainwindowparts::Show(&main, nullptr);
+  main.show();
+  const auto focus = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  ASSERT_TRUE(focus(&main));
+
+  QWidget settings;
+  settings.resize(400, 300);
+  settings.show();
+  ASSERT_TRUE(focus(&settings));
+  EXPECT_TRUE(fake->above.value(&settings));
+  EXPECT_FALSE(fake->transients.contains(&settings));
+
+  // A box of the settings: they stay above the main window, the box with them.
+  QWidget box(&settings, Qt::Dialog);
+  box.resize(200, 100);
+  box.show();
+  ASSERT_TRUE(focus(&box));
+  EXPECT_TRUE(fake->above.value(&settings));
+  EXPECT_FALSE(fake->above.contains(&box));
+
+  QWidget chat;
+  chat.resize(300, 200);
+  chat.show();
+  ASSERT_TRUE(focus(&chat));
+  EXPECT_FALSE(fake->above.value(&settings));
+  EXPECT_TRUE(fake->above.value(&chat));
+
+  ASSERT_TRUE(focus(&main));
+  EXPECT_FALSE(fake->above.value(&chat));
+  EXPECT_FALSE(fake->above.contains(&main));
+
+  // Without an always-on-top main window nothing needs to be kept above it.
+  main.overrideWindowFlags(main.windowFlags() & ~Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(focus(&chat));
+  EXPECT_FALSE(fake->above.value(&chat));
 }
 
 }  // namespace windowplacement_test

@@ -96,4 +96,48 @@ TEST(Desktop, AFakeIsSetForItsScopeOnly) {
   EXPECT_EQ(&vcl::desktop(), before);
 }
 
+// The title font of openbox's configuration: the active window's, with openbox's own
+// defaults (sans, 8 points, normal) for what the file leaves out.
+TEST(OpenboxTitleFont, ReadsTheActiveWindowsFont) {
+  const QByteArray head = R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><theme><name>Clearlooks</name>)";
+  const QByteArray tail = "</theme></openbox_config>";
+  const struct {
+    const char* what;
+    QByteArray fonts;
+    const char* family;
+    int points;
+    bool bold, italic;
+  } cases[] = {
+      {"as it comes",
+       R"(<font place="ActiveWindow"><name>sans</name><size>8</size><weight>bold</weight>
+          <slant>normal</slant></font>
+          <font place="InactiveWindow"><name>serif</name><size>20</size></font>)",
+       "sans", 8, true, false},
+      {"inactive first",
+       R"(<font place="InactiveWindow"><size>20</size></font>
+          <font place="ActiveWindow"><name>DejaVu Serif</name><size>13</size>
+          <slant>italic</slant></font>)",
+       "DejaVu Serif", 13, false, true},
+      {"parts left out", R"(<font place="ActiveWindow"><weight>bold</weight></font>)", "sans", 8,
+       true, false},
+      {"a size out of range", R"(<font place="ActiveWindow"><size>100000</size></font>)", "sans",
+       8, false, false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<QFont> font = vcl::OpenboxTitleFont(head + c.fonts + tail);
+    ASSERT_TRUE(font.has_value()) << c.what;
+    EXPECT_EQ(font->family(), QString::fromLatin1(c.family)) << c.what;
+    EXPECT_EQ(font->pointSize(), c.points) << c.what;
+    EXPECT_EQ(font->bold(), c.bold) << c.what;
+    EXPECT_EQ(font->italic(), c.italic) << c.what;
+  }
+  // No font for the active window, a font elsewhere than in the theme, a broken file.
+  for (const QByteArray& config :
+       {head + R"(<font place="InactiveWindow"><size>9</size></font>)" + tail,
+        QByteArray(R"(<openbox_config><menu><font place="ActiveWindow"/></menu></openbox_config>)"),
+        head + R"(<font place="ActiveWindow"><size>9</size>)", QByteArray()})
+    EXPECT_FALSE(vcl::OpenboxTitleFont(config).has_value()) << config.toStdString();
+}
+
 }  // namespace x11desktop_test
