@@ -92,8 +92,15 @@ class Session {
   void ReturnBuffer(BufferHandle buffer);
   std::size_t KeptBuffers() const;
 
-  // The user's answer on a changed identity key (Handler::PeerKeyChanged): trust it or not.
-  void AnswerKeyQuestion(bool trust);
+  // The user's answer on a changed identity key (Handler::PeerKeyChanged): trust `key`, the
+  // one the question showed, or not. Only the connection that question was about takes it;
+  // an answer for a key no open question shows (its connection went, or another one is asked
+  // about now) changes nothing. One question is open at a time: another connection with a
+  // changed key waits its turn and is asked about with its own key.
+  void AnswerKeyQuestion(const QByteArray& key, bool trust);
+  // Connections waiting for the user's answer on their key: the one asked about and those
+  // that wait their turn.
+  std::size_t AwaitingAnswer() const;
   // What was dropped for not opening or for replaying.
   SealDrops Dropped() const;
   // Connections turned away for coming from an address the peer is not at.

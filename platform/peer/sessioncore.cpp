@@ -188,10 +188,10 @@ void SessionCore::ReturnBuffer(BufferHandle buffer) {
   if (buffers_.Return(buffer)) Wake();
 }
 
-void SessionCore::AnswerKeyQuestion(bool trust) {
+void SessionCore::AnswerKeyQuestion(const QByteArray& key, bool trust) {
   std::lock_guard lock(mu_);
   if (!started_ || closed_) return;
-  requests_.keyAnswer = trust;
+  requests_.keyAnswers.emplace_back(key, trust);
   Wake();
 }
 
@@ -293,7 +293,7 @@ void SessionCore::TakeRequests() {
     requests_ = Requests();
   }
   if (r.connect) StartConnect(*r.connect);
-  if (r.keyAnswer) OnKeyAnswer(*r.keyAnswer);
+  for (const auto& [key, trust] : r.keyAnswers) OnKeyAnswer(key, trust);
   if (r.cancelAll) {
     if (search_) EndSearch(kErrCancelled);
     if (dialling_) EndConnect(kErrCancelled);
@@ -336,6 +336,8 @@ void SessionCore::RunTimers(Clock::time_point now) {
     DropLink(l);
     if (wasDialling) EndConnect(kErrTimedOut);
   }
+  // A question whose link went (it left, or its time ran out) lets the next one be asked.
+  AskNext();
 }
 
 void SessionCore::Feed() {

@@ -40,7 +40,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
   QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
   void ReturnBuffer(BufferHandle buffer);
-  void AnswerKeyQuestion(bool trust);
+  void AnswerKeyQuestion(const QByteArray& key, bool trust);
+  std::size_t AwaitingAnswer() const { return awaiting_.load(); }
   SealDrops Dropped() const {
     return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load()};
   }
@@ -77,6 +78,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     PlayerId player = 0;
     QByteArray name;
     QByteArray key;               // the other side's identity key, once its seal opened
+    bool asked = false;           // AwaitTrust: the user was asked (else it waits its turn)
     handshake::Key commitment{};  // host: the dialler's commitment to its ephemeral key
     QString authString;
     Clock::time_point since;  // the first datagram of the connection
@@ -107,7 +109,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     std::optional<HostAnswer> connect;
     std::vector<AsyncHandle> cancel;
     bool cancelAll = false;
-    std::optional<bool> keyAnswer;
+    // The user's answers, each with the key its question showed.
+    std::vector<std::pair<QByteArray, bool>> keyAnswers;
   };
 
   Result Start(Role role, std::uint16_t localPort, std::size_t peers,
@@ -131,7 +134,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnAccept(Link& link, const handshake::SealedIdentity& sealed);
   void OnConfirm(Link& link, const handshake::ConfirmTag& tag);
   void OnHold(Link& link, std::uint32_t ms);
-  void OnKeyAnswer(bool trust);
+  void OnKeyAnswer(const QByteArray& key, bool trust);
+  // Asks the user about the next link that waits with a changed key, when no question is open.
+  void AskNext();
   // The other side's identity key opened: admit on, or ask the user when it changed.
   void CheckKey(Link& link);
   void GoOn(Link& link);
@@ -198,6 +203,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::atomic<std::size_t> datagrams_{0};
   std::atomic<std::size_t> connects_{0};
   std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
+  std::atomic<std::size_t> awaiting_{0};   // links waiting for the user's answer on their key
 
   // The service thread's own.
   ENetHost* host_ = nullptr;

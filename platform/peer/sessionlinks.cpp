@@ -205,12 +205,39 @@ void SessionCore::OnAccept(Link& link, const handshake::SealedIdentity& sealed) 
 void SessionCore::CheckKey(Link& link) {
   if (options_.peerKey.isEmpty() || options_.peerKey == link.key) return GoOn(link);
   // Another key than the one kept for this user: the user decides, and the other side is
-  // told to wait that long.
+  // told to wait that long. While another connection is asked about, this one waits its turn.
   link.state = Link::State::AwaitTrust;
+  link.asked = false;
   link.deadline = Clock::now() + std::chrono::milliseconds(options_.trustTimeoutMs);
   SendControl(link.peer, wire::BuildHold(static_cast<std::uint32_t>(options_.trustTimeoutMs)));
-  const QString name = QString::fromUtf8(link.name);
-  const QByteArray key = link.key;
+  AskNext();
+}
+
+void SessionCore::AskNext() {
+  std::size_t waiting = 0;
+  bool open = false;
+  Link* next = nullptr;
+  for (const auto& l : links_) {
+    // One that was let on is waited for: once it is in, the others are refused unasked.
+    if (l->state == Link::State::AwaitConfirm) open = true;
+    if (l->state != Link::State::AwaitTrust) continue;
+    ++waiting;
+    if (l->asked) open = true;
+    if (!l->asked && (!next || l->since < next->since)) next = l.get();
+  }
+  if (next && role_ == Role::Host && admittedOnce_) {
+    for (const auto& l : links_)
+      if (l->state == Link::State::AwaitTrust) Refuse(*l, wire::RefuseReason::Full);
+    awaiting_ = 0;
+    return;
+  }
+  awaiting_ = waiting;
+  if (open || !next) return;
+  next->asked = true;
+  next->deadline = Clock::now() + std::chrono::milliseconds(options_.trustTimeoutMs);
+  SendControl(next->peer, wire::BuildHold(static_cast<std::uint32_t>(options_.trustTimeoutMs)));
+  const QString name = QString::fromUtf8(next->name);
+  const QByteArray key = next->key;
   Notify([&] { handler_.PeerKeyChanged(name, key); });
 }
 
@@ -221,14 +248,19 @@ void SessionCore::GoOn(Link& link) {
     DiallerAdmit(link);
 }
 
-void SessionCore::OnKeyAnswer(bool trust) {
+void SessionCore::OnKeyAnswer(const QByteArray& key, bool trust) {
+  // Only the connection whose key the question showed: never one that came meanwhile.
   Link* asking = nullptr;
   for (const auto& l : links_)
-    if (l->state == Link::State::AwaitTrust) asking = l.get();
+    if (l->state == Link::State::AwaitTrust && l->asked && l->key == key) asking = l.get();
   if (!asking) return;
-  if (!trust) return Refuse(*asking, wire::RefuseReason::WrongKey);
-  if (role_ == Role::Host && admittedOnce_) return Refuse(*asking, wire::RefuseReason::Full);
-  GoOn(*asking);
+  if (!trust)
+    Refuse(*asking, wire::RefuseReason::WrongKey);
+  else if (role_ == Role::Host && admittedOnce_)
+    Refuse(*asking, wire::RefuseReason::Full);
+  else
+    GoOn(*asking);
+  AskNext();
 }
 
 void SessionCore::OnHold(Link& link, std::uint32_t ms) {

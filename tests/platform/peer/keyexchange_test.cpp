@@ -233,8 +233,9 @@ TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
       EXPECT_EQ(asker.keyQuestions.front().second,
                 hostAsks ? diallerId.publicKey : hostId.publicKey);
       Session& answering = hostAsks ? host : *dial;
-      if (c.answer == Answer::Yes) answering.AnswerKeyQuestion(true);
-      if (c.answer == Answer::No) answering.AnswerKeyQuestion(false);
+      const QByteArray shown = asker.Read<QByteArray>([&] { return asker.keyQuestions[0].second; });
+      if (c.answer == Answer::Yes) answering.AnswerKeyQuestion(shown, true);
+      if (c.answer == Answer::No) answering.AnswerKeyQuestion(shown, false);
     });
     EXPECT_EQ(r, c.admitted ? kOk : kErrRefused);
     if (c.answer == Answer::None) {
@@ -250,6 +251,104 @@ TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
     } else {
       EXPECT_EQ(host.RemotePlayer(), 0u);
       EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+    }
+  }
+}
+
+TEST(PeerKeyExchange, AnAnswerTrustsOnlyTheKeyItsQuestionShowed) {
+  // Two diallers with the right secret and name, each with a key of its own that the host
+  // does not keep: one is asked about, the other waits its turn.
+  const handshake::Identity first = handshake::Identity::Make();
+  const handshake::Identity second = handshake::Identity::Make();
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  enum class Answer { YesToTheFirst, YesToTheSecondsKeyFirst, NoThenYes, AfterTheFirstLeft };
+  struct Case {
+    const char* what;
+    Answer answer;
+  } cases[] = {
+      {"yes to the key asked about admits that dialler only", Answer::YesToTheFirst},
+      {"yes to a key no question shows changes nothing", Answer::YesToTheSecondsKeyFirst},
+      {"no to the first, then the second is asked with its own key", Answer::NoThenYes},
+      {"the first left: a yes for its key admits nobody", Answer::AfterTheFirstLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder hostEvents, firstEvents, secondEvents;
+    SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+    ho.trustTimeoutMs = 20000;
+    Session host(hostEvents, ho);
+    ASSERT_EQ(host.Host(0), kOk);
+    SessionOptions fo = WithIdentity(Options("10002", "10001"), first);
+    SessionOptions so = WithIdentity(Options("10002", "10001"), second);
+    fo.trustTimeoutMs = so.trustTimeoutMs = fo.connectTimeoutMs = so.connectTimeoutMs = 20000;
+    auto one = std::make_unique<Session>(firstEvents, fo);
+    Session two(secondEvents, so);
+    for (Session* s : {one.get(), &two})
+      ASSERT_EQ(s->FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+                kPending);
+    ASSERT_TRUE(firstEvents.WaitFor([&] { return !firstEvents.answers.empty(); }));
+    ASSERT_TRUE(secondEvents.WaitFor([&] { return !secondEvents.answers.empty(); }));
+    ASSERT_EQ(one->Connect(firstEvents.answers.front()), kPending);
+    ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 1; }));
+    EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[0].second; }),
+              first.publicKey);
+    ASSERT_EQ(two.Connect(secondEvents.answers.front()), kPending);
+    // Both wait for the user now, and only the first was asked about.
+    ASSERT_TRUE(peertest::Eventually([&] { return host.AwaitingAnswer() == 2; }));
+    EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }), 1u);
+    const auto result = [](Recorder& r) {
+      return r.WaitFor([&] { return !r.connects.empty(); }) ? r.Read<Result>([&] {
+        return r.connects.front();
+      })
+                                                             : kErrTimedOut;
+    };
+    switch (c.answer) {
+      case Answer::YesToTheFirst:
+        host.AnswerKeyQuestion(first.publicKey, true);
+        EXPECT_EQ(result(firstEvents), kOk);
+        // The second is turned away without a question once the first is in.
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.created[1].key; }),
+                  first.publicKey);
+        EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }),
+                  1u);
+        break;
+      case Answer::YesToTheSecondsKeyFirst:
+        // The second's key was never shown: the yes is for nobody, and the no that follows
+        // is the first's.
+        host.AnswerKeyQuestion(second.publicKey, true);
+        host.AnswerKeyQuestion(first.publicKey, false);
+        EXPECT_EQ(result(firstEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[1].second; }),
+                  second.publicKey);
+        host.AnswerKeyQuestion(second.publicKey, false);
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        EXPECT_EQ(host.RemotePlayer(), 0u);
+        break;
+      case Answer::NoThenYes:
+        host.AnswerKeyQuestion(first.publicKey, false);
+        EXPECT_EQ(result(firstEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[1].second; }),
+                  second.publicKey);
+        host.AnswerKeyQuestion(second.publicKey, true);
+        EXPECT_EQ(result(secondEvents), kOk);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.created[1].key; }),
+                  second.publicKey);
+        break;
+      case Answer::AfterTheFirstLeft:
+        one.reset();
+        // Its link goes, and the second is asked about in its place.
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        host.AnswerKeyQuestion(first.publicKey, true);
+        host.AnswerKeyQuestion(second.publicKey, false);
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        EXPECT_EQ(host.RemotePlayer(), 0u);
+        EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+        break;
     }
   }
 }
