@@ -502,6 +502,7 @@ bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) 
       return false;
     }
     same.push_back(oldest);
+    ++evicted_;
   }
   for (Link* l : same) {
     if (l->peer->data == l) enet_peer_reset(l->peer);

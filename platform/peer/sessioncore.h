@@ -43,7 +43,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void AnswerKeyQuestion(const QByteArray& key, bool trust);
   std::size_t AwaitingAnswer() const { return awaiting_.load(); }
   SealDrops Dropped() const {
-    return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load()};
+    return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load(),
+            evicted_.load()};
   }
   std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
@@ -202,6 +203,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::atomic<std::size_t> replayed_{0};
   std::atomic<std::size_t> datagrams_{0};
   std::atomic<std::size_t> connects_{0};
+  std::atomic<std::size_t> evicted_{0};
   std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
   std::atomic<std::size_t> awaiting_{0};   // links waiting for the user's answer on their key
 

@@ -52,7 +52,7 @@ struct TappedCall {
 };
 
 TEST(PeerForgery, NoDatagramFromTheTapEndsOrDisturbsTheCall) {
-  const char* attacks[] = {"disconnect", "reset", "flip", "replay"};
+  const char* attacks[] = {"disconnect", "reset", "flip", "replay", "reflect"};
   for (const char* attack : attacks) {
     SCOPED_TRACE(attack);
     TappedCall call;
@@ -111,14 +111,48 @@ TEST(PeerLimits, TheRealDiallerConnectsWhileUnansweredConnectsFloodTheHost) {
 
 TEST(PeerLimits, AConnectThatNeverFinishesEndsAtItsDeadline) {
   // ENet itself would wait for its acknowledgement far longer, and never tell the session.
+  // The deadline counts from the CONNECT, so the attacker's count is never below it; the
+  // session looks at its links every few milliseconds.
+  struct Case {
+    int setMs;  // 0: the session's own default
+    int deadlineMs;
+  } cases[] = {{300, 300}, {0, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deadlineMs);
+    SessionOptions o = Options("10001", "10002");
+    if (c.setMs) o.unprovenTimeoutMs = c.setMs;
+    Recorder hostEvents;
+    Session host(hostEvents, o);
+    ASSERT_EQ(host.Host(0), kOk);
+    PipedChild halfOpen(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort())});
+    EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "answered");
+    const std::string told = halfOpen.ReadLine(peertest::kWaitMs);
+    ASSERT_EQ(told.rfind("told to go after ", 0), 0u) << told;
+    const int ms = std::stoi(told.substr(17));
+    EXPECT_GE(ms, c.deadlineMs);
+    EXPECT_LT(ms, c.deadlineMs + 700);
+  }
+}
+
+TEST(PeerLimits, TheHostKeeps128UnprovenLinksAndMakesRoomForTheNext) {
   SessionOptions o = Options("10001", "10002");
-  o.unprovenTimeoutMs = 300;
+  o.unprovenTimeoutMs = 60000;  // none of them goes for its deadline meanwhile
   Recorder hostEvents;
   Session host(hostEvents, o);
   ASSERT_EQ(host.Host(0), kOk);
-  PipedChild halfOpen(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort())});
-  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "answered");
-  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "told to go");
+  PipedChild many(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort()), "128"});
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 128");
+  EXPECT_EQ(host.Dropped().evicted, 0u);
+  EXPECT_EQ(host.Dropped().connects, 0u);
+  // The place of the next is made before it is answered.
+  ASSERT_TRUE(many.WriteLine("more"));
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 129");
+  EXPECT_EQ(host.Dropped().evicted, 1u);
+  ASSERT_TRUE(many.WriteLine("more"));
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 130");
+  EXPECT_EQ(host.Dropped().evicted, 2u);
+  EXPECT_EQ(host.Dropped().connects, 0u);
+  many.CloseInput();
 }
 
 }  // namespace forgery_test
