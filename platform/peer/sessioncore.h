@@ -146,6 +146,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void Admit(Link& link);
   Link& NewLink(ENetPeer* peer, Clock::time_point since);
   bool TakeConnect(const ENetAddress& from, std::uint32_t connectId);
+  // The unproven link that makes room for a new connect; none when every one proved itself.
+  Link* Evictable() const;
   void GiveArrivalALink();
   bool CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size);
   void SealOutgoing(std::uint32_t connection);

@@ -2,6 +2,7 @@
 // their own (attacker/peerattacker.cpp) that writes ENet's datagrams by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,70 @@ TEST(PeerLimits, TheHostKeeps128UnprovenLinksAndMakesRoomForTheNext) {
   EXPECT_EQ(host.Dropped().evicted, 2u);
   EXPECT_EQ(host.Dropped().connects, 0u);
   many.CloseInput();
+}
+
+TEST(PeerLimits, AFullHostPushesOutALinkPickedAtRandom) {
+  // 128 connections that finished ENet's handshake, then 64 more one after the other, each
+  // from a port of its own: each of those takes the place of one picked at random. The
+  // oldest first would leave 64 of the first; the newest first, 127.
+  SessionOptions o = Options("10001", "10002");
+  o.unprovenTimeoutMs = 60000;
+  Recorder hostEvents;
+  Session host(hostEvents, o);
+  ASSERT_EQ(host.Host(0), kOk);
+  PipedChild flood(TOLBRIN_HANDSHAKE_FLOOD, {std::to_string(host.LocalPort()), "128", "0"});
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "connected 128");
+  EXPECT_EQ(host.Dropped().evicted, 0u);
+  ASSERT_TRUE(flood.WriteLine("more 64"));
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "connected 192");
+  EXPECT_EQ(host.Dropped().evicted, 64u);
+  ASSERT_TRUE(flood.WriteLine("hello 128"));
+  const std::string alive = flood.ReadLine(peertest::kWaitMs);
+  int first = 0, later = 0;
+  ASSERT_EQ(std::sscanf(alive.c_str(), "alive %d %d", &first, &later), 2) << alive;
+  EXPECT_EQ(first + later, 128);
+  // In 20000 draws of this fill, between 67 and 88 of the first stayed.
+  EXPECT_GT(first, 64);
+  EXPECT_LT(first, 100);
+  flood.CloseInput();
+}
+
+TEST(PeerLimits, TheRealDiallerGetsInWhileConnectionsFromMorePortsThanThereIsRoomForFlood) {
+  // 200 ports that each connect anew every 100 ms and finish ENet's handshake. A link that
+  // has shown its Hello goes only after those that did not; one still before it may be
+  // picked, and its connect fails: the caller dials again, as a user would.
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  PipedChild flood(TOLBRIN_HANDSHAKE_FLOOD, {std::to_string(host.LocalPort()), "200", "100"});
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "flooding");
+  Result r = kErrTimedOut;
+  int tries = 0;
+  while (r != kOk && tries < 3) {
+    ++tries;
+    Recorder dialEvents;
+    SessionOptions d = Options("10002", "10001");
+    d.connectTimeoutMs = 3000;
+    Session dial(dialEvents, d);
+    ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+              kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.answers.empty(); }));
+    ASSERT_EQ(dial.Connect(dialEvents.answers.front()), kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.connects.empty(); }));
+    r = dialEvents.Read<Result>([&] { return dialEvents.connects.front(); });
+    if (r == kOk) {
+      EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+      EXPECT_TRUE(flood.Running()) << "the flood ended before the dialler was through";
+    }
+  }
+  EXPECT_EQ(r, kOk) << tries << " tries";
+  RecordProperty("tries", tries);
+  flood.CloseInput();
+  const std::string done = flood.ReadLine(peertest::kWaitMs);
+  ASSERT_EQ(done.rfind("done ", 0), 0u) << done;
+  // It went on connecting while the dialler came in: more than one round.
+  EXPECT_GT(std::stol(done.substr(5)), 200);
+  EXPECT_GT(host.Dropped().evicted, 0u);
 }
 
 }  // namespace forgery_test
