@@ -53,6 +53,9 @@ std::size_t Session::AwaitingAnswer() const {
 SealDrops Session::Dropped() const {
   return core_->Dropped();
 }
+std::size_t Session::KeyExchanges() const {
+  return core_->KeyExchanges();
+}
 std::size_t Session::RefusedElsewhere() const {
   return core_->RefusedElsewhere();
 }

@@ -338,6 +338,7 @@ void SessionCore::RunTimers(Clock::time_point now) {
   }
   // A question whose link went (it left, or its time ran out) lets the next one be asked.
   AskNext();
+  CheckSpent();
 }
 
 void SessionCore::Feed() {

@@ -47,6 +47,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
             evicted_.load()};
   }
   std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
+  std::size_t KeyExchanges() const { return exchanges_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
   void Close();
@@ -138,6 +139,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnKeyAnswer(const QByteArray& key, bool trust);
   // Asks the user about the next link that waits with a changed key, when no question is open.
   void AskNext();
+  // Hosting: tells the user once that the exchanges are spent, when the last one ended.
+  void CheckSpent();
   // The other side's identity key opened: admit on, or ask the user when it changed.
   void CheckKey(Link& link);
   void GoOn(Link& link);
@@ -208,6 +211,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::atomic<std::size_t> evicted_{0};
   std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
   std::atomic<std::size_t> awaiting_{0};   // links waiting for the user's answer on their key
+  std::atomic<std::size_t> exchanges_{0};  // key exchanges given out (host) or run (dialler)
 
   // The service thread's own.
   ENetHost* host_ = nullptr;
@@ -219,6 +223,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::optional<Search> search_;
   std::size_t handed_ = 0;  // chunk bytes given to ENet and not yet freed by it
   std::optional<Arrival> arrival_;
+  std::vector<handshake::Key> hellos_;  // the commitments of the Hellos that got an exchange
+  bool spentTold_ = false;
   std::optional<Arrival> lastElsewhere_;  // the last connect turned away for where it came from
   std::vector<std::uint8_t> outgoing_;    // a datagram with its trailer, on its way to the socket
 };

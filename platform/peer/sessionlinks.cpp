@@ -28,7 +28,7 @@ void SessionCore::Refuse(Link& link, wire::RefuseReason reason) {
   link.deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
   link.keys.reset();
   link.sealer.reset();
-  if (&link == dialling_) EndConnect(kErrRefused);
+  if (&link == dialling_) EndConnect(reason == wire::RefuseReason::Spent ? kErrSpent : kErrRefused);
 }
 
 handshake::Transcript SessionCore::TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
@@ -64,7 +64,10 @@ void SessionCore::OnConnected(ENetPeer* peer) {
     hello.application = options_.application;
     hello.player = localId_.load();
     hello.keyCommitment = handshake::Commitment(link->ephemeral->publicKey);
-    hello.name = links_detail::Utf8Of(PlayerName(localId_.load()));
+    hello.name = handshake::SealName(options_.secret, true, hello.keyCommitment,
+                                     wire::HelloBinding(hello),
+                                     links_detail::Utf8Of(PlayerName(localId_.load())));
+    link->commitment = hello.keyCommitment;
     SendControl(peer, wire::BuildHello(hello));
     return;
   }
@@ -128,7 +131,8 @@ void SessionCore::OnControl(Link& link, const std::uint8_t* data, std::size_t si
     case wire::ControlType::Refuse:
       enet_peer_disconnect_later(link.peer, 0);
       link.state = State::Leaving;
-      if (&link == dialling_) EndConnect(kErrRefused);
+      if (&link == dialling_)
+        EndConnect(c->reason == wire::RefuseReason::Spent ? kErrSpent : kErrRefused);
       return;
   }
   Refuse(link, wire::RefuseReason::Protocol);
@@ -139,10 +143,24 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
       hello.player == 0 || hello.player == localId_.load())
     return Refuse(link, wire::RefuseReason::Protocol);
   if (admittedOnce_) return Refuse(link, wire::RefuseReason::Full);
-  if (QString::fromUtf8(hello.name) != options_.expectedPeer)
+  // Only a holder of the call's secret seals the name so that it opens: anyone else spends
+  // none of the call's exchanges.
+  const auto name = handshake::OpenName(options_.secret, true, hello.keyCommitment,
+                                        wire::HelloBinding(hello), hello.name);
+  if (!name) return Refuse(link, wire::RefuseReason::WrongSecret);
+  if (QString::fromUtf8(*name) != options_.expectedPeer)
     return Refuse(link, wire::RefuseReason::WrongName);
+  // A Hello seen on the path and sent again gets no second exchange: nobody could finish it
+  // without the key it committed to.
+  if (std::find(hellos_.begin(), hellos_.end(), hello.keyCommitment) != hellos_.end())
+    return Refuse(link, wire::RefuseReason::Protocol);
+  // Each exchange gives the other side one try at a security code: a call gives out few.
+  if (exchanges_.load() >= static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return Refuse(link, wire::RefuseReason::Spent);
+  ++exchanges_;
+  hellos_.push_back(hello.keyCommitment);
   link.player = hello.player;
-  link.name = hello.name;
+  link.name = *name;
   link.commitment = hello.keyCommitment;
   link.ephemeral = std::make_unique<handshake::Ephemeral>();
   link.state = Link::State::AwaitProof;
@@ -151,15 +169,24 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
   wire::Challenge c;
   c.player = localId_.load();
   c.key = link.ephemeral->publicKey;
-  c.name = links_detail::Utf8Of(PlayerName(localId_.load()));
+  c.name = handshake::SealName(options_.secret, false, c.key,
+                               wire::ChallengeBinding(c, hello.keyCommitment),
+                               links_detail::Utf8Of(PlayerName(localId_.load())));
   SendControl(link.peer, wire::BuildChallenge(c));
 }
 
 void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   if (c.player == 0 || c.player == localId_.load())
     return Refuse(link, wire::RefuseReason::Protocol);
-  if (QString::fromUtf8(c.name) != options_.expectedPeer)
+  const auto name = handshake::OpenName(options_.secret, false, c.key,
+                                        wire::ChallengeBinding(c, link.commitment), c.name);
+  if (!name) return Refuse(link, wire::RefuseReason::WrongSecret);
+  if (QString::fromUtf8(*name) != options_.expectedPeer)
     return Refuse(link, wire::RefuseReason::WrongName);
+  // A dial runs few exchanges as well: one who hosts in the callee's place gets few tries.
+  if (exchanges_.load() >= static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return Refuse(link, wire::RefuseReason::Spent);
+  ++exchanges_;
   link.keys = std::make_unique<handshake::Keys>();
   const auto t = TranscriptOf(localId_.load(), link.ephemeral->publicKey, c.player, c.key);
   const bool derived =
@@ -170,7 +197,7 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   link.datagrams =
       std::make_unique<DatagramSeal>(link.keys->diallerToHost, link.keys->hostToDialler);
   link.player = c.player;
-  link.name = c.name;
+  link.name = *name;
   link.state = Link::State::AwaitAccept;
   SendControl(link.peer,
               wire::BuildProof(ownKey, handshake::SealIdentity(identity_, true, *link.keys)));
@@ -261,6 +288,18 @@ void SessionCore::OnKeyAnswer(const QByteArray& key, bool trust) {
   else
     GoOn(*asking);
   AskNext();
+}
+
+void SessionCore::CheckSpent() {
+  if (role_ != Role::Host || spentTold_ || admittedOnce_ ||
+      exchanges_.load() < static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return;
+  for (const auto& l : links_)
+    if (l->state == Link::State::AwaitProof || l->state == Link::State::AwaitTrust ||
+        l->state == Link::State::AwaitConfirm)
+      return;
+  spentTold_ = true;
+  Notify([&] { handler_.ExchangesSpent(); });
 }
 
 void SessionCore::OnHold(Link& link, std::uint32_t ms) {

@@ -26,6 +26,9 @@ inline constexpr Result kErrTimedOut = static_cast<Result>(0x80158004u);
 // call secret, or an identity key the user did not trust.
 inline constexpr Result kErrRefused = static_cast<Result>(0x80158005u);
 inline constexpr Result kErrCancelled = static_cast<Result>(0x80158006u);
+// The call gave out every key exchange it may have without letting anyone in (on either
+// side): it cannot be set up safely any more.
+inline constexpr Result kErrSpent = static_cast<Result>(0x80158007u);
 
 using PlayerId = std::uint32_t;
 using BufferHandle = std::uint64_t;

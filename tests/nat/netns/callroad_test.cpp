@@ -115,6 +115,11 @@ class Callee : public peer::Handler {
     questions.push_back(key);
     cv_.notify_all();
   }
+  void ExchangesSpent() override {
+    std::lock_guard lock(mu_);
+    ++spent;
+    cv_.notify_all();
+  }
   template <class F>
   bool Wait(F done) {
     std::unique_lock lock(mu_);
@@ -128,6 +133,7 @@ class Callee : public peer::Handler {
   std::vector<peer::PlayerInfo> admitted;
   std::vector<QByteArray> questions;
   int left = 0;
+  int spent = 0;
 
  private:
   std::mutex mu_;
@@ -248,6 +254,9 @@ TEST_F(CallRoad, OnlyTheRealCallerFromItsRelayedAddressGetsIn) {
     } else {
       EXPECT_TRUE(admitted.empty());
     }
+    // What a real call spends of its key exchanges: one, whatever else dials meanwhile.
+    EXPECT_EQ(callee.KeyExchanges(), 1u);
+    EXPECT_EQ(events.Read([&] { return events.spent; }), 0);
     caller.LetGo();
     callee.Close();
   }
@@ -323,6 +332,40 @@ TEST_F(CallRoad, AYesLetsInOnlyTheDiallerWhoseKeyTheQuestionShowed) {
     second.LetGo();
     callee.Close();
   }
+}
+
+TEST_F(CallRoad, AGrinderWithBothTokensGetsOnlyTheCallsFewExchangesAndBothUsersAreTold) {
+  // At the caller's own address, holding the call's secret, it runs exchange after exchange
+  // only as far as the host's Challenge, each from a new port, to meet a code of its choosing.
+  Rig rig(Translation::PortRestricted, Translation::FullCone);
+  ASSERT_TRUE(rig.Ok()) << rig.Error().toStdString();
+  Callee events;
+  const peer::SessionOptions o = CalleeOptions();
+  peer::Session callee(events, o);
+  peer::Result hosted = peer::kErrNotReady;
+  ASSERT_TRUE(Rig::RunIn(rig.Client(1), [&] { hosted = callee.Host(kHostPort); }));
+  ASSERT_EQ(hosted, peer::kOk);
+  Road grinder(DialArgs(rig.Client(0), "grind", "40"));
+  const QList<QByteArray> ground = grinder.Line("grind", 60000).split(' ');
+  ASSERT_EQ(ground.size(), 4);
+  const int budget = o.keyExchanges;
+  EXPECT_EQ(ground[0].toInt(), budget) << "exchanges";
+  EXPECT_LE(ground[1].toInt(), budget) << "distinct codes";
+  EXPECT_EQ(ground[0].toInt() + ground[2].toInt(), 40) << "every other try was refused";
+  EXPECT_EQ(ground[3].toInt(), ground[2].toInt()) << "refused as spent";
+  EXPECT_EQ(callee.KeyExchanges(), static_cast<std::size_t>(budget));
+  // The callee's user is told, once.
+  ASSERT_TRUE(events.Wait([&] { return events.spent > 0; }));
+  // The real caller who dials now is told too, and gets no exchange.
+  const QString calleeHosts = Rig::TranslatorAddress(1) + "," + Rig::ClientAddress(1);
+  Road caller(DialArgs(rig.Client(0), "dial", calleeHosts));
+  EXPECT_EQ(caller.Line("connected").split(' ').front().toInt(), peer::kErrSpent);
+  EXPECT_EQ(callee.KeyExchanges(), static_cast<std::size_t>(budget));
+  EXPECT_EQ(events.Read([&] { return events.spent; }), 1);
+  EXPECT_TRUE(events.Read([&] { return events.admitted.empty(); }));
+  grinder.LetGo();
+  caller.LetGo();
+  callee.Close();
 }
 
 }  // namespace callroad_test

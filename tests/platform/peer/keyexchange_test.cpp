@@ -365,11 +365,9 @@ void FloodOfHellos(std::uint16_t port, int count, int ms, std::atomic<bool>& sto
   enet_address_set_host_ip(&a, "127.0.0.1");
   a.port = port;
   for (int i = 0; i < count; ++i) enet_host_connect(flood, &a, 3, 0);
-  wire::Hello hello;
-  hello.application = Options("", "").application;
-  hello.player = 7;
-  hello.name = "10002";
-  const QByteArray h = wire::BuildHello(hello);
+  // Without the call's secret: its seal of the name does not open.
+  const QByteArray h =
+      wire::BuildHello(peertest::SealedHello(KeyOf(3), 7, "10002", "not the call secret"));
   ENetEvent e;
   int again = count;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -408,6 +406,8 @@ TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket
   EXPECT_EQ(r, kOk);
   EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
   EXPECT_EQ(hostEvents.Read<QString>([&] { return hostEvents.created[1].name; }), "10002");
+  // Hellos from someone without the secret spent none of the call's exchanges.
+  EXPECT_EQ(host.KeyExchanges(), 1u);
 }
 
 std::vector<char> Pattern() {
@@ -588,11 +588,8 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
                                 diallerThen.publicKey,       8, "10001",
                                 hostThen.publicKey};
   ASSERT_TRUE(handshake::Derive(true, diallerThen, hostThen.publicKey, "call secret", t, &then));
-  wire::Hello hello;
-  hello.application = Options("", "").application;
-  hello.player = 7;
-  hello.keyCommitment = handshake::Commitment(diallerThen.publicKey);
-  hello.name = "10002";
+  const wire::Hello hello =
+      peertest::SealedHello(handshake::Commitment(diallerThen.publicKey), 7, "10002");
   const QByteArray recordedProof =
       wire::BuildProof(diallerThen.publicKey, handshake::SealIdentity(id, true, then));
 
@@ -607,7 +604,7 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
   const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
                                     static_cast<std::size_t>(challenge.size()));
   ASSERT_TRUE(c && c->type == wire::ControlType::Challenge);
-  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + 1 + 5);
+  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + static_cast<int>(handshake::kSealedNameSize));
   EXPECT_NE(c->challenge.key, hostThen.publicKey);
   replay.Send(recordedProof);
   const QByteArray answer = replay.Next(peertest::kWaitMs);
@@ -640,11 +637,8 @@ TEST(PeerKeyExchange, TheDiallerShowsOnlyTheKeyItsHelloCommittedTo) {
     ASSERT_TRUE(raw.Connected(peertest::kWaitMs));
     handshake::Ephemeral committed, other;
     const handshake::Ephemeral& shown = c.sameKey ? committed : other;
-    wire::Hello hello;
-    hello.application = Options("", "").application;
-    hello.player = 7;
-    hello.keyCommitment = handshake::Commitment(committed.publicKey);
-    hello.name = "10002";
+    const wire::Hello hello =
+        peertest::SealedHello(handshake::Commitment(committed.publicKey), 7, "10002");
     raw.Send(wire::BuildHello(hello));
     const QByteArray challenge = raw.Next(peertest::kWaitMs);
     const auto ch = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
@@ -663,6 +657,119 @@ TEST(PeerKeyExchange, TheDiallerShowsOnlyTheKeyItsHelloCommittedTo) {
     EXPECT_EQ(r->type, c.answer);
     if (!c.sameKey) EXPECT_EQ(r->reason, wire::RefuseReason::Protocol);
   }
+}
+
+TEST(PeerKeyExchange, AUserNumberOpensOnlyUnderItsSecretRoleNonceAndBinding) {
+  const handshake::Key fresh = KeyOf(7);
+  const QByteArray binding("the rest of the message");
+  const QByteArray longest(64, 'n');
+  const auto sealed = handshake::SealName("call secret", true, fresh, binding, "10002");
+  EXPECT_EQ(handshake::OpenName("call secret", true, fresh, binding, sealed), QByteArray("10002"));
+  EXPECT_EQ(handshake::OpenName("call secret", true, fresh, binding,
+                                handshake::SealName("call secret", true, fresh, binding, longest)),
+            longest);
+  // Every name takes the same room: its length does not show on the path.
+  EXPECT_NE(sealed, handshake::SealName("call secret", true, fresh, binding, longest));
+  EXPECT_FALSE(handshake::OpenName("guess", true, fresh, binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", false, fresh, binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", true, KeyOf(8), binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", true, fresh, binding + 'x', sealed));
+  for (std::size_t at : {std::size_t{0}, std::size_t{40}, sealed.size() - 1}) {
+    auto changed = sealed;
+    changed[at] ^= 1;
+    EXPECT_FALSE(handshake::OpenName("call secret", true, fresh, binding, changed)) << at;
+  }
+}
+
+TEST(PeerKeyExchange, AHostedCallGivesOutFewExchangesAndThenRefusesEveryDiallerAsSpent) {
+  // Each dialler holds the secret and shows a key the host does not keep; the user says no
+  // to each. Once the call's exchanges are spent, the host's user is told and every later
+  // dialler is refused before any exchange.
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  Recorder hostEvents;
+  SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+  Session host(hostEvents, ho);
+  ASSERT_EQ(host.Host(0), kOk);
+  const int budget = ho.keyExchanges;
+  ASSERT_GT(budget, 0);
+  for (int i = 0; i < budget; ++i) {
+    SCOPED_TRACE(i);
+    Recorder dialEvents;
+    std::unique_ptr<Session> dial;
+    const Result r = Dial(host, Options("10002", "10001"), dialEvents, dial, [&] {
+      ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == i + 1u; }));
+      host.AnswerKeyQuestion(
+          hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions.back().second; }),
+          false);
+    });
+    EXPECT_EQ(r, kErrRefused);
+    // Told once the last of them ended, not before.
+    if (i + 1 < budget)
+      EXPECT_EQ(hostEvents.Read<int>([&] { return hostEvents.spent; }), 0) << "told too early";
+  }
+  ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.spent == 1; }));
+  EXPECT_EQ(host.KeyExchanges(), static_cast<std::size_t>(budget));
+  for (int i = 0; i < 2; ++i) {
+    Recorder dialEvents;
+    std::unique_ptr<Session> dial;
+    EXPECT_EQ(Dial(host, Options("10002", "10001"), dialEvents, dial), kErrSpent);
+  }
+  EXPECT_EQ(host.KeyExchanges(), static_cast<std::size_t>(budget));
+  EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }),
+            static_cast<std::size_t>(budget));
+  EXPECT_EQ(hostEvents.Read<int>([&] { return hostEvents.spent; }), 1);
+}
+
+TEST(PeerKeyExchange, ADialRunsFewExchangesToo) {
+  // One who hosts in the callee's place and turns each exchange down gets the dial to try
+  // again; a dial that ran its exchanges refuses the next Challenge.
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  Recorder hostEvents, dialEvents;
+  SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+  Session host(hostEvents, ho);
+  ASSERT_EQ(host.Host(0), kOk);
+  SessionOptions dox = Options("10002", "10001");
+  dox.keyExchanges = 2;
+  Session dial(dialEvents, dox);
+  ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+            kPending);
+  ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.answers.empty(); }));
+  const HostAnswer answer = dialEvents.Read<HostAnswer>([&] { return dialEvents.answers[0]; });
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(dial.Connect(answer), kPending);
+    if (i < 2) {
+      ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == i + 1; }));
+      host.AnswerKeyQuestion(
+          hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions.back().second; }),
+          false);
+    }
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return dialEvents.connects.size() == i + 1; }));
+    EXPECT_EQ(dialEvents.Read<Result>([&] { return dialEvents.connects.back(); }),
+              i < 2 ? kErrRefused : kErrSpent);
+  }
+  EXPECT_EQ(dial.KeyExchanges(), 2u);
+}
+
+TEST(PeerKeyExchange, AHelloSentAgainGetsNoSecondExchange) {
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  const handshake::Ephemeral committed;
+  const QByteArray hello = wire::BuildHello(
+      peertest::SealedHello(handshake::Commitment(committed.publicKey), 7, "10002"));
+  const wire::ControlType answers[] = {wire::ControlType::Challenge, wire::ControlType::Refuse};
+  for (const auto expected : answers) {
+    RawDialler raw(host.LocalPort());
+    ASSERT_TRUE(raw.Connected(peertest::kWaitMs));
+    raw.Send(hello);
+    const QByteArray m = raw.Next(peertest::kWaitMs);
+    const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(m.constData()),
+                                      static_cast<std::size_t>(m.size()));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, expected);
+  }
+  EXPECT_EQ(host.KeyExchanges(), 1u);
 }
 
 }  // namespace keyexchange_test
