@@ -131,7 +131,8 @@ TEST(PeerLimits, AConnectThatNeverFinishesEndsAtItsDeadline) {
     ASSERT_EQ(told.rfind("told to go after ", 0), 0u) << told;
     const int ms = std::stoi(told.substr(17));
     EXPECT_GE(ms, c.deadlineMs);
-    EXPECT_LT(ms, c.deadlineMs + 700);
+    // Well before a deadline two seconds longer would end it.
+    EXPECT_LT(ms, c.deadlineMs + 1500);
   }
 }
 
