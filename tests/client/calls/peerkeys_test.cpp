@@ -248,6 +248,8 @@ TEST_F(PeerKeysTest, ACallThatGaveOutItsExchangesTellsBothUsersOnceAndLogsWhy) {
   // When the set-up timer ends the call, the time-out notice does not follow the first.
   CallSetupTimedOut();
   EXPECT_EQ(noticeTexts(), QStringList{spent});
+  // Its session closes on a thread of its own, which posts to the sink until it ends.
+  JoinHangUpThreads();
   SetDebugLogSink(nullptr);
   for (TTntForm22* n : OpenNotices()) delete n;
 }
