@@ -8,6 +8,7 @@
 #include "platform/peer/assembly.h"
 #include "platform/peer/datagramseal.h"
 #include "platform/peer/enetframe.h"
+#include "platform/peer/handshake.h"
 #include "platform/peer/sealer.h"
 #include "platform/peer/wire.h"
 
@@ -56,12 +57,22 @@ void Admission(const std::uint8_t* d, std::size_t n) {
   if (!c) return;
   QByteArray b;
   switch (c->type) {
-    case peer::wire::ControlType::Hello:
+    case peer::wire::ControlType::Hello: {
       b = peer::wire::BuildHello(c->hello);
+      // A seal that opens names at most 64 bytes.
+      const auto name = peer::handshake::OpenName("fuzz secret", true, c->hello.keyCommitment,
+                                                  peer::wire::HelloBinding(c->hello), c->hello.name);
+      FUZZ_CHECK(!name || name->size() <= peer::wire::kMaxNameBytes);
       break;
-    case peer::wire::ControlType::Challenge:
+    }
+    case peer::wire::ControlType::Challenge: {
       b = peer::wire::BuildChallenge(c->challenge);
+      const auto name = peer::handshake::OpenName(
+          "fuzz secret", false, c->challenge.key,
+          peer::wire::ChallengeBinding(c->challenge, c->challenge.key), c->challenge.name);
+      FUZZ_CHECK(!name || name->size() <= peer::wire::kMaxNameBytes);
       break;
+    }
     case peer::wire::ControlType::Proof:
       b = peer::wire::BuildProof(c->proofKey, c->identity);
       break;

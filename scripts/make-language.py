@@ -3,7 +3,7 @@
 
 One table per kind of file keeps the three languages in step:
   ui.tsv        key, Chinese, ChineseT, English  -> <Language>.ini
-  messages.tsv  line, use, Chinese, ChineseT, English  -> <Language>.txt (lines 0..99)
+  messages.tsv  line, use, Chinese, ChineseT, English  -> <Language>.txt (lines 0..101)
   lists.tsv     extension, Chinese, ChineseT, English  -> <Language>.occ/.gen/.sx/.bld/.hor/.mt
 
 Every file is UTF-16 little-endian with a byte-order mark and CR LF line ends. The generated
@@ -15,7 +15,7 @@ import sys
 
 LANGUAGES = ["Chinese", "ChineseT", "English"]
 LIST_EXTENSIONS = [".occ", ".gen", ".sx", ".bld", ".hor", ".mt"]
-MESSAGE_LINES = 101
+MESSAGE_LINES = 102
 MAX_TEXT = 479
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

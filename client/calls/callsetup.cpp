@@ -117,7 +117,18 @@ void CallSetupTimedOut() {
     CallSetup.setupFlag = false;
   }
   callsetup_detail::EndSetupTimers();
-  ShowNoticeLine(18);
+  // Told already why it did not connect.
+  if (!CallSetup.exchangesSpent) ShowNoticeLine(18);
+  CallSetup.exchangesSpent = false;
+}
+
+void PeerExchangesSpent() {
+  if (CallSetup.exchangesSpent) return;
+  CallSetup.exchangesSpent = true;
+  DebugLog(QStringLiteral("The call could not be set up safely: its key exchanges were all "
+                          "given out and none let the other party in (someone who holds the "
+                          "call's tokens may be trying security codes)."));
+  ShowNoticeLine(kExchangesSpentLine);
 }
 
 void PeerConnectFailed() {

@@ -15,6 +15,7 @@ struct CallSetupState {
   std::uint16_t predictionBase = 0;  // the first port the port search probes
   QString remoteAddressText;         // where probes go and DialCall dials (dotted IPv4)
   QString remotePortText;            // and its port, in decimal
+  bool exchangesSpent = false;       // the user was told the call cannot be set up safely
 
   void Reset();
 };
@@ -26,6 +27,8 @@ inline constexpr int kHostDialMs = 18000;
 inline constexpr int kSetupTimerMs = 30000;
 // Longest nickname kept for the other party.
 inline constexpr int kPeerNicknameChars = 9;
+// The notice that a call could not be set up safely (PeerExchangesSpent).
+inline constexpr int kExchangesSpentLine = 101;
 
 // The host and dial steps of a set-up.
 void HostCall();
@@ -37,3 +40,8 @@ void RecreateUdpSocket();
 void CallSetupTimedOut();
 // A host search ended without an answer.
 void PeerConnectFailed();
+// The peer session gave out every key exchange of this call (hosting) or ran those of its dial
+// without letting anyone in: someone who holds the call's tokens may be trying codes. The
+// user is told at once and the reason logged; the set-up ends at its timer, until which the
+// session refuses every dialler so (and so tells the real caller as well).
+void PeerExchangesSpent();

@@ -138,6 +138,8 @@ bool PeerChannel::Post(unsigned msg, std::uintptr_t wParam,
 
 void PeerChannel::ConnectComplete(peer::Result result) {
   connectResult_ = result;
+  // The host gave out its exchanges, or this dial ran its own: the user is to hear of it.
+  if (result == peer::kErrSpent) Post(win::WM_PEER_CONNECT_FAILED, kExchangesSpent);
   {
     std::lock_guard lock(mu_);
     connectSignalled_ = true;
@@ -192,6 +194,10 @@ void PeerChannel::PeerKeyChanged(const QString& name, const QByteArray& key) {
   std::weak_ptr<PeerChannel> weak = weak_from_this();
   const QByteArray kept = setup_.peerKey;
   target_.Call([weak, name, key, kept] { AskAboutChangedPeerKey(weak, name, key, kept); });
+}
+
+void PeerChannel::ExchangesSpent() {
+  Post(win::WM_PEER_CONNECT_FAILED, kExchangesSpent);
 }
 
 bool PeerChannel::Received(const peer::ReceivedMessage& m) {

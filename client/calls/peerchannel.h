@@ -139,6 +139,10 @@ class PeerChannel : public peer::Handler, public std::enable_shared_from_this<Pe
   void PlayerDestroyed(peer::PlayerId player) override;
   bool Received(const peer::ReceivedMessage& message) override;
   void PeerKeyChanged(const QString& name, const QByteArray& key) override;
+  void ExchangesSpent() override;
+
+  // WM_PEER_CONNECT_FAILED's wParam when the call gave out its key exchanges (either side).
+  static constexpr std::uintptr_t kExchangesSpent = 1;
 
  private:
   bool Post(unsigned msg, std::uintptr_t wParam = 0,

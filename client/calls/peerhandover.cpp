@@ -103,7 +103,10 @@ bool HandlePeerMessage(win::AppMessage& m) {
       if (present || !channel) PeerPackets().RunPlayersChanged();
       return true;
     case win::WM_PEER_CONNECT_FAILED:
-      if (present) PeerConnectFailed();
+      if (present && m.wParam() == PeerChannel::kExchangesSpent)
+        PeerExchangesSpent();
+      else if (present)
+        PeerConnectFailed();
       return true;
     default:
       break;

@@ -53,5 +53,5 @@ void AskAboutChangedPeerKey(const std::weak_ptr<PeerChannel>& channel, const QSt
   const bool trust =
       ask ? ask(number, question) : peerkeyquestion_detail::AskWithQuestionBox(number, question);
   // The call may have ended while the user decided.
-  if (const auto c = channel.lock()) c->Session().AnswerKeyQuestion(trust);
+  if (const auto c = channel.lock()) c->Session().AnswerKeyQuestion(key, trust);
 }

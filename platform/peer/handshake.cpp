@@ -13,10 +13,23 @@ constexpr char kLabel[] = "tolbrin peer session 2";
 constexpr char kSecretLabel[] = "tolbrin call secret key";
 constexpr char kCommitLabel[] = "tolbrin dialler key commitment";
 constexpr char kAuthLabel[] = "tolbrin short authentication string";
+constexpr char kNameLabel[] = "tolbrin sealed user numbers";
+constexpr std::size_t kNameBytes = kSealedNameSize - 1 - kTagSize;
 // 32 symbols: no 0/O, 1/I.
 constexpr char kAuthAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES] = {'t', 'o', 'l', 'b', 'p', 'e', 'e', 'r'};
 enum SubKey : std::uint64_t { DiallerSeal = 1, HostSeal = 2, DiallerToHost = 3, HostToDialler = 4 };
+
+// A key of kKeySize bytes for one use (`label`) from the call's secret.
+void SecretAsKey(const char* label, std::size_t labelSize, const QByteArray& secret,
+                 unsigned char* out) {
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, nullptr, 0, kKeySize);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(label), labelSize);
+  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(secret.constData()),
+                            static_cast<unsigned long long>(secret.size()));
+  crypto_generichash_final(&st, out, kKeySize);
+}
 
 void HashName(crypto_generichash_state* st, const QByteArray& name) {
   const auto n = static_cast<std::uint8_t>(name.size());
@@ -108,13 +121,8 @@ bool Derive(bool dialler, const Ephemeral& own, const Key& theirs, const QByteAr
 
   // The call's secret, of any length, as a key of its own.
   unsigned char psk[kKeySize];
+  SecretAsKey(kSecretLabel, sizeof kSecretLabel, secret, psk);
   crypto_generichash_state st;
-  crypto_generichash_init(&st, nullptr, 0, sizeof psk);
-  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(kSecretLabel),
-                            sizeof kSecretLabel);
-  crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(secret.constData()),
-                            static_cast<unsigned long long>(secret.size()));
-  crypto_generichash_final(&st, psk, sizeof psk);
 
   out->transcriptHash = TranscriptHash(t);
   unsigned char master[crypto_kdf_KEYBYTES];
@@ -202,6 +210,51 @@ QString AuthString(const Keys& keys) {
   for (int i = 0; i < kAuthStringLength; ++i, bits >>= 5)
     out.append(QLatin1Char(kAuthAlphabet[bits & 31]));
   return out;
+}
+
+namespace handshake_detail {
+
+struct NameSeal {
+  unsigned char key[crypto_aead_chacha20poly1305_ietf_KEYBYTES];
+  unsigned char nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+  NameSeal(const QByteArray& secret, bool dialler, const Key& fresh) {
+    SecretAsKey(kNameLabel, sizeof kNameLabel, secret, key);
+    // The role keeps the Hello's and the Challenge's nonces apart; `fresh` is new each time.
+    nonce[0] = dialler ? 'D' : 'H';
+    std::memcpy(nonce + 1, fresh.data(), sizeof nonce - 1);
+  }
+  ~NameSeal() { sodium_memzero(key, sizeof key); }
+};
+
+}  // namespace handshake_detail
+
+SealedName SealName(const QByteArray& secret, bool dialler, const Key& fresh,
+                    const QByteArray& binding, const QByteArray& name) {
+  const handshake_detail::NameSeal seal(secret, dialler, fresh);
+  unsigned char plain[1 + handshake_detail::kNameBytes] = {};
+  const QByteArray cut = name.left(static_cast<qsizetype>(handshake_detail::kNameBytes));
+  plain[0] = static_cast<unsigned char>(cut.size());
+  std::memcpy(plain + 1, cut.constData(), static_cast<std::size_t>(cut.size()));
+  SealedName out{};
+  unsigned long long n = 0;
+  crypto_aead_chacha20poly1305_ietf_encrypt(
+      out.data(), &n, plain, sizeof plain, reinterpret_cast<const unsigned char*>(binding.constData()),
+      static_cast<unsigned long long>(binding.size()), nullptr, seal.nonce, seal.key);
+  return out;
+}
+
+std::optional<QByteArray> OpenName(const QByteArray& secret, bool dialler, const Key& fresh,
+                                   const QByteArray& binding, const SealedName& sealed) {
+  const handshake_detail::NameSeal seal(secret, dialler, fresh);
+  unsigned char plain[1 + handshake_detail::kNameBytes] = {};
+  unsigned long long n = 0;
+  if (crypto_aead_chacha20poly1305_ietf_decrypt(
+          plain, &n, nullptr, sealed.data(), sealed.size(),
+          reinterpret_cast<const unsigned char*>(binding.constData()),
+          static_cast<unsigned long long>(binding.size()), seal.nonce, seal.key) != 0 ||
+      n != sizeof plain || plain[0] > handshake_detail::kNameBytes)
+    return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(plain + 1), plain[0]);
 }
 
 ConfirmTag MakeConfirm(const Keys& keys) {

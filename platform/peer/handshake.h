@@ -2,8 +2,10 @@
 // The key exchange that opens a session between its two players, over X25519 and BLAKE2b
 // (libsodium's crypto_kx), with the call's secret mixed in as a pre-shared key:
 //
-//   Hello     dialler -> host  a commitment to its ephemeral key, and its name
-//   Challenge host -> dialler  its ephemeral key and its name (nothing that proves anything)
+//   Hello     dialler -> host  a commitment to its ephemeral key, and its name sealed under
+//                              a key of the call's secret (SealName)
+//   Challenge host -> dialler  its ephemeral key and its name, sealed the same way (nothing
+//                              a guess of the secret could be checked against offline)
 //   Proof     dialler -> host  its ephemeral key, and sealed: its identity key and its
 //                              signature of the exchange
 //   Accept    host -> dialler  sealed: the same for the host
@@ -24,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 #include <cstdint>
 
 #include "platform/peer/types.h"
@@ -40,6 +43,9 @@ inline constexpr std::size_t kSealedIdentitySize = kIdentityKeySize + kSignature
 
 using Key = std::array<std::uint8_t, kKeySize>;
 using SealedIdentity = std::array<std::uint8_t, kSealedIdentitySize>;
+// A sealed user number: its length, the name padded to the longest (64 bytes), and the tag.
+inline constexpr std::size_t kSealedNameSize = 1 + 64 + kTagSize;
+using SealedName = std::array<std::uint8_t, kSealedNameSize>;
 
 // Makes libsodium ready; false when it cannot be (then no session starts).
 bool Ready();
@@ -96,6 +102,17 @@ QByteArray OpenIdentity(const SealedIdentity& sealed, bool fromDialler, const Ke
 
 // What the Hello carries in place of the dialler's ephemeral key.
 Key Commitment(const Key& ephemeralKey);
+
+// Seals a user number (at most 64 bytes, longer ones are cut) for the Hello (`dialler`) or
+// the Challenge under a key of the call's secret, with `fresh` (the dialler's commitment or
+// the host's ephemeral key, new for each exchange) as its nonce and `binding` as what the
+// tag covers besides. Only a holder of the secret makes one that opens: a host spends
+// nothing on a Hello that does not, and the path does not see who calls whom.
+SealedName SealName(const QByteArray& secret, bool dialler, const Key& fresh,
+                    const QByteArray& binding, const QByteArray& name);
+// The user number, or nothing when the seal does not open under this secret and binding.
+std::optional<QByteArray> OpenName(const QByteArray& secret, bool dialler, const Key& fresh,
+                                   const QByteArray& binding, const SealedName& sealed);
 
 // The exchange's short authentication string: four characters of an alphabet without look-
 // alikes (20 bits of the transcript's hash), the same on both sides exactly when both took

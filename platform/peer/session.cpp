@@ -44,11 +44,17 @@ void Session::ReturnBuffer(BufferHandle buffer) {
 std::size_t Session::KeptBuffers() const {
   return core_->KeptBuffers();
 }
-void Session::AnswerKeyQuestion(bool trust) {
-  core_->AnswerKeyQuestion(trust);
+void Session::AnswerKeyQuestion(const QByteArray& key, bool trust) {
+  core_->AnswerKeyQuestion(key, trust);
+}
+std::size_t Session::AwaitingAnswer() const {
+  return core_->AwaitingAnswer();
 }
 SealDrops Session::Dropped() const {
   return core_->Dropped();
+}
+std::size_t Session::KeyExchanges() const {
+  return core_->KeyExchanges();
 }
 std::size_t Session::RefusedElsewhere() const {
   return core_->RefusedElsewhere();

@@ -16,6 +16,12 @@
 // carries a tag that is checked before ENet reads it (datagramseal.h): nobody else's
 // disconnect, acknowledgement or changed or repeated datagram reaches the admitted link.
 //
+// Each key exchange gives one who holds the call's secret one try at matching the short
+// authentication strings of two exchanges; a hosted session gives out, and a dialling one
+// runs, at most `keyExchanges` of them, each only for a Hello sealed under that secret and
+// seen for the first time. Once they are spent without anyone admitted, the host tells its
+// handler and refuses every later dialler (kErrSpent on the dialler's side).
+//
 // Limits: a link that has not proved itself within `unprovenTimeoutMs` of its first CONNECT
 // datagram goes, whether or not ENet's own handshake ever finished, and only one such link per
 // address waits at a time; received messages the user keeps are capped in bytes and count,
@@ -50,6 +56,10 @@ struct SessionOptions {
   QByteArray peerKey;
   // The IPv4 addresses (host order) the expected peer may be at, any port; none: anywhere.
   std::optional<std::vector<std::uint32_t>> peerHosts;
+  // The key exchanges a hosted call gives out, and a dial runs, at most. Each one gives a
+  // holder of the call's tokens one try at a security code of their choosing; a real call
+  // needs one.
+  int keyExchanges = 4;
   int trustTimeoutMs = 13000;                  // how long a changed key's question may take
   int unprovenTimeoutMs = 3000;                // how long a new link has to prove itself
   std::size_t maxHeldBytes = 8 * 1024 * 1024;  // received bytes the user may keep at once
@@ -92,10 +102,19 @@ class Session {
   void ReturnBuffer(BufferHandle buffer);
   std::size_t KeptBuffers() const;
 
-  // The user's answer on a changed identity key (Handler::PeerKeyChanged): trust it or not.
-  void AnswerKeyQuestion(bool trust);
+  // The user's answer on a changed identity key (Handler::PeerKeyChanged): trust `key`, the
+  // one the question showed, or not. Only the connection that question was about takes it;
+  // an answer for a key no open question shows (its connection went, or another one is asked
+  // about now) changes nothing. One question is open at a time: another connection with a
+  // changed key waits its turn and is asked about with its own key.
+  void AnswerKeyQuestion(const QByteArray& key, bool trust);
+  // Connections waiting for the user's answer on their key: the one asked about and those
+  // that wait their turn.
+  std::size_t AwaitingAnswer() const;
   // What was dropped for not opening or for replaying.
   SealDrops Dropped() const;
+  // The key exchanges this session ran so far (see SessionOptions::keyExchanges).
+  std::size_t KeyExchanges() const;
   // Connections turned away for coming from an address the peer is not at.
   std::size_t RefusedElsewhere() const;
 

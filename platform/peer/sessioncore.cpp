@@ -23,9 +23,9 @@ thread_local SessionCore* tlsCore = nullptr;
 // small enough that a high-priority message waits behind little of a long transfer.
 constexpr std::size_t kBudget = 96 * 1024;
 // Links that have not proved themselves, one per address for a short while each, counted
-// from their first CONNECT: when they are all taken, a new address takes the place of the
-// oldest that has not even finished ENet's own handshake. Room enough that a flood from 64
-// sockets leaves the real dialler a place.
+// from their first CONNECT: when they are all taken, a new address takes the place of one
+// of them picked at random among those that came least far (Evictable). Room enough that a
+// flood from 64 sockets leaves the real dialler a place.
 constexpr std::size_t kUnprovenLinks = 128;
 // Host: the remote player, the unproven links, and one to spare.
 constexpr std::size_t kHostPeers = kUnprovenLinks + 2;
@@ -188,10 +188,10 @@ void SessionCore::ReturnBuffer(BufferHandle buffer) {
   if (buffers_.Return(buffer)) Wake();
 }
 
-void SessionCore::AnswerKeyQuestion(bool trust) {
+void SessionCore::AnswerKeyQuestion(const QByteArray& key, bool trust) {
   std::lock_guard lock(mu_);
   if (!started_ || closed_) return;
-  requests_.keyAnswer = trust;
+  requests_.keyAnswers.emplace_back(key, trust);
   Wake();
 }
 
@@ -293,7 +293,7 @@ void SessionCore::TakeRequests() {
     requests_ = Requests();
   }
   if (r.connect) StartConnect(*r.connect);
-  if (r.keyAnswer) OnKeyAnswer(*r.keyAnswer);
+  for (const auto& [key, trust] : r.keyAnswers) OnKeyAnswer(key, trust);
   if (r.cancelAll) {
     if (search_) EndSearch(kErrCancelled);
     if (dialling_) EndConnect(kErrCancelled);
@@ -336,6 +336,9 @@ void SessionCore::RunTimers(Clock::time_point now) {
     DropLink(l);
     if (wasDialling) EndConnect(kErrTimedOut);
   }
+  // A question whose link went (it left, or its time ran out) lets the next one be asked.
+  AskNext();
+  CheckSpent();
 }
 
 void SessionCore::Feed() {
@@ -487,19 +490,16 @@ bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) 
   for (const auto& l : links_)
     if (l->state != Link::State::Admitted && sameAddress(l->peer)) same.push_back(l.get());
   std::size_t unproven = 0;
-  Link* oldest = nullptr;
-  for (const auto& l : links_) {
-    if (l->state == Link::State::Admitted) continue;
-    ++unproven;
-    if (l->state == Link::State::Connecting && (!oldest || l->since < oldest->since))
-      oldest = l.get();
-  }
+  for (const auto& l : links_)
+    if (l->state != Link::State::Admitted) ++unproven;
   if (same.empty() && unproven >= core_detail::kUnprovenLinks) {
-    if (!oldest) {
+    Link* out = Evictable();
+    if (!out) {
       ++connects_;
       return false;
     }
-    same.push_back(oldest);
+    same.push_back(out);
+    ++evicted_;
   }
   for (Link* l : same) {
     if (l->peer->data == l) enet_peer_reset(l->peer);
@@ -507,6 +507,42 @@ bool SessionCore::TakeConnect(const ENetAddress& from, std::uint32_t connectId) 
   }
   arrival_ = Arrival{from, connectId, Clock::now()};
   return true;
+}
+
+SessionCore::Link* SessionCore::Evictable() const {
+  // How far a link came without proving anything: one that was refused, one whose own
+  // handshake did not finish (its address never answered), one that finished it, one whose
+  // Hello was taken. A link that proved the call's secret is never pushed out.
+  const auto rank = [](const Link& l) {
+    switch (l.state) {
+      case Link::State::Leaving:
+        return 0;
+      case Link::State::Connecting:
+        return l.peer->state == ENET_PEER_STATE_CONNECTED ||
+                       l.peer->state == ENET_PEER_STATE_CONNECTION_PENDING
+                   ? 2
+                   : 1;
+      case Link::State::AwaitHello:
+        return 2;
+      case Link::State::AwaitProof:
+        return 3;
+      default:
+        return -1;
+    }
+  };
+  // At random among those that came least far: which one goes cannot be foreseen, so no
+  // timing of a flood picks out the real dialler's link.
+  int lowest = -1;
+  std::vector<Link*> candidates;
+  for (const auto& l : links_) {
+    const int r = rank(*l);
+    if (r < 0 || (lowest >= 0 && r > lowest)) continue;
+    if (r != lowest) candidates.clear();
+    lowest = r;
+    candidates.push_back(l.get());
+  }
+  if (candidates.empty()) return nullptr;
+  return candidates[QRandomGenerator::system()->bounded(static_cast<quint32>(candidates.size()))];
 }
 
 void SessionCore::GiveArrivalALink() {

@@ -40,11 +40,14 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   Result SendTo(PlayerId player, const char* data, std::size_t size, Priority priority);
   QueueInfo SendQueueOf(PlayerId player, Priority priority) const;
   void ReturnBuffer(BufferHandle buffer);
-  void AnswerKeyQuestion(bool trust);
+  void AnswerKeyQuestion(const QByteArray& key, bool trust);
+  std::size_t AwaitingAnswer() const { return awaiting_.load(); }
   SealDrops Dropped() const {
-    return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load()};
+    return {unopened_.load(), replayed_.load(), datagrams_.load(), connects_.load(),
+            evicted_.load()};
   }
   std::size_t RefusedElsewhere() const { return elsewhere_.load(); }
+  std::size_t KeyExchanges() const { return exchanges_.load(); }
   std::size_t KeptBuffers() const { return buffers_.Outstanding(); }
   Result Cancel(AsyncHandle handle);
   void Close();
@@ -77,6 +80,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     PlayerId player = 0;
     QByteArray name;
     QByteArray key;               // the other side's identity key, once its seal opened
+    bool asked = false;           // AwaitTrust: the user was asked (else it waits its turn)
     handshake::Key commitment{};  // host: the dialler's commitment to its ephemeral key
     QString authString;
     Clock::time_point since;  // the first datagram of the connection
@@ -107,7 +111,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     std::optional<HostAnswer> connect;
     std::vector<AsyncHandle> cancel;
     bool cancelAll = false;
-    std::optional<bool> keyAnswer;
+    // The user's answers, each with the key its question showed.
+    std::vector<std::pair<QByteArray, bool>> keyAnswers;
   };
 
   Result Start(Role role, std::uint16_t localPort, std::size_t peers,
@@ -131,7 +136,11 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void OnAccept(Link& link, const handshake::SealedIdentity& sealed);
   void OnConfirm(Link& link, const handshake::ConfirmTag& tag);
   void OnHold(Link& link, std::uint32_t ms);
-  void OnKeyAnswer(bool trust);
+  void OnKeyAnswer(const QByteArray& key, bool trust);
+  // Asks the user about the next link that waits with a changed key, when no question is open.
+  void AskNext();
+  // Hosting: tells the user once that the exchanges are spent, when the last one ended.
+  void CheckSpent();
   // The other side's identity key opened: admit on, or ask the user when it changed.
   void CheckKey(Link& link);
   void GoOn(Link& link);
@@ -140,6 +149,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void Admit(Link& link);
   Link& NewLink(ENetPeer* peer, Clock::time_point since);
   bool TakeConnect(const ENetAddress& from, std::uint32_t connectId);
+  // The unproven link that makes room for a new connect; none when every one proved itself.
+  Link* Evictable() const;
   void GiveArrivalALink();
   bool CheckTag(ENetPeer* peer, bool tagged, std::uint8_t* data, std::size_t* size);
   void SealOutgoing(std::uint32_t connection);
@@ -197,7 +208,10 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::atomic<std::size_t> replayed_{0};
   std::atomic<std::size_t> datagrams_{0};
   std::atomic<std::size_t> connects_{0};
+  std::atomic<std::size_t> evicted_{0};
   std::atomic<std::size_t> elsewhere_{0};  // connections from where the peer is not
+  std::atomic<std::size_t> awaiting_{0};   // links waiting for the user's answer on their key
+  std::atomic<std::size_t> exchanges_{0};  // key exchanges given out (host) or run (dialler)
 
   // The service thread's own.
   ENetHost* host_ = nullptr;
@@ -209,6 +223,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   std::optional<Search> search_;
   std::size_t handed_ = 0;  // chunk bytes given to ENet and not yet freed by it
   std::optional<Arrival> arrival_;
+  std::vector<handshake::Key> hellos_;  // the commitments of the Hellos that got an exchange
+  bool spentTold_ = false;
   std::optional<Arrival> lastElsewhere_;  // the last connect turned away for where it came from
   std::vector<std::uint8_t> outgoing_;    // a datagram with its trailer, on its way to the socket
 };

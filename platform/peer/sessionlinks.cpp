@@ -28,7 +28,7 @@ void SessionCore::Refuse(Link& link, wire::RefuseReason reason) {
   link.deadline = Clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
   link.keys.reset();
   link.sealer.reset();
-  if (&link == dialling_) EndConnect(kErrRefused);
+  if (&link == dialling_) EndConnect(reason == wire::RefuseReason::Spent ? kErrSpent : kErrRefused);
 }
 
 handshake::Transcript SessionCore::TranscriptOf(PlayerId dialler, const handshake::Key& diallerKey,
@@ -64,7 +64,10 @@ void SessionCore::OnConnected(ENetPeer* peer) {
     hello.application = options_.application;
     hello.player = localId_.load();
     hello.keyCommitment = handshake::Commitment(link->ephemeral->publicKey);
-    hello.name = links_detail::Utf8Of(PlayerName(localId_.load()));
+    hello.name = handshake::SealName(options_.secret, true, hello.keyCommitment,
+                                     wire::HelloBinding(hello),
+                                     links_detail::Utf8Of(PlayerName(localId_.load())));
+    link->commitment = hello.keyCommitment;
     SendControl(peer, wire::BuildHello(hello));
     return;
   }
@@ -128,7 +131,8 @@ void SessionCore::OnControl(Link& link, const std::uint8_t* data, std::size_t si
     case wire::ControlType::Refuse:
       enet_peer_disconnect_later(link.peer, 0);
       link.state = State::Leaving;
-      if (&link == dialling_) EndConnect(kErrRefused);
+      if (&link == dialling_)
+        EndConnect(c->reason == wire::RefuseReason::Spent ? kErrSpent : kErrRefused);
       return;
   }
   Refuse(link, wire::RefuseReason::Protocol);
@@ -139,10 +143,24 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
       hello.player == 0 || hello.player == localId_.load())
     return Refuse(link, wire::RefuseReason::Protocol);
   if (admittedOnce_) return Refuse(link, wire::RefuseReason::Full);
-  if (QString::fromUtf8(hello.name) != options_.expectedPeer)
+  // Only a holder of the call's secret seals the name so that it opens: anyone else spends
+  // none of the call's exchanges.
+  const auto name = handshake::OpenName(options_.secret, true, hello.keyCommitment,
+                                        wire::HelloBinding(hello), hello.name);
+  if (!name) return Refuse(link, wire::RefuseReason::WrongSecret);
+  if (QString::fromUtf8(*name) != options_.expectedPeer)
     return Refuse(link, wire::RefuseReason::WrongName);
+  // A Hello seen on the path and sent again gets no second exchange: nobody could finish it
+  // without the key it committed to.
+  if (std::find(hellos_.begin(), hellos_.end(), hello.keyCommitment) != hellos_.end())
+    return Refuse(link, wire::RefuseReason::Protocol);
+  // Each exchange gives the other side one try at a security code: a call gives out few.
+  if (exchanges_.load() >= static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return Refuse(link, wire::RefuseReason::Spent);
+  ++exchanges_;
+  hellos_.push_back(hello.keyCommitment);
   link.player = hello.player;
-  link.name = hello.name;
+  link.name = *name;
   link.commitment = hello.keyCommitment;
   link.ephemeral = std::make_unique<handshake::Ephemeral>();
   link.state = Link::State::AwaitProof;
@@ -151,15 +169,24 @@ void SessionCore::OnHello(Link& link, const wire::Hello& hello) {
   wire::Challenge c;
   c.player = localId_.load();
   c.key = link.ephemeral->publicKey;
-  c.name = links_detail::Utf8Of(PlayerName(localId_.load()));
+  c.name = handshake::SealName(options_.secret, false, c.key,
+                               wire::ChallengeBinding(c, hello.keyCommitment),
+                               links_detail::Utf8Of(PlayerName(localId_.load())));
   SendControl(link.peer, wire::BuildChallenge(c));
 }
 
 void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   if (c.player == 0 || c.player == localId_.load())
     return Refuse(link, wire::RefuseReason::Protocol);
-  if (QString::fromUtf8(c.name) != options_.expectedPeer)
+  const auto name = handshake::OpenName(options_.secret, false, c.key,
+                                        wire::ChallengeBinding(c, link.commitment), c.name);
+  if (!name) return Refuse(link, wire::RefuseReason::WrongSecret);
+  if (QString::fromUtf8(*name) != options_.expectedPeer)
     return Refuse(link, wire::RefuseReason::WrongName);
+  // A dial runs few exchanges as well: one who hosts in the callee's place gets few tries.
+  if (exchanges_.load() >= static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return Refuse(link, wire::RefuseReason::Spent);
+  ++exchanges_;
   link.keys = std::make_unique<handshake::Keys>();
   const auto t = TranscriptOf(localId_.load(), link.ephemeral->publicKey, c.player, c.key);
   const bool derived =
@@ -170,7 +197,7 @@ void SessionCore::OnChallenge(Link& link, const wire::Challenge& c) {
   link.datagrams =
       std::make_unique<DatagramSeal>(link.keys->diallerToHost, link.keys->hostToDialler);
   link.player = c.player;
-  link.name = c.name;
+  link.name = *name;
   link.state = Link::State::AwaitAccept;
   SendControl(link.peer,
               wire::BuildProof(ownKey, handshake::SealIdentity(identity_, true, *link.keys)));
@@ -205,12 +232,39 @@ void SessionCore::OnAccept(Link& link, const handshake::SealedIdentity& sealed) 
 void SessionCore::CheckKey(Link& link) {
   if (options_.peerKey.isEmpty() || options_.peerKey == link.key) return GoOn(link);
   // Another key than the one kept for this user: the user decides, and the other side is
-  // told to wait that long.
+  // told to wait that long. While another connection is asked about, this one waits its turn.
   link.state = Link::State::AwaitTrust;
+  link.asked = false;
   link.deadline = Clock::now() + std::chrono::milliseconds(options_.trustTimeoutMs);
   SendControl(link.peer, wire::BuildHold(static_cast<std::uint32_t>(options_.trustTimeoutMs)));
-  const QString name = QString::fromUtf8(link.name);
-  const QByteArray key = link.key;
+  AskNext();
+}
+
+void SessionCore::AskNext() {
+  std::size_t waiting = 0;
+  bool open = false;
+  Link* next = nullptr;
+  for (const auto& l : links_) {
+    // One that was let on is waited for: once it is in, the others are refused unasked.
+    if (l->state == Link::State::AwaitConfirm) open = true;
+    if (l->state != Link::State::AwaitTrust) continue;
+    ++waiting;
+    if (l->asked) open = true;
+    if (!l->asked && (!next || l->since < next->since)) next = l.get();
+  }
+  if (next && role_ == Role::Host && admittedOnce_) {
+    for (const auto& l : links_)
+      if (l->state == Link::State::AwaitTrust) Refuse(*l, wire::RefuseReason::Full);
+    awaiting_ = 0;
+    return;
+  }
+  awaiting_ = waiting;
+  if (open || !next) return;
+  next->asked = true;
+  next->deadline = Clock::now() + std::chrono::milliseconds(options_.trustTimeoutMs);
+  SendControl(next->peer, wire::BuildHold(static_cast<std::uint32_t>(options_.trustTimeoutMs)));
+  const QString name = QString::fromUtf8(next->name);
+  const QByteArray key = next->key;
   Notify([&] { handler_.PeerKeyChanged(name, key); });
 }
 
@@ -221,14 +275,31 @@ void SessionCore::GoOn(Link& link) {
     DiallerAdmit(link);
 }
 
-void SessionCore::OnKeyAnswer(bool trust) {
+void SessionCore::OnKeyAnswer(const QByteArray& key, bool trust) {
+  // Only the connection whose key the question showed: never one that came meanwhile.
   Link* asking = nullptr;
   for (const auto& l : links_)
-    if (l->state == Link::State::AwaitTrust) asking = l.get();
+    if (l->state == Link::State::AwaitTrust && l->asked && l->key == key) asking = l.get();
   if (!asking) return;
-  if (!trust) return Refuse(*asking, wire::RefuseReason::WrongKey);
-  if (role_ == Role::Host && admittedOnce_) return Refuse(*asking, wire::RefuseReason::Full);
-  GoOn(*asking);
+  if (!trust)
+    Refuse(*asking, wire::RefuseReason::WrongKey);
+  else if (role_ == Role::Host && admittedOnce_)
+    Refuse(*asking, wire::RefuseReason::Full);
+  else
+    GoOn(*asking);
+  AskNext();
+}
+
+void SessionCore::CheckSpent() {
+  if (role_ != Role::Host || spentTold_ || admittedOnce_ ||
+      exchanges_.load() < static_cast<std::size_t>(std::max(options_.keyExchanges, 0)))
+    return;
+  for (const auto& l : links_)
+    if (l->state == Link::State::AwaitProof || l->state == Link::State::AwaitTrust ||
+        l->state == Link::State::AwaitConfirm)
+      return;
+  spentTold_ = true;
+  Notify([&] { handler_.ExchangesSpent(); });
 }
 
 void SessionCore::OnHold(Link& link, std::uint32_t ms) {

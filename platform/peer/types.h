@@ -26,6 +26,9 @@ inline constexpr Result kErrTimedOut = static_cast<Result>(0x80158004u);
 // call secret, or an identity key the user did not trust.
 inline constexpr Result kErrRefused = static_cast<Result>(0x80158005u);
 inline constexpr Result kErrCancelled = static_cast<Result>(0x80158006u);
+// The call gave out every key exchange it may have without letting anyone in (on either
+// side): it cannot be set up safely any more.
+inline constexpr Result kErrSpent = static_cast<Result>(0x80158007u);
 
 using PlayerId = std::uint32_t;
 using BufferHandle = std::uint64_t;
@@ -63,12 +66,14 @@ struct PlayerInfo {
 // Received packets that were dropped because they did not open under the session's keys,
 // or came again with a count already seen; datagrams of an admitted (or nearly admitted) link
 // that were dropped before ENet read them, for a tag that did not open or a count seen
-// before; and connects turned away (another link's connect id, or no room).
+// before; connects turned away (another link's connect id, or no room); and unproven links
+// that were pushed out to make room for a new connect.
 struct SealDrops {
   std::size_t unopened = 0;
   std::size_t replayed = 0;
   std::size_t datagrams = 0;
   std::size_t connects = 0;
+  std::size_t evicted = 0;
 };
 
 // Bytes queued towards one player at one priority that the player has not yet acknowledged.

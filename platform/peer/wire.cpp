@@ -138,13 +138,27 @@ std::optional<SearchReply> ParseReply(const std::uint8_t* data, std::size_t size
 }
 
 QByteArray BuildHello(const Hello& h) {
+  // The sealed name follows what its seal is bound to.
+  return HelloBinding(h).append(reinterpret_cast<const char*>(h.name.data()),
+                                static_cast<qsizetype>(h.name.size()));
+}
+
+QByteArray HelloBinding(const Hello& h) {
   return Writer()
       .u8(static_cast<std::uint8_t>(ControlType::Hello))
       .array(h.application)
       .u8(h.version)
       .u32(h.player)
       .array(h.keyCommitment)
-      .name(h.name)
+      .take();
+}
+
+QByteArray ChallengeBinding(const Challenge& c, const handshake::Key& helloCommitment) {
+  return Writer()
+      .u8(static_cast<std::uint8_t>(ControlType::Challenge))
+      .u32(c.player)
+      .array(c.key)
+      .array(helloCommitment)
       .take();
 }
 
@@ -153,7 +167,7 @@ QByteArray BuildChallenge(const Challenge& c) {
       .u8(static_cast<std::uint8_t>(ControlType::Challenge))
       .u32(c.player)
       .array(c.key)
-      .name(c.name)
+      .array(c.name)
       .take();
 }
 
@@ -194,12 +208,12 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       c.hello.version = r.u8();
       c.hello.player = r.u32();
       r.array(c.hello.keyCommitment);
-      c.hello.name = r.name();
+      r.array(c.hello.name);
       break;
     case ControlType::Challenge:
       c.challenge.player = r.u32();
       r.array(c.challenge.key);
-      c.challenge.name = r.name();
+      r.array(c.challenge.name);
       break;
     case ControlType::Proof:
       r.array(c.proofKey);
@@ -216,7 +230,7 @@ std::optional<Control> ParseControl(const std::uint8_t* data, std::size_t size) 
       break;
     case ControlType::Refuse: {
       const std::uint8_t reason = r.u8();
-      if (reason < 1 || reason > 5) return std::nullopt;
+      if (reason < 1 || reason > 6) return std::nullopt;
       c.reason = static_cast<RefuseReason>(reason);
       break;
     }

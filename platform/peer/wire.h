@@ -16,7 +16,7 @@
 
 namespace peer::wire {
 
-inline constexpr std::uint8_t kProtocolVersion = 4;
+inline constexpr std::uint8_t kProtocolVersion = 5;
 // Player and session names are at most this many bytes of UTF-8.
 inline constexpr int kMaxNameBytes = 64;
 
@@ -61,20 +61,27 @@ enum class RefuseReason : std::uint8_t {
   WrongSecret = 3,  // the other side does not hold this call's secret
   Protocol = 4,     // another application, version or message order
   WrongKey = 5,     // another identity key than the one kept for that user, not trusted
+  Spent = 6,        // the call gave out every key exchange it may have: it cannot be set up
 };
 
+// The user numbers in the Hello and the Challenge travel sealed under a key of the call's
+// secret (handshake::SealName), which also makes them the proof that the sender holds it.
 struct Hello {
   ApplicationId application{};
   std::uint8_t version = kProtocolVersion;
   PlayerId player = 0;
   handshake::Key keyCommitment{};  // of the dialler's ephemeral key (handshake::Commitment)
-  QByteArray name;                 // UTF-8
+  handshake::SealedName name{};    // UTF-8
 };
 struct Challenge {
   PlayerId player = 0;
   handshake::Key key{};  // the host's ephemeral key
-  QByteArray name;
+  handshake::SealedName name{};
 };
+// What each seal of a name is bound to besides the name: the rest of its message (and, for
+// the Challenge, the Hello it answers).
+QByteArray HelloBinding(const Hello& h);
+QByteArray ChallengeBinding(const Challenge& c, const handshake::Key& helloCommitment);
 
 struct Control {
   ControlType type = ControlType::Refuse;

@@ -6,13 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "callstestutil.h"
+#include "client/calls/callsetup.h"
 #include "client/calls/peerkeyquestion.h"
 #include "client/calls/peerkeystore.h"
 #include "client/calls/peersession.h"
 #include "client/l10n/language.h"
+#include "client/seam/debuglog.h"
 #include "client/seam/features.h"
+#include "client/ui/notices.h"
 #include "platform/db/sealingkey.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -69,6 +73,14 @@ class PeerKeysTest : public ::testing::Test {
     SetPeerKeys(nullptr);
     MessageTable.assign({});
     ResetClientState();
+  }
+  // The client hosts a call as 10001 with its own pair and what it keeps for 10002.
+  bool HostAs10001(callstest::PostSink& client) {
+    PeerChannelSetup setup = callstest::ClientSetup(&client);
+    setup.identity = store->OwnIdentity(10001);
+    setup.peerKey = store->KeptKey(10001, 10002);
+    PeerState.sessionOpen = true;
+    return InitPeerSession(setup) && HostPeerSession(0) == peer::kOk;
   }
   // Writes the row of `account`'s own pair as it stands, past the store.
   bool PutOwnRow(int account, const QByteArray& pub, const QByteArray& sec) {
@@ -160,12 +172,7 @@ TEST_F(PeerKeysTest, AChangedKeyIsAdmittedOnlyWhenTheUserTrustsItAndIsThenKept) 
       return c.answer == 1;
     });
     callstest::PostSink client{true};
-    PeerChannelSetup setup = callstest::ClientSetup(&client);
-    setup.identity = store->OwnIdentity(10001);
-    setup.peerKey = store->KeptKey(10001, 10002);
-    PeerState.sessionOpen = true;
-    ASSERT_TRUE(InitPeerSession(setup));
-    ASSERT_EQ(HostPeerSession(0), peer::kOk);
+    ASSERT_TRUE(HostAs10001(client));
     callstest::OtherParty other("10002", "10001", callstest::TestSecret(), otherId);
     const bool dialled = other.Dial(CurrentPeerChannel()->Session().LocalPort());
     EXPECT_EQ(dialled, c.admitted);
@@ -186,6 +193,65 @@ TEST_F(PeerKeysTest, AChangedKeyIsAdmittedOnlyWhenTheUserTrustsItAndIsThenKept) 
     ClosePeerSession(true);
     ASSERT_TRUE(store->Keep(10001, 10002, QByteArray(32, 'x')));  // the next case sets its own
   }
+}
+
+std::vector<QString> loggedLines;
+void KeepLogLine(DebugMemo, const QString& line) {
+  loggedLines.push_back(line);
+}
+
+TEST_F(PeerKeysTest, ACallThatGaveOutItsExchangesTellsBothUsersOnceAndLogsWhy) {
+  // The client hosts and keeps another key for 10002; diallers with the call's secret come
+  // one after the other, each with a new key, and the user trusts none.
+  QStringList lines;
+  for (int i = 0; i <= kExchangesSpentLine; ++i) lines << QStringLiteral("L%1").arg(i);
+  lines[98] = QStringLiteral("%1: new %2, kept %3?");
+  MessageTable.assign(lines);
+  const QString spent = QStringLiteral("L%1").arg(kExchangesSpentLine);
+  const auto noticeTexts = [] {
+    QStringList out;
+    for (TTntForm22* n : OpenNotices()) out << n->TntLabel2->text();
+    return out;
+  };
+  ASSERT_TRUE(store->Keep(10001, 10002, peer::handshake::Identity::Make().publicKey));
+  int asked = 0;
+  SetPeerKeyAsker([&](const QString&, const QString&) {
+    ++asked;
+    return false;
+  });
+  loggedLines.clear();
+  SetDebugLogSink(&KeepLogLine);
+  callstest::PostSink client{true};
+  ASSERT_TRUE(HostAs10001(client));
+  const std::uint16_t port = CurrentPeerChannel()->Session().LocalPort();
+  const int budget = peer::SessionOptions().keyExchanges;
+  for (int i = 0; i < budget; ++i) {
+    callstest::OtherParty other("10002", "10001", callstest::TestSecret(),
+                                peer::handshake::Identity::Make());
+    EXPECT_FALSE(other.Dial(port));
+    EXPECT_EQ(other.channel->ConnectResult(), peer::kErrRefused);
+  }
+  EXPECT_EQ(asked, budget);
+  // The host's user hears of it, and the log says why.
+  ASSERT_TRUE(PumpUntil([&] { return noticeTexts().contains(spent); }));
+  FlushDebugLog();
+  EXPECT_TRUE(std::any_of(loggedLines.begin(), loggedLines.end(), [](const QString& l) {
+    return l.contains(QStringLiteral("could not be set up safely"));
+  }));
+  // A dialler now is refused before any exchange, and its own user is told the same.
+  callstest::OtherParty late("10002", "10001", callstest::TestSecret(),
+                             peer::handshake::Identity::Make());
+  EXPECT_FALSE(late.Dial(port));
+  EXPECT_EQ(late.channel->ConnectResult(), peer::kErrSpent);
+  ASSERT_TRUE(PumpUntil([&] { return late.sink.Count(win::WM_PEER_CONNECT_FAILED) == 1; }));
+  EXPECT_EQ(asked, budget);
+  // When the set-up timer ends the call, the time-out notice does not follow the first.
+  CallSetupTimedOut();
+  EXPECT_EQ(noticeTexts(), QStringList{spent});
+  // Its session closes on a thread of its own, which posts to the sink until it ends.
+  JoinHangUpThreads();
+  SetDebugLogSink(nullptr);
+  for (TTntForm22* n : OpenNotices()) delete n;
 }
 
 // The attack of a user who can read the table and knows the built-in password: the row of the

@@ -85,8 +85,8 @@ TEST(ShippedLanguages, EveryMessageLineAndListIsFilled) {
   for (const char* language : kLanguages) {
     auto lines = language::ReadLines(shipped(language, ".txt"), 1252);
     ASSERT_TRUE(lines) << language;
-    ASSERT_EQ(lines->size(), 101) << language;
-    for (int i = 0; i < 101; ++i) EXPECT_FALSE(lines->at(i).trimmed().isEmpty()) << language << i;
+    ASSERT_EQ(lines->size(), 102) << language;
+    for (int i = 0; i < 102; ++i) EXPECT_FALSE(lines->at(i).trimmed().isEmpty()) << language << i;
     for (int i = 0; i < 6; ++i) {
       auto list = language::ReadLines(shipped(language, kLists[i]), 1252);
       ASSERT_TRUE(list) << language << kLists[i];
@@ -124,7 +124,7 @@ TEST_F(StartupWindows, MenuSwitchesTheLanguageOfOpenWindowsAtRunTime) {
   EXPECT_EQ(CurrentLanguage, "Chinese");
   EXPECT_EQ(TntForm3->windowTitle(), QString::fromUtf8("调试输出"));
   EXPECT_EQ(TntForm11->windowTitle(), QString::fromUtf8("用户登录"));
-  EXPECT_EQ(main->Memo1()->toPlainText().split('\n').size(), 101);
+  EXPECT_EQ(main->Memo1()->toPlainText().split('\n').size(), 102);
   EXPECT_EQ(storedLanguage(), "Chinese");
 
   main->English1Click();

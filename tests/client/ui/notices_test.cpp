@@ -146,7 +146,7 @@ TEST_F(NoticeTest, StartUpLoadsTheStoredLanguageAndItsDirectXNotice) {
   Features().life.Run(LifeStep::Language);
   EXPECT_EQ(CurrentLanguage, "ChineseT");
   EXPECT_EQ(ReadLanguageSetting(), "ChineseT");
-  EXPECT_EQ(MessageTable.count(), 101);
+  EXPECT_EQ(MessageTable.count(), 102);
   ShowNoticeLine(54);  // the notice of an old DirectX
   ASSERT_EQ(OpenNotices().size(), 1);
   EXPECT_EQ(OpenNotices().first()->TntLabel2->text(), MessageTable[54]);

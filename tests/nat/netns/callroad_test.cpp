@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "client/calls/peeraddress.h"
 #include "client/calls/peersession.h"
@@ -114,6 +115,11 @@ class Callee : public peer::Handler {
     questions.push_back(key);
     cv_.notify_all();
   }
+  void ExchangesSpent() override {
+    std::lock_guard lock(mu_);
+    ++spent;
+    cv_.notify_all();
+  }
   template <class F>
   bool Wait(F done) {
     std::unique_lock lock(mu_);
@@ -127,6 +133,7 @@ class Callee : public peer::Handler {
   std::vector<peer::PlayerInfo> admitted;
   std::vector<QByteArray> questions;
   int left = 0;
+  int spent = 0;
 
  private:
   std::mutex mu_;
@@ -140,6 +147,17 @@ class CallRoad : public ::testing::Test {
     if (!why.isEmpty()) GTEST_SKIP() << "no namespace rig here: " << why.toStdString();
   }
 };
+
+peer::SessionOptions CalleeOptions() {
+  peer::SessionOptions o;
+  o.application = {0x5D, 0x83, 0xAE, 0x02, 0x79, 0x91, 0x5F, 0x48,
+                   0x83, 0x43, 0x90, 0x1D, 0x32, 0x7C, 0xE7, 0x94};
+  o.playerName = "10002";
+  o.expectedPeer = "10001";
+  o.secret = PeerCallSecret(kCalleeToken, kCallerToken);
+  o.peerHosts = PeerHostsOf(CallerBlock());
+  return o;
+}
 
 enum class Question { None, Yes, No, Late };
 
@@ -175,13 +193,7 @@ TEST_F(CallRoad, OnlyTheRealCallerFromItsRelayedAddressGetsIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Callee events;
-    peer::SessionOptions o;
-    o.application = {0x5D, 0x83, 0xAE, 0x02, 0x79, 0x91, 0x5F, 0x48,
-                     0x83, 0x43, 0x90, 0x1D, 0x32, 0x7C, 0xE7, 0x94};
-    o.playerName = "10002";
-    o.expectedPeer = "10001";
-    o.secret = PeerCallSecret(kCalleeToken, kCallerToken);
-    o.peerHosts = PeerHostsOf(CallerBlock());
+    peer::SessionOptions o = CalleeOptions();
     if (c.question != Question::None) o.peerKey = peer::handshake::Identity::Make().publicKey;
     o.trustTimeoutMs = c.question == Question::Late ? 300 : 10000;
     peer::Session callee(events, o);
@@ -201,7 +213,7 @@ TEST_F(CallRoad, OnlyTheRealCallerFromItsRelayedAddressGetsIn) {
     if (c.question != Question::None) {
       ASSERT_TRUE(events.Wait([&] { return !events.questions.empty(); }));
       EXPECT_EQ(events.Read([&] { return events.questions.front(); }), key);
-      if (c.question != Question::Late) callee.AnswerKeyQuestion(c.question == Question::Yes);
+      if (c.question != Question::Late) callee.AnswerKeyQuestion(key, c.question == Question::Yes);
     }
     const QList<QByteArray> connected = caller.Line("connected").split(' ');
     ASSERT_FALSE(connected.isEmpty());
@@ -242,9 +254,118 @@ TEST_F(CallRoad, OnlyTheRealCallerFromItsRelayedAddressGetsIn) {
     } else {
       EXPECT_TRUE(admitted.empty());
     }
+    // What a real call spends of its key exchanges: one, whatever else dials meanwhile.
+    EXPECT_EQ(callee.KeyExchanges(), 1u);
+    EXPECT_EQ(events.Read([&] { return events.spent; }), 0);
     caller.LetGo();
     callee.Close();
   }
+}
+
+// Polls `done` every few milliseconds until it holds, at most kWaitMs.
+template <class F>
+bool Eventually(F done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > kWaitMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(CallRoad, AYesLetsInOnlyTheDiallerWhoseKeyTheQuestionShowed) {
+  // The real caller and one who holds both tokens dial from the caller's own address, each
+  // with a key the callee does not keep. The user compares the fingerprints of the question
+  // shown and answers for that key only.
+  struct Case {
+    const char* name;
+    bool realFirst;
+  } cases[] = {
+      {"the real caller is asked first; the other dials meanwhile and is turned away", true},
+      {"the other is asked first and refused; the real caller is asked next", false},
+  };
+  Rig rig(Translation::PortRestricted, Translation::FullCone);
+  ASSERT_TRUE(rig.Ok()) << rig.Error().toStdString();
+  const QString calleeHosts = Rig::TranslatorAddress(1) + "," + Rig::ClientAddress(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Callee events;
+    peer::SessionOptions o = CalleeOptions();
+    o.peerKey = peer::handshake::Identity::Make().publicKey;
+    o.trustTimeoutMs = 10000;
+    peer::Session callee(events, o);
+    peer::Result hosted = peer::kErrNotReady;
+    ASSERT_TRUE(Rig::RunIn(rig.Client(1), [&] { hosted = callee.Host(kHostPort); }));
+    ASSERT_EQ(hosted, peer::kOk);
+    Road first(DialArgs(rig.Client(0), "dial", calleeHosts));
+    const QByteArray firstKey = QByteArray::fromHex(first.Line("key"));
+    ASSERT_TRUE(events.Wait([&] { return events.questions.size() == 1; }));
+    EXPECT_EQ(events.Read([&] { return events.questions.front(); }), firstKey);
+    Road second(DialArgs(rig.Client(0), "dial", calleeHosts));
+    const QByteArray secondKey = QByteArray::fromHex(second.Line("key"));
+    // The second reached the callee and waits; it is not asked about while the first is.
+    ASSERT_TRUE(Eventually([&] { return callee.AwaitingAnswer() == 2; }));
+    EXPECT_EQ(events.Read([&] { return events.questions.size(); }), 1u);
+    const QByteArray realKey = c.realFirst ? firstKey : secondKey;
+    Road& real = c.realFirst ? first : second;
+    Road& other = c.realFirst ? second : first;
+    if (c.realFirst) {
+      callee.AnswerKeyQuestion(realKey, true);
+    } else {
+      callee.AnswerKeyQuestion(firstKey, false);
+      EXPECT_EQ(other.Line("connected").split(' ').front().toInt(), peer::kErrRefused);
+      ASSERT_TRUE(events.Wait([&] { return events.questions.size() == 2; }));
+      EXPECT_EQ(events.Read([&] { return events.questions.back(); }), secondKey);
+      callee.AnswerKeyQuestion(secondKey, true);
+    }
+    EXPECT_EQ(real.Line("connected").split(' ').front().toInt(), peer::kOk);
+    if (c.realFirst) {
+      EXPECT_EQ(other.Line("connected").split(' ').front().toInt(), peer::kErrRefused);
+      EXPECT_EQ(events.Read([&] { return events.questions.size(); }), 1u);
+    }
+    ASSERT_TRUE(events.Wait([&] { return !events.admitted.empty(); }));
+    const auto admitted = events.Read([&] { return events.admitted; });
+    ASSERT_EQ(admitted.size(), 1u);
+    EXPECT_EQ(admitted.front().key, realKey);
+    first.LetGo();
+    second.LetGo();
+    callee.Close();
+  }
+}
+
+TEST_F(CallRoad, AGrinderWithBothTokensGetsOnlyTheCallsFewExchangesAndBothUsersAreTold) {
+  // At the caller's own address, holding the call's secret, it runs exchange after exchange
+  // only as far as the host's Challenge, each from a new port, to meet a code of its choosing.
+  Rig rig(Translation::PortRestricted, Translation::FullCone);
+  ASSERT_TRUE(rig.Ok()) << rig.Error().toStdString();
+  Callee events;
+  const peer::SessionOptions o = CalleeOptions();
+  peer::Session callee(events, o);
+  peer::Result hosted = peer::kErrNotReady;
+  ASSERT_TRUE(Rig::RunIn(rig.Client(1), [&] { hosted = callee.Host(kHostPort); }));
+  ASSERT_EQ(hosted, peer::kOk);
+  Road grinder(DialArgs(rig.Client(0), "grind", "40"));
+  const QList<QByteArray> ground = grinder.Line("grind", 60000).split(' ');
+  ASSERT_EQ(ground.size(), 4);
+  const int budget = o.keyExchanges;
+  EXPECT_EQ(ground[0].toInt(), budget) << "exchanges";
+  EXPECT_LE(ground[1].toInt(), budget) << "distinct codes";
+  EXPECT_EQ(ground[0].toInt() + ground[2].toInt(), 40) << "every other try was refused";
+  EXPECT_EQ(ground[3].toInt(), ground[2].toInt()) << "refused as spent";
+  EXPECT_EQ(callee.KeyExchanges(), static_cast<std::size_t>(budget));
+  // The callee's user is told, once.
+  ASSERT_TRUE(events.Wait([&] { return events.spent > 0; }));
+  // The real caller who dials now is told too, and gets no exchange.
+  const QString calleeHosts = Rig::TranslatorAddress(1) + "," + Rig::ClientAddress(1);
+  Road caller(DialArgs(rig.Client(0), "dial", calleeHosts));
+  EXPECT_EQ(caller.Line("connected").split(' ').front().toInt(), peer::kErrSpent);
+  EXPECT_EQ(callee.KeyExchanges(), static_cast<std::size_t>(budget));
+  EXPECT_EQ(events.Read([&] { return events.spent; }), 1);
+  EXPECT_TRUE(events.Read([&] { return events.admitted.empty(); }));
+  grinder.LetGo();
+  caller.LetGo();
+  callee.Close();
 }
 
 }  // namespace callroad_test

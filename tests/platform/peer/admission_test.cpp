@@ -1,10 +1,12 @@
 // Who may join a session, what a host search finds, and that every operation ends.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QUdpSocket>
 #include <algorithm>
 #include <future>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "peertestutil.h"
@@ -208,6 +210,35 @@ TEST(PeerAuthString, OneExchangeShowsOneStringOnBothSidesAndARelayInBetweenShows
   EXPECT_NE(callerSees, calleeSees);
   EXPECT_EQ(stringOf(towardsCallerEvents), callerSees);
   EXPECT_EQ(stringOf(towardsCalleeEvents), calleeSees);
+}
+
+TEST(PeerAuthString, TwentyBitsOfTheTranscriptPickTheFourCharacters) {
+  // Known answers: a code taken from fewer bits of the hash would read otherwise.
+  const struct {
+    std::uint8_t first;  // the transcript hash is first, first+1, ...
+    const char* code;
+  } known[] = {{0, "V9NK"}, {1, "8RLS"}, {0x80, "7HLB"}};
+  for (const auto& k : known) {
+    peer::handshake::Keys keys;
+    for (std::size_t i = 0; i < keys.transcriptHash.size(); ++i)
+      keys.transcriptHash[i] = static_cast<std::uint8_t>(k.first + i);
+    EXPECT_EQ(peer::handshake::AuthString(keys), QString::fromLatin1(k.code)) << int(k.first);
+  }
+  // Every place takes each of the 32 characters: 5 bits each, none fixed.
+  std::mt19937 random(20);
+  std::vector<QSet<QChar>> seen(peer::handshake::kAuthStringLength);
+  QSet<QString> codes;
+  for (int n = 0; n < 4000; ++n) {
+    peer::handshake::Keys keys;
+    for (auto& b : keys.transcriptHash) b = static_cast<std::uint8_t>(random());
+    const QString code = peer::handshake::AuthString(keys);
+    ASSERT_EQ(code.size(), peer::handshake::kAuthStringLength);
+    for (int i = 0; i < code.size(); ++i) seen[static_cast<std::size_t>(i)].insert(code[i]);
+    codes.insert(code);
+  }
+  for (const auto& place : seen) EXPECT_EQ(place.size(), 32);
+  // 4000 draws from 2^20 codes repeat about 8 times; from 2^16, about 120.
+  EXPECT_GT(codes.size(), 3960);
 }
 
 TEST(PeerSearch, ASearchWithoutAnswerEndsAfterItsAttempts) {

@@ -2,6 +2,7 @@
 // their own (attacker/peerattacker.cpp) that writes ENet's datagrams by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,7 @@ struct TappedCall {
 };
 
 TEST(PeerForgery, NoDatagramFromTheTapEndsOrDisturbsTheCall) {
-  const char* attacks[] = {"disconnect", "reset", "flip", "replay"};
+  const char* attacks[] = {"disconnect", "reset", "flip", "replay", "reflect"};
   for (const char* attack : attacks) {
     SCOPED_TRACE(attack);
     TappedCall call;
@@ -111,14 +112,113 @@ TEST(PeerLimits, TheRealDiallerConnectsWhileUnansweredConnectsFloodTheHost) {
 
 TEST(PeerLimits, AConnectThatNeverFinishesEndsAtItsDeadline) {
   // ENet itself would wait for its acknowledgement far longer, and never tell the session.
+  // The deadline counts from the CONNECT, so the attacker's count is never below it; the
+  // session looks at its links every few milliseconds.
+  struct Case {
+    int setMs;  // 0: the session's own default
+    int deadlineMs;
+  } cases[] = {{300, 300}, {0, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deadlineMs);
+    SessionOptions o = Options("10001", "10002");
+    if (c.setMs) o.unprovenTimeoutMs = c.setMs;
+    Recorder hostEvents;
+    Session host(hostEvents, o);
+    ASSERT_EQ(host.Host(0), kOk);
+    PipedChild halfOpen(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort())});
+    EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "answered");
+    const std::string told = halfOpen.ReadLine(peertest::kWaitMs);
+    ASSERT_EQ(told.rfind("told to go after ", 0), 0u) << told;
+    const int ms = std::stoi(told.substr(17));
+    EXPECT_GE(ms, c.deadlineMs);
+    // Well before a deadline two seconds longer would end it.
+    EXPECT_LT(ms, c.deadlineMs + 1500);
+  }
+}
+
+TEST(PeerLimits, TheHostKeeps128UnprovenLinksAndMakesRoomForTheNext) {
   SessionOptions o = Options("10001", "10002");
-  o.unprovenTimeoutMs = 300;
+  o.unprovenTimeoutMs = 60000;  // none of them goes for its deadline meanwhile
   Recorder hostEvents;
   Session host(hostEvents, o);
   ASSERT_EQ(host.Host(0), kOk);
-  PipedChild halfOpen(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort())});
-  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "answered");
-  EXPECT_EQ(halfOpen.ReadLine(peertest::kWaitMs), "told to go");
+  PipedChild many(TOLBRIN_PEER_ATTACKER, {"halfopen", std::to_string(host.LocalPort()), "128"});
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 128");
+  EXPECT_EQ(host.Dropped().evicted, 0u);
+  EXPECT_EQ(host.Dropped().connects, 0u);
+  // The place of the next is made before it is answered.
+  ASSERT_TRUE(many.WriteLine("more"));
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 129");
+  EXPECT_EQ(host.Dropped().evicted, 1u);
+  ASSERT_TRUE(many.WriteLine("more"));
+  ASSERT_EQ(many.ReadLine(peertest::kWaitMs), "answered 130");
+  EXPECT_EQ(host.Dropped().evicted, 2u);
+  EXPECT_EQ(host.Dropped().connects, 0u);
+  many.CloseInput();
+}
+
+TEST(PeerLimits, AFullHostPushesOutALinkPickedAtRandom) {
+  // 128 connections that finished ENet's handshake, then 64 more one after the other, each
+  // from a port of its own: each of those takes the place of one picked at random. The
+  // oldest first would leave 64 of the first; the newest first, 127.
+  SessionOptions o = Options("10001", "10002");
+  o.unprovenTimeoutMs = 60000;
+  Recorder hostEvents;
+  Session host(hostEvents, o);
+  ASSERT_EQ(host.Host(0), kOk);
+  PipedChild flood(TOLBRIN_HANDSHAKE_FLOOD, {std::to_string(host.LocalPort()), "128", "0"});
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "connected 128");
+  EXPECT_EQ(host.Dropped().evicted, 0u);
+  ASSERT_TRUE(flood.WriteLine("more 64"));
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "connected 192");
+  EXPECT_EQ(host.Dropped().evicted, 64u);
+  ASSERT_TRUE(flood.WriteLine("hello 128"));
+  const std::string alive = flood.ReadLine(peertest::kWaitMs);
+  int first = 0, later = 0;
+  ASSERT_EQ(std::sscanf(alive.c_str(), "alive %d %d", &first, &later), 2) << alive;
+  EXPECT_EQ(first + later, 128);
+  // In 20000 draws of this fill, between 67 and 88 of the first stayed.
+  EXPECT_GT(first, 64);
+  EXPECT_LT(first, 100);
+  flood.CloseInput();
+}
+
+TEST(PeerLimits, TheRealDiallerGetsInWhileConnectionsFromMorePortsThanThereIsRoomForFlood) {
+  // 200 ports that each connect anew every 100 ms and finish ENet's handshake. A link that
+  // has shown its Hello goes only after those that did not; one still before it may be
+  // picked, and its connect fails: the caller dials again, as a user would.
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  PipedChild flood(TOLBRIN_HANDSHAKE_FLOOD, {std::to_string(host.LocalPort()), "200", "100"});
+  ASSERT_EQ(flood.ReadLine(peertest::kWaitMs), "flooding");
+  Result r = kErrTimedOut;
+  int tries = 0;
+  while (r != kOk && tries < 3) {
+    ++tries;
+    Recorder dialEvents;
+    SessionOptions d = Options("10002", "10001");
+    d.connectTimeoutMs = 3000;
+    Session dial(dialEvents, d);
+    ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+              kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.answers.empty(); }));
+    ASSERT_EQ(dial.Connect(dialEvents.answers.front()), kPending);
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.connects.empty(); }));
+    r = dialEvents.Read<Result>([&] { return dialEvents.connects.front(); });
+    if (r == kOk) {
+      EXPECT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+      EXPECT_TRUE(flood.Running()) << "the flood ended before the dialler was through";
+    }
+  }
+  EXPECT_EQ(r, kOk) << tries << " tries";
+  RecordProperty("tries", tries);
+  flood.CloseInput();
+  const std::string done = flood.ReadLine(peertest::kWaitMs);
+  ASSERT_EQ(done.rfind("done ", 0), 0u) << done;
+  // It went on connecting while the dialler came in: more than one round.
+  EXPECT_GT(std::stol(done.substr(5)), 200);
+  EXPECT_GT(host.Dropped().evicted, 0u);
 }
 
 }  // namespace forgery_test

@@ -233,8 +233,9 @@ TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
       EXPECT_EQ(asker.keyQuestions.front().second,
                 hostAsks ? diallerId.publicKey : hostId.publicKey);
       Session& answering = hostAsks ? host : *dial;
-      if (c.answer == Answer::Yes) answering.AnswerKeyQuestion(true);
-      if (c.answer == Answer::No) answering.AnswerKeyQuestion(false);
+      const QByteArray shown = asker.Read<QByteArray>([&] { return asker.keyQuestions[0].second; });
+      if (c.answer == Answer::Yes) answering.AnswerKeyQuestion(shown, true);
+      if (c.answer == Answer::No) answering.AnswerKeyQuestion(shown, false);
     });
     EXPECT_EQ(r, c.admitted ? kOk : kErrRefused);
     if (c.answer == Answer::None) {
@@ -256,6 +257,104 @@ TEST(PeerKeyExchange, KeptKeysAdmitAndAChangedKeyWaitsForTheUsersAnswer) {
   }
 }
 
+TEST(PeerKeyExchange, AnAnswerTrustsOnlyTheKeyItsQuestionShowed) {
+  // Two diallers with the right secret and name, each with a key of its own that the host
+  // does not keep: one is asked about, the other waits its turn.
+  const handshake::Identity first = handshake::Identity::Make();
+  const handshake::Identity second = handshake::Identity::Make();
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  enum class Answer { YesToTheFirst, YesToTheSecondsKeyFirst, NoThenYes, AfterTheFirstLeft };
+  struct Case {
+    const char* what;
+    Answer answer;
+  } cases[] = {
+      {"yes to the key asked about admits that dialler only", Answer::YesToTheFirst},
+      {"yes to a key no question shows changes nothing", Answer::YesToTheSecondsKeyFirst},
+      {"no to the first, then the second is asked with its own key", Answer::NoThenYes},
+      {"the first left: a yes for its key admits nobody", Answer::AfterTheFirstLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder hostEvents, firstEvents, secondEvents;
+    SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+    ho.trustTimeoutMs = 20000;
+    Session host(hostEvents, ho);
+    ASSERT_EQ(host.Host(0), kOk);
+    SessionOptions fo = WithIdentity(Options("10002", "10001"), first);
+    SessionOptions so = WithIdentity(Options("10002", "10001"), second);
+    fo.trustTimeoutMs = so.trustTimeoutMs = fo.connectTimeoutMs = so.connectTimeoutMs = 20000;
+    auto one = std::make_unique<Session>(firstEvents, fo);
+    Session two(secondEvents, so);
+    for (Session* s : {one.get(), &two})
+      ASSERT_EQ(s->FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+                kPending);
+    ASSERT_TRUE(firstEvents.WaitFor([&] { return !firstEvents.answers.empty(); }));
+    ASSERT_TRUE(secondEvents.WaitFor([&] { return !secondEvents.answers.empty(); }));
+    ASSERT_EQ(one->Connect(firstEvents.answers.front()), kPending);
+    ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 1; }));
+    EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[0].second; }),
+              first.publicKey);
+    ASSERT_EQ(two.Connect(secondEvents.answers.front()), kPending);
+    // Both wait for the user now, and only the first was asked about.
+    ASSERT_TRUE(peertest::Eventually([&] { return host.AwaitingAnswer() == 2; }));
+    EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }), 1u);
+    const auto result = [](Recorder& r) {
+      return r.WaitFor([&] { return !r.connects.empty(); }) ? r.Read<Result>([&] {
+        return r.connects.front();
+      })
+                                                             : kErrTimedOut;
+    };
+    switch (c.answer) {
+      case Answer::YesToTheFirst:
+        host.AnswerKeyQuestion(first.publicKey, true);
+        EXPECT_EQ(result(firstEvents), kOk);
+        // The second is turned away without a question once the first is in.
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.created[1].key; }),
+                  first.publicKey);
+        EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }),
+                  1u);
+        break;
+      case Answer::YesToTheSecondsKeyFirst:
+        // The second's key was never shown: the yes is for nobody, and the no that follows
+        // is the first's.
+        host.AnswerKeyQuestion(second.publicKey, true);
+        host.AnswerKeyQuestion(first.publicKey, false);
+        EXPECT_EQ(result(firstEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[1].second; }),
+                  second.publicKey);
+        host.AnswerKeyQuestion(second.publicKey, false);
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        EXPECT_EQ(host.RemotePlayer(), 0u);
+        break;
+      case Answer::NoThenYes:
+        host.AnswerKeyQuestion(first.publicKey, false);
+        EXPECT_EQ(result(firstEvents), kErrRefused);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions[1].second; }),
+                  second.publicKey);
+        host.AnswerKeyQuestion(second.publicKey, true);
+        EXPECT_EQ(result(secondEvents), kOk);
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }));
+        EXPECT_EQ(hostEvents.Read<QByteArray>([&] { return hostEvents.created[1].key; }),
+                  second.publicKey);
+        break;
+      case Answer::AfterTheFirstLeft:
+        one.reset();
+        // Its link goes, and the second is asked about in its place.
+        ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == 2; }));
+        host.AnswerKeyQuestion(first.publicKey, true);
+        host.AnswerKeyQuestion(second.publicKey, false);
+        EXPECT_EQ(result(secondEvents), kErrRefused);
+        EXPECT_EQ(host.RemotePlayer(), 0u);
+        EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.created.size(); }), 1u);
+        break;
+    }
+  }
+}
+
 // Connects `count` times to `port` from one socket of its own and says Hello on each
 // connection, connecting again as connections end (at most `count` times more), for at most
 // `ms`; `connected` counts the connections the host took.
@@ -268,11 +367,9 @@ void FloodOfHellos(std::uint16_t port, int count, int ms, std::atomic<bool>& sto
   enet_address_set_host_ip(&a, "127.0.0.1");
   a.port = port;
   for (int i = 0; i < count; ++i) enet_host_connect(flood, &a, 3, 0);
-  wire::Hello hello;
-  hello.application = Options("", "").application;
-  hello.player = 7;
-  hello.name = "10002";
-  const QByteArray h = wire::BuildHello(hello);
+  // Without the call's secret: its seal of the name does not open.
+  const QByteArray h =
+      wire::BuildHello(peertest::SealedHello(KeyOf(3), 7, "10002", "not the call secret"));
   ENetEvent e;
   int again = count;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -312,6 +409,8 @@ TEST(PeerLimits, TheRealDiallerGetsInWhileAFloodOfHellosArrivesFromAnotherSocket
   ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.created.size() == 2; }))
       << "the real dialler was not admitted";
   EXPECT_EQ(hostEvents.Read<QString>([&] { return hostEvents.created[1].name; }), "10002");
+  // Hellos from someone without the secret spent none of the call's exchanges.
+  EXPECT_EQ(host.KeyExchanges(), 1u);
 }
 
 std::vector<char> Pattern() {
@@ -492,11 +591,8 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
                                 diallerThen.publicKey,       8, "10001",
                                 hostThen.publicKey};
   ASSERT_TRUE(handshake::Derive(true, diallerThen, hostThen.publicKey, "call secret", t, &then));
-  wire::Hello hello;
-  hello.application = Options("", "").application;
-  hello.player = 7;
-  hello.keyCommitment = handshake::Commitment(diallerThen.publicKey);
-  hello.name = "10002";
+  const wire::Hello hello =
+      peertest::SealedHello(handshake::Commitment(diallerThen.publicKey), 7, "10002");
   const QByteArray recordedProof =
       wire::BuildProof(diallerThen.publicKey, handshake::SealIdentity(id, true, then));
 
@@ -511,7 +607,7 @@ TEST(PeerKeyExchange, ARecordedExchangeReplayedToANewHostIsRefused) {
   const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
                                     static_cast<std::size_t>(challenge.size()));
   ASSERT_TRUE(c && c->type == wire::ControlType::Challenge);
-  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + 1 + 5);
+  EXPECT_EQ(challenge.size(), 1 + 4 + 32 + static_cast<int>(handshake::kSealedNameSize));
   EXPECT_NE(c->challenge.key, hostThen.publicKey);
   replay.Send(recordedProof);
   const QByteArray answer = replay.Next(peertest::kWaitMs);
@@ -544,11 +640,8 @@ TEST(PeerKeyExchange, TheDiallerShowsOnlyTheKeyItsHelloCommittedTo) {
     ASSERT_TRUE(raw.Connected(peertest::kWaitMs));
     handshake::Ephemeral committed, other;
     const handshake::Ephemeral& shown = c.sameKey ? committed : other;
-    wire::Hello hello;
-    hello.application = Options("", "").application;
-    hello.player = 7;
-    hello.keyCommitment = handshake::Commitment(committed.publicKey);
-    hello.name = "10002";
+    const wire::Hello hello =
+        peertest::SealedHello(handshake::Commitment(committed.publicKey), 7, "10002");
     raw.Send(wire::BuildHello(hello));
     const QByteArray challenge = raw.Next(peertest::kWaitMs);
     const auto ch = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(challenge.constData()),
@@ -567,6 +660,119 @@ TEST(PeerKeyExchange, TheDiallerShowsOnlyTheKeyItsHelloCommittedTo) {
     EXPECT_EQ(r->type, c.answer);
     if (!c.sameKey) EXPECT_EQ(r->reason, wire::RefuseReason::Protocol);
   }
+}
+
+TEST(PeerKeyExchange, AUserNumberOpensOnlyUnderItsSecretRoleNonceAndBinding) {
+  const handshake::Key fresh = KeyOf(7);
+  const QByteArray binding("the rest of the message");
+  const QByteArray longest(64, 'n');
+  const auto sealed = handshake::SealName("call secret", true, fresh, binding, "10002");
+  EXPECT_EQ(handshake::OpenName("call secret", true, fresh, binding, sealed), QByteArray("10002"));
+  EXPECT_EQ(handshake::OpenName("call secret", true, fresh, binding,
+                                handshake::SealName("call secret", true, fresh, binding, longest)),
+            longest);
+  // Every name takes the same room: its length does not show on the path.
+  EXPECT_NE(sealed, handshake::SealName("call secret", true, fresh, binding, longest));
+  EXPECT_FALSE(handshake::OpenName("guess", true, fresh, binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", false, fresh, binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", true, KeyOf(8), binding, sealed));
+  EXPECT_FALSE(handshake::OpenName("call secret", true, fresh, binding + 'x', sealed));
+  for (std::size_t at : {std::size_t{0}, std::size_t{40}, sealed.size() - 1}) {
+    auto changed = sealed;
+    changed[at] ^= 1;
+    EXPECT_FALSE(handshake::OpenName("call secret", true, fresh, binding, changed)) << at;
+  }
+}
+
+TEST(PeerKeyExchange, AHostedCallGivesOutFewExchangesAndThenRefusesEveryDiallerAsSpent) {
+  // Each dialler holds the secret and shows a key the host does not keep; the user says no
+  // to each. Once the call's exchanges are spent, the host's user is told and every later
+  // dialler is refused before any exchange.
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  Recorder hostEvents;
+  SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+  Session host(hostEvents, ho);
+  ASSERT_EQ(host.Host(0), kOk);
+  const int budget = ho.keyExchanges;
+  ASSERT_GT(budget, 0);
+  for (int i = 0; i < budget; ++i) {
+    SCOPED_TRACE(i);
+    Recorder dialEvents;
+    std::unique_ptr<Session> dial;
+    const Result r = Dial(host, Options("10002", "10001"), dialEvents, dial, [&] {
+      ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == i + 1u; }));
+      host.AnswerKeyQuestion(
+          hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions.back().second; }),
+          false);
+    });
+    EXPECT_EQ(r, kErrRefused);
+    // Told once the last of them ended, not before.
+    if (i + 1 < budget)
+      EXPECT_EQ(hostEvents.Read<int>([&] { return hostEvents.spent; }), 0) << "told too early";
+  }
+  ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.spent == 1; }));
+  EXPECT_EQ(host.KeyExchanges(), static_cast<std::size_t>(budget));
+  for (int i = 0; i < 2; ++i) {
+    Recorder dialEvents;
+    std::unique_ptr<Session> dial;
+    EXPECT_EQ(Dial(host, Options("10002", "10001"), dialEvents, dial), kErrSpent);
+  }
+  EXPECT_EQ(host.KeyExchanges(), static_cast<std::size_t>(budget));
+  EXPECT_EQ(hostEvents.Read<std::size_t>([&] { return hostEvents.keyQuestions.size(); }),
+            static_cast<std::size_t>(budget));
+  EXPECT_EQ(hostEvents.Read<int>([&] { return hostEvents.spent; }), 1);
+}
+
+TEST(PeerKeyExchange, ADialRunsFewExchangesToo) {
+  // One who hosts in the callee's place and turns each exchange down gets the dial to try
+  // again; a dial that ran its exchanges refuses the next Challenge.
+  const QByteArray stale = handshake::Identity::Make().publicKey;
+  Recorder hostEvents, dialEvents;
+  SessionOptions ho = WithIdentity(Options("10001", "10002"), handshake::Identity::Make(), stale);
+  Session host(hostEvents, ho);
+  ASSERT_EQ(host.Host(0), kOk);
+  SessionOptions dox = Options("10002", "10001");
+  dox.keyExchanges = 2;
+  Session dial(dialEvents, dox);
+  ASSERT_EQ(dial.FindHost(QStringLiteral("127.0.0.1"), host.LocalPort(), 0, 20, 100, nullptr),
+            kPending);
+  ASSERT_TRUE(dialEvents.WaitFor([&] { return !dialEvents.answers.empty(); }));
+  const HostAnswer answer = dialEvents.Read<HostAnswer>([&] { return dialEvents.answers[0]; });
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(dial.Connect(answer), kPending);
+    if (i < 2) {
+      ASSERT_TRUE(hostEvents.WaitFor([&] { return hostEvents.keyQuestions.size() == i + 1; }));
+      host.AnswerKeyQuestion(
+          hostEvents.Read<QByteArray>([&] { return hostEvents.keyQuestions.back().second; }),
+          false);
+    }
+    ASSERT_TRUE(dialEvents.WaitFor([&] { return dialEvents.connects.size() == i + 1; }));
+    EXPECT_EQ(dialEvents.Read<Result>([&] { return dialEvents.connects.back(); }),
+              i < 2 ? kErrRefused : kErrSpent);
+  }
+  EXPECT_EQ(dial.KeyExchanges(), 2u);
+}
+
+TEST(PeerKeyExchange, AHelloSentAgainGetsNoSecondExchange) {
+  Recorder hostEvents;
+  Session host(hostEvents, Options("10001", "10002"));
+  ASSERT_EQ(host.Host(0), kOk);
+  const handshake::Ephemeral committed;
+  const QByteArray hello = wire::BuildHello(
+      peertest::SealedHello(handshake::Commitment(committed.publicKey), 7, "10002"));
+  const wire::ControlType answers[] = {wire::ControlType::Challenge, wire::ControlType::Refuse};
+  for (const auto expected : answers) {
+    RawDialler raw(host.LocalPort());
+    ASSERT_TRUE(raw.Connected(peertest::kWaitMs));
+    raw.Send(hello);
+    const QByteArray m = raw.Next(peertest::kWaitMs);
+    const auto c = wire::ParseControl(reinterpret_cast<const std::uint8_t*>(m.constData()),
+                                      static_cast<std::size_t>(m.size()));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, expected);
+  }
+  EXPECT_EQ(host.KeyExchanges(), 1u);
 }
 
 }  // namespace keyexchange_test

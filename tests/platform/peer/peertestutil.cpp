@@ -35,6 +35,13 @@ void Recorder::PeerKeyChanged(const QString& name, const QByteArray& key) {
   Changed();
 }
 
+void Recorder::ExchangesSpent() {
+  Called();
+  std::lock_guard lock(mu);
+  ++spent;
+  Changed();
+}
+
 void Recorder::Called() {
   if (closed.load()) ++callsAfterClose;
   if (std::this_thread::get_id() == testThread) ++callsOnTestThread;
@@ -177,6 +184,16 @@ std::uint16_t FreeUdpPort() {
   QUdpSocket s;
   s.bind(QHostAddress::LocalHost, 0);
   return s.localPort();
+}
+
+peer::wire::Hello SealedHello(const peer::handshake::Key& commitment, peer::PlayerId player,
+                              const QByteArray& name, const QByteArray& secret) {
+  peer::wire::Hello h;
+  h.application = Options("", "").application;
+  h.player = player;
+  h.keyCommitment = commitment;
+  h.name = peer::handshake::SealName(secret, true, commitment, peer::wire::HelloBinding(h), name);
+  return h;
 }
 
 }  // namespace peertest

@@ -12,6 +12,7 @@
 
 #include "platform/peer/handshake.h"
 #include "platform/peer/session.h"
+#include "platform/peer/wire.h"
 
 namespace peertest {
 
@@ -38,6 +39,7 @@ class Recorder : public peer::Handler {
   void PlayerDestroyed(peer::PlayerId player) override;
   bool Received(const peer::ReceivedMessage& message) override;
   void PeerKeyChanged(const QString& name, const QByteArray& key) override;
+  void ExchangesSpent() override;
 
   // Waits (at most kWaitMs) until `done` holds under the recorder's lock.
   bool WaitFor(const std::function<bool()>& done);
@@ -69,6 +71,7 @@ class Recorder : public peer::Handler {
   std::vector<Message> messages;
   std::vector<peer::BufferHandle> keptBuffers;
   std::vector<std::pair<QString, QByteArray>> keyQuestions;
+  int spent = 0;  // ExchangesSpent() calls
   std::thread::id testThread = std::this_thread::get_id();
 
  private:
@@ -97,6 +100,10 @@ struct Pair {
 std::vector<char> Numbered(peer::Priority priority, std::uint32_t seq, std::size_t size);
 // Whether `data` is such a message; its priority and number.
 bool CheckNumbered(const std::vector<char>& data, peer::Priority* priority, std::uint32_t* seq);
+
+// A Hello as this build's dialler makes it: its name sealed under `secret`.
+peer::wire::Hello SealedHello(const peer::handshake::Key& commitment, peer::PlayerId player,
+                              const QByteArray& name, const QByteArray& secret = "call secret");
 
 // Polls `done` every few milliseconds until it holds, at most kWaitMs.
 bool Eventually(const std::function<bool()>& done);

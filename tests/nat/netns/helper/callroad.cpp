@@ -10,6 +10,13 @@
 //       connects to the host every period without waiting for a search's answer, each time
 //       with a fresh session, prints "attempt <result>" for each, and "storm <attempts>
 //       <admitted>" once its standard input closes (at most 600 attempts).
+//   callroad <namespace> grind <host ip> <port> <own> <expected> <secret hex> <attempts>
+//       holds the call's secret and grinds at the security code: runs key exchanges with the
+//       host one after the other, each from a new port, only as far as the host's Challenge
+//       (which is all it takes to know that exchange's code), prints "code <string>" for
+//       each and "refused <reason>" for each Hello the host turns away, and "grind
+//       <exchanges> <distinct codes> <refused> <refused as spent>" after `attempts` tries or
+//       when its standard input closes.
 //   callroad <namespace> probe <ip> <port> <token hex> <period ms>
 //       sends the token as a hole-punching probe every period, and "probes <n>" at the end.
 //
@@ -31,8 +38,14 @@
 #include <optional>
 #include <thread>
 
+#include <enet/enet.h>
+
+#include <QSet>
+
+#include "platform/peer/enetframe.h"
 #include "platform/peer/handshake.h"
 #include "platform/peer/session.h"
+#include "platform/peer/wire.h"
 
 namespace {
 
@@ -195,6 +208,82 @@ int Storm(const QStringList& a) {
   return 0;
 }
 
+// One exchange as far as the host's Challenge; the code, or "refused <reason>", or empty.
+QByteArray GrindOnce(const QStringList& a, const peer::ApplicationId& application) {
+  ENetHost* host = enet_host_create(nullptr, 1, peer::wire::kChannelCount, 0, 0);
+  if (!host) return {};
+  host->checksum = &peer::enetframe::ConnectionField;
+  ENetAddress to{};
+  enet_address_set_host_ip(&to, a[1].toLatin1().constData());
+  to.port = static_cast<enet_uint16>(a[2].toUInt());
+  ENetPeer* peer = enet_host_connect(host, &to, peer::wire::kChannelCount, 0);
+  const QByteArray secret = QByteArray::fromHex(a[5].toLatin1());
+  peer::handshake::Ephemeral own;
+  peer::wire::Hello hello;
+  hello.application = application;
+  hello.player = 4242;
+  hello.keyCommitment = peer::handshake::Commitment(own.publicKey);
+  hello.name = peer::handshake::SealName(secret, true, hello.keyCommitment,
+                                         peer::wire::HelloBinding(hello), a[3].toUtf8());
+  QByteArray out;
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  ENetEvent e;
+  while (out.isEmpty() && peer && Clock::now() < end) {
+    if (enet_host_service(host, &e, 5) <= 0) continue;
+    if (e.type == ENET_EVENT_TYPE_CONNECT) {
+      const QByteArray h = peer::wire::BuildHello(hello);
+      enet_peer_send(peer, peer::wire::kControlChannel,
+                     enet_packet_create(h.constData(), static_cast<std::size_t>(h.size()),
+                                        ENET_PACKET_FLAG_RELIABLE));
+    } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+      peer = nullptr;
+    } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+      const auto c = peer::wire::ParseControl(e.packet->data, e.packet->dataLength);
+      if (c && c->type == peer::wire::ControlType::Refuse) {
+        out = "refused " + QByteArray::number(static_cast<int>(c->reason));
+      } else if (c && c->type == peer::wire::ControlType::Challenge) {
+        const peer::handshake::Transcript t{application,        hello.player, a[3].toUtf8(),
+                                            own.publicKey,      c->challenge.player,
+                                            a[4].toUtf8(),      c->challenge.key};
+        peer::handshake::Keys keys;
+        if (peer::handshake::Derive(true, own, c->challenge.key, secret, t, &keys))
+          out = "code " + peer::handshake::AuthString(keys).toLatin1();
+      }
+      enet_packet_destroy(e.packet);
+    }
+  }
+  if (peer) enet_peer_disconnect_now(peer, 0);
+  enet_host_flush(host);
+  enet_host_destroy(host);
+  return out;
+}
+
+int Grind(const QStringList& a) {
+  if (enet_initialize() != 0) return 1;
+  const peer::ApplicationId application = Options(a).application;
+  const int attempts = a[6].toInt();
+  int exchanges = 0, refused = 0, spent = 0;
+  QSet<QByteArray> codes;
+  for (int i = 0; i < attempts && !ParentLetGo(); ++i) {
+    const QByteArray r = GrindOnce(a, application);
+    if (r.isEmpty()) continue;
+    Say(r);
+    if (r.startsWith("code ")) {
+      ++exchanges;
+      codes.insert(r.mid(5));
+    } else {
+      ++refused;
+      if (r == "refused " + QByteArray::number(static_cast<int>(peer::wire::RefuseReason::Spent)))
+        ++spent;
+    }
+  }
+  Say("grind " + QByteArray::number(exchanges) + " " + QByteArray::number(codes.size()) + " " +
+      QByteArray::number(refused) + " " + QByteArray::number(spent));
+  while (!ParentLetGo(100)) {
+  }
+  return 0;
+}
+
 int Probe(const QStringList& a) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 1;
@@ -227,6 +316,7 @@ int main(int argc, char** argv) {
   if (a[0] == "dial" && a.size() == 7) return Dial(a);
   if (a[0] == "storm" && a.size() == 7) return Storm(a);
   if (a[0] == "probe" && a.size() == 5) return Probe(a);
-  Say("usage: callroad <namespace> dial|storm|probe ...");
+  if (a[0] == "grind" && a.size() == 7) return Grind(a);
+  Say("usage: callroad <namespace> dial|storm|grind|probe ...");
   return 2;
 }
