@@ -404,9 +404,10 @@ bool Uninstaller::RegistryStep() {
   return ok;
 }
 
-void Uninstaller::DeleteLog() {
+bool Uninstaller::DeleteLog() {
   // The same trimmed key the steps read, so that nothing of the log stays behind.
   uninstaller::Reg().deleteKey(win::RegRoot::LocalMachine, logKey_);
+  return !uninstaller::Reg().keyExists(win::RegRoot::LocalMachine, logKey_);
 }
 
 bool Uninstaller::DeleteSelf() {
@@ -479,7 +480,9 @@ void Uninstaller::Run() {
     win::messageBoxes().show(
         nullptr, QStringLiteral("Some or all of the registry keys could not could not be removed"),
         QStringLiteral("Uninstall program"), win::BoxIcon::Information, win::BoxButtons::Ok);
-  DeleteLog();
+  // A log that stays would still name the removed uninstaller: the run did not end whole.
+  if (!DeleteLog())
+    failures_.append(QStringLiteral("the record of the installation (%1)").arg(logKey_));
   DeleteSelf();
   win::messageBoxes().show(nullptr, ClosingMessage(true), QStringLiteral("Uninstall program"),
                            win::BoxIcon::Information, win::BoxButtons::Ok);

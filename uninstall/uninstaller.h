@@ -33,7 +33,8 @@ class Uninstaller {
   void FolderStep();
   // False when an entry of the log could not be read.
   bool RegistryStep();
-  void DeleteLog();
+  // False when the log could not be deleted.
+  bool DeleteLog();
   // Unlinks the uninstaller and then its folders; false when its file stays.
   bool DeleteSelf();
   // The program folder's files that are ours and could not be removed (the uninstaller's

@@ -803,4 +803,31 @@ TEST_F(SetupProcess, ASetupThatTakesBackAKilledRunHoldsTheLocksMeanwhile) {
       << Difference(ListingWithoutWorkOrQt(), installed);
 }
 
+// An install log that cannot be deleted (its registry file on a read-only mount) is not
+// reported as removed: the uninstaller ends with 1 and names it, and a setup run later
+// installs over it and uninstalls whole.
+TEST_F(SetupProcess, AnInstallLogThatStaysIsNotReportedAsRemoved) {
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  const QString registry = box_.DataHome("tolbrin/registry");
+  ASSERT_TRUE(QFileInfo::exists(registry + "/HKLM.reg"));
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended Varnel",
+                      "sh", registry, Dest() + "/Uninstall/uninstall"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains("the record of the installation")) << err.toStdString();
+  EXPECT_FALSE(err.contains("has finished removing itself")) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  const Result again = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(again.code, 0) << again.err.toStdString();
+  const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+  EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+  EXPECT_FALSE(win::registry().keyExists(
+      win::RegRoot::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel"));
+}
+
 }  // namespace
