@@ -830,4 +830,33 @@ TEST_F(SetupProcess, AnInstallLogThatStaysIsNotReportedAsRemoved) {
       win::RegRoot::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel"));
 }
 
+// A "Cannot ..." message carries the system's reason: an install folder on a read-only mount
+// stops the run with it, and nothing of the run stays, its work folder neither.
+TEST_F(SetupProcess, ACannotMessageEndsWithTheSystemsReason) {
+  QDir().mkpath(Dest());
+  const QStringList before = ListingWithoutWork();
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended",
+                      "sh", Dest(), TheSetup().setup});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  // Renamed into the mount from beside it, or written inside it.
+  EXPECT_TRUE(err.contains(QRegularExpression(
+      "Cannot create the file \\S+: (Read-only file system|Invalid cross-device link)$")))
+      << err.toStdString();
+  // Its undo is whole: a folder it could not make is not a change left to take back.
+  EXPECT_FALSE(err.contains("not every change")) << err.toStdString();
+  EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
+            QStringList{});
+  QStringList now = ListingWithoutWork();
+  now.removeIf([](const QString& l) { return l.startsWith("home/.config/"); });
+  QStringList then = before;
+  then.removeIf([](const QString& l) { return l.startsWith("home/.config/"); });
+  EXPECT_EQ(now, then) << Difference(now, then);
+}
+
 }  // namespace
