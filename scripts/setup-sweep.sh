@@ -38,7 +38,7 @@ installation_whole() {
   grep -q UninstallString "$HOME/.local/share/tolbrin/registry/HKLM.reg" 2>/dev/null ||
     { echo "no install log"; return 1; }
   local left
-  left=$(find "$HOME" \( -name '.Varnel.setup-*' -o -regex '.*/\.[^/]*\.\(reg\|desktop\|menu\|directory\|png\)\.[A-Za-z0-9]\{6\}' \) -print -quit)
+  left=$(find "$HOME" -regextype posix-extended \( -name '.Varnel.setup-*' -o -regex '.*/\.[^/]*\.(reg|desktop|menu|directory|png)\.[A-Za-z0-9]{6}' \) -print -quit)
   [ -z "$left" ] || { echo "left over: $left"; return 1; }
 }
 

@@ -9,10 +9,12 @@
 #include "platform/win/atomicfile.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/registry.h"
+#include "setup/archive/pausepoint.h"
 #include "setup/archive/safename.h"
 #include "setup/kit/desktopentries.h"
 #include "setup/kit/installkit.h"
 #include "setup/kit/installlog.h"
+#include "setup/kit/setuplock.h"
 #include "uninstall/databaseengine.h"
 
 namespace uninstaller {
@@ -116,6 +118,18 @@ Uninstaller::Uninstaller(const QStringList& parameters, const QString& self) : s
       name.contains(QChar(0))) {
     refusal_ = notOurs;
     return;
+  }
+  // A setup killed in this folder may have been rewriting the log: what it did is taken back
+  // before the log is read, or a log it had half replaced would refuse the uninstaller that
+  // the earlier installation put there (and a killed first installation would stay).
+  const QString own = QFileInfo(self_).canonicalPath();
+  if (!own.isEmpty()) {
+    SetupLock lock;
+    if (QString why; !lock.TakeForUninstall(QFileInfo(own).absolutePath(), &why)) {
+      refusal_ = why;
+      return;
+    }
+    InstallKit::RecoverAbandoned(QFileInfo(own).absolutePath());
   }
   const auto command =
       Reg().readString(RegRoot::LocalMachine, logKey_, QStringLiteral("UninstallString"));
@@ -390,9 +404,10 @@ bool Uninstaller::RegistryStep() {
   return ok;
 }
 
-void Uninstaller::DeleteLog() {
+bool Uninstaller::DeleteLog() {
   // The same trimmed key the steps read, so that nothing of the log stays behind.
   uninstaller::Reg().deleteKey(win::RegRoot::LocalMachine, logKey_);
+  return !uninstaller::Reg().keyExists(win::RegRoot::LocalMachine, logKey_);
 }
 
 bool Uninstaller::DeleteSelf() {
@@ -419,6 +434,15 @@ QString Uninstaller::ClosingMessage(bool selfDeleted) const {
 }
 
 void Uninstaller::Run() {
+  // Not while a setup runs: it would go on putting in place, and then logging, what this run
+  // removes, or find half of its work taken back. Held to the end of the run.
+  SetupLock lock;
+  if (QString why; !lock.TakeForUninstall(installFolder_, &why)) {
+    refusal_ = why;
+    win::messageBoxes().show(nullptr, why, QStringLiteral("Uninstall program"),
+                             win::BoxIcon::Error, win::BoxButtons::Ok);
+    return;
+  }
   // A setup killed in this folder is taken back first, so that the log read below is the
   // installation's and nothing of the killed run comes back later.
   InstallKit::RecoverAbandoned(installFolder_);
@@ -434,6 +458,7 @@ void Uninstaller::Run() {
   if (OnStep) OnStep(2, false);
   FilesStep(true, false);
   UpgradeLeftoversStep();
+  PausePoint("uninstalling");
   if (stuck_.isEmpty() && !QFile::remove(self_) && QFileInfo::exists(self_)) {
     failures_.append(self_);
     stuck_.append(self_);
@@ -455,7 +480,9 @@ void Uninstaller::Run() {
     win::messageBoxes().show(
         nullptr, QStringLiteral("Some or all of the registry keys could not could not be removed"),
         QStringLiteral("Uninstall program"), win::BoxIcon::Information, win::BoxButtons::Ok);
-  DeleteLog();
+  // A log that stays would still name the removed uninstaller: the run did not end whole.
+  if (!DeleteLog())
+    failures_.append(QStringLiteral("the record of the installation (%1)").arg(logKey_));
   DeleteSelf();
   win::messageBoxes().show(nullptr, ClosingMessage(true), QStringLiteral("Uninstall program"),
                            win::BoxIcon::Information, win::BoxButtons::Ok);

@@ -13,7 +13,8 @@ class Uninstaller {
   // `parameters`: the command line after the program; `self`: the uninstaller's own file.
   Uninstaller(const QStringList& parameters, const QString& self);
 
-  // Empty when the uninstaller may run; otherwise why not (shown as an error).
+  // Empty when the uninstaller may run; otherwise why not (shown as an error). Run() sets it
+  // too, when a setup is running and nothing was removed.
   const QString& Refusal() const { return refusal_; }
   const QString& ProductName() const { return product_; }
   const QString& LogKey() const { return logKey_; }
@@ -32,7 +33,8 @@ class Uninstaller {
   void FolderStep();
   // False when an entry of the log could not be read.
   bool RegistryStep();
-  void DeleteLog();
+  // False when the log could not be deleted.
+  bool DeleteLog();
   // Unlinks the uninstaller and then its folders; false when its file stays.
   bool DeleteSelf();
   // The program folder's files that are ours and could not be removed (the uninstaller's

@@ -104,7 +104,9 @@ bool Restore(win::RegRoot root, const QString& path, const QByteArray& snapshot)
 bool Undo(const QStringList& f) {
   const QString kind = f.value(0);
   if (kind == QLatin1String("folder")) {
-    // A folder someone has put files into since stays, with them.
+    // A folder that is not there is undone (its making may have failed, on a read-only file
+    // system whose rmdir fails even then). One someone has put files into since stays, with them.
+    if (!Exists(f.value(1))) return true;
     const QByteArray path = QFile::encodeName(f.value(1));
     return ::rmdir(path.constData()) == 0 || errno == ENOENT || errno == ENOTEMPTY ||
            errno == EEXIST;

@@ -1,6 +1,7 @@
 #include "setup/kit/installlog.h"
 
 #include "platform/win/registry.h"
+#include "setup/archive/pausepoint.h"
 
 QString InstallLog::UninstallKeyRoot() {
   return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
@@ -20,6 +21,9 @@ bool InstallLog::Write(const QString& product) const {
   const QString log = KeyOf(product);
   reg.deleteKey(RegRoot::LocalMachine, log);
   bool ok = reg.createKey(RegRoot::LocalMachine, log, {}).isOpen();
+  // The log is gone here until its values are written again: a run killed now has the journal
+  // put the earlier one back.
+  PausePoint("logging");
   win::RegKey key = reg.openKey(RegRoot::LocalMachine, log, false);
   ok = ok && key.writeString(QStringLiteral("DisplayName"), product) &&
        key.writeString(QStringLiteral("UninstallString"), UninstallString(uninstaller, product)) &&

@@ -42,6 +42,11 @@ bool SetupLock::TakeFolder(const QString& installFolder, int codePage, QString* 
   return TakeOne(setuplock::NameOf(QStringLiteral("folder"), folder), folder, codePage, why);
 }
 
+bool SetupLock::TakeForUninstall(const QString& installFolder, QString* why) {
+  uninstalling_ = true;
+  return Take({installFolder}, 0, why);
+}
+
 bool SetupLock::TakeOne(const QString& name, const QString& folder, int codePage, QString* why) {
   if (names_.contains(name)) return true;
   auto lock = std::make_unique<win::NamedMutex>(name);
@@ -50,15 +55,22 @@ bool SetupLock::TakeOne(const QString& name, const QString& folder, int codePage
     names_.append(name);
     return true;
   }
+  // The lock does not say who holds it: a setup or the uninstaller.
   if (lock->failed())
-    *why = QStringLiteral("Cannot make the setup's lock file: there is no usable runtime folder "
-                          "(XDG_RUNTIME_DIR); nothing was installed.");
+    *why = uninstalling_
+               ? QStringLiteral("Cannot make the setup's lock file: there is no usable runtime "
+                                "folder (XDG_RUNTIME_DIR); nothing was removed.")
+               : QStringLiteral("Cannot make the setup's lock file: there is no usable runtime "
+                                "folder (XDG_RUNTIME_DIR); nothing was installed.");
+  else if (uninstalling_)
+    *why = QStringLiteral("A setup or another uninstaller of Varnel is running. Let it finish, "
+                          "then run the uninstaller again; nothing was removed.");
   else if (folder.isEmpty())
-    *why = QStringLiteral("Another setup of Varnel is running. Let it finish, then run this one "
-                          "again; nothing was installed.");
+    *why = QStringLiteral("Another setup or the uninstaller of Varnel is running. Let it finish, "
+                          "then run this one again; nothing was installed.");
   else
-    *why = QStringLiteral("Another setup is installing into %1. Let it finish, then run this one "
-                          "again; nothing was installed.")
+    *why = QStringLiteral("Another setup or the uninstaller is at work in %1. Let it finish, then "
+                          "run this one again; nothing was installed.")
                .arg(folder);
   *why = SetupText(*why, codePage);
   return false;

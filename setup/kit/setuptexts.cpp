@@ -32,16 +32,21 @@ const Line kLines[] = {
     {"the setup was closed before it installed anything", "安装程序在安装任何东西之前被关闭了"},
     {"version %1 is installed, which is newer than this setup's %2; nothing was installed",
      "已经安装了版本 %1，比本安装程序的版本 %2 新；没有安装任何东西"},
-    {"Another setup of Varnel is running. Let it finish, then run this one again; nothing was "
-     "installed.",
-     "另一个 Varnel 安装程序正在运行。请等它结束后再运行本安装程序；没有安装任何东西。"},
-    {"Another setup is installing into %1. Let it finish, then run this one again; nothing was "
-     "installed.",
-     "另一个安装程序正在安装到 %1。请等它结束后再运行本安装程序；没有安装任何东西。"},
+    {"Another setup or the uninstaller of Varnel is running. Let it finish, then run this one "
+     "again; nothing was installed.",
+     "另一个 Varnel 安装程序或卸载程序正在运行。请等它结束后再运行本安装程序；没有安装任何东西。"},
+    {"Another setup or the uninstaller is at work in %1. Let it finish, then run this one again; "
+     "nothing was installed.",
+     "另一个安装程序或卸载程序正在 %1 中工作。请等它结束后再运行本安装程序；没有安装任何东西。"},
     {"Cannot make the setup's lock file: there is no usable runtime folder (XDG_RUNTIME_DIR); "
      "nothing was installed.",
      "无法建立安装程序的锁文件：没有可用的运行文件夹（XDG_RUNTIME_DIR）；没有安装任何东西。"},
+    // What is left for the next run, after any reason.
+    {"%1; not every change could be taken back yet: the next run of the setup or of the "
+     "uninstaller does it",
+     "%1；还有一些更改没能撤销：下次运行安装程序或卸载程序时会撤销它们"},
     // The installation's reasons.
+    {"Cannot write down the changes of the installation: %1", "无法记下安装所做的更改：%1"},
     {"The installation was cancelled", "安装已取消"},
     {"The archive is damaged: it holds no %1", "安装包已损坏：其中没有 %1"},
     {"The archive holds the file %1 twice", "安装包中的文件 %1 出现了两次"},
@@ -108,8 +113,9 @@ QString SetupText(const QString& english, int codePage) {
     if (!m.hasMatch()) continue;
     QString out = QString::fromUtf8(line.chinese);
     // Names go in as they are (one that holds "%2" itself stays what it was); a reason after
-    // a colon is a line of its own.
-    const bool reason = from.endsWith(QLatin1String(": %1"));
+    // a colon, and a message a further sentence follows, are lines of their own.
+    const bool reason =
+        from.endsWith(QLatin1String(": %1")) || from.startsWith(QLatin1String("%1"));
     QStringList parts;
     for (int i = 1; i <= m.lastCapturedIndex(); ++i)
       parts.append(reason ? SetupText(m.captured(i), codePage) : m.captured(i));

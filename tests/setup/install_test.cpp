@@ -358,7 +358,7 @@ TEST(SetupInstall, AFolderAnotherSetupIsInstallingIntoIsLeftAlone) {
     kit.Lock = &mine;
     QString error;
     EXPECT_FALSE(kit.Install(&error));
-    EXPECT_EQ(error, "Another setup is installing into " + folder +
+    EXPECT_EQ(error, "Another setup or the uninstaller is at work in " + folder +
                          ". Let it finish, then run this one again; nothing was installed.");
     EXPECT_EQ(SetupSandbox::Listing(box.dir.path()), before);
   }

@@ -163,9 +163,17 @@ TEST(SetupChecks, ReasonsAreShownInTheSetupsLanguage) {
       {"the installation failed: Cannot write the install log", "安装失败：无法写入安装记录"},
       {"the installation failed: a reason the setup has no line for",
        "安装失败：a reason the setup has no line for"},
-      {"Another setup is installing into /a/Cancel. Let it finish, then run this one again; "
-       "nothing was installed.",
-       "另一个安装程序正在安装到 /a/Cancel。请等它结束后再运行本安装程序；没有安装任何东西。"},
+      {"Another setup or the uninstaller is at work in /a/Cancel. Let it finish, then run this "
+       "one again; nothing was installed.",
+       "另一个安装程序或卸载程序正在 /a/Cancel 中工作。请等它结束后再运行本安装程序；没有安装任何东西。"},
+      {"the installation failed: Cannot write down the changes of the installation: No space "
+       "left on device",
+       "安装失败：无法记下安装所做的更改：No space left on device"},
+      {"the installation failed: Cannot create the link /d/varnel.desktop: a link stands there; "
+       "not every change could be taken back yet: the next run of the setup or of the "
+       "uninstaller does it",
+       "安装失败：无法建立快捷方式 /d/varnel.desktop: a link stands there；还有一些更改没能撤销："
+       "下次运行安装程序或卸载程序时会撤销它们"},
       {"&Next >", "下一步(&N) >"},
       {"Something else", "Something else"},
   };

@@ -76,6 +76,16 @@ struct Result {
   QString err;
 };
 
+// What one listing has and the other has not, for a failure's message.
+std::string Difference(const QStringList& now, const QStringList& then) {
+  QStringList out;
+  for (const QString& l : now)
+    if (!then.contains(l)) out.append("+ " + l);
+  for (const QString& l : then)
+    if (!now.contains(l)) out.append("- " + l);
+  return out.join('\n').toStdString();
+}
+
 class SetupProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,6 +144,29 @@ class SetupProcess : public ::testing::Test {
     return l;
   }
 
+  // The same without the runtime folder Qt makes in the temporary folder for the uninstaller's
+  // window, which is not the uninstaller's doing.
+  QStringList ListingWithoutWorkOrQt() const {
+    QStringList l = ListingWithoutWork();
+    l.removeIf([](const QString& p) { return p.startsWith("tmp/runtime-"); });
+    return l;
+  }
+
+  void KilledReinstallThenUninstall(const char* moment);
+  // Both setups refuse, saying another setup or the uninstaller runs, and leave `listing` as it
+  // is (`withoutQt`: as ListingWithoutWorkOrQt() lists it).
+  void ExpectEverySetupRefused(const QStringList& listing, bool withoutQt) const {
+    for (const QString& second : {TheSetup().setup, TheSetup().newer}) {
+      SCOPED_TRACE(second.toStdString());
+      const Result r = Run({second, "--unattended"});
+      EXPECT_EQ(r.code, 1);
+      EXPECT_TRUE(r.err.contains("setup: Another setup or the uninstaller of Varnel is running"))
+          << r.err.toStdString();
+      const QStringList now = withoutQt ? ListingWithoutWorkOrQt() : ListingWithoutWork();
+      EXPECT_EQ(now, listing) << Difference(now, listing);
+    }
+  }
+
   SetupSandbox box_;
 };
 
@@ -154,13 +187,13 @@ QList<int> Members(int group, bool* stopped) {
   return out;
 }
 
-// Starts `setup` in a process group of its own, to stop itself at `moment`; true once it has.
-bool StartStoppedAt(QProcess& setup, QProcessEnvironment env, const QString& program,
-                    const char* moment) {
+// Starts `command` in a process group of its own, to stop itself at `moment`; true once it has.
+bool StartStopped(QProcess& setup, QProcessEnvironment env, const QStringList& command,
+                  const char* moment) {
   env.insert("TOLBRIN_SETUP_PAUSE", moment);
   setup.setProcessEnvironment(env);
   setup.setChildProcessModifier([] { setpgid(0, 0); });
-  setup.start(program, {"--unattended"});
+  setup.start(command.first(), command.mid(1));
   if (!setup.waitForStarted()) return false;
   const int group = static_cast<int>(setup.processId());
   bool stopped = false;
@@ -170,11 +203,26 @@ bool StartStoppedAt(QProcess& setup, QProcessEnvironment env, const QString& pro
   return stopped;
 }
 
+bool StartStoppedAt(QProcess& setup, const QProcessEnvironment& env, const QString& program,
+                    const char* moment) {
+  return StartStopped(setup, env, {program, "--unattended"}, moment);
+}
+
+// Kills the process group of `p` and waits until none of it is left.
+bool KillGroup(QProcess& p) {
+  const int group = static_cast<int>(p.processId());
+  if (kill(-group, SIGKILL) != 0 || !p.waitForFinished(30000)) return false;
+  bool stopped = false;
+  for (QDeadlineTimer d(30000); !d.hasExpired() && !Members(group, &stopped).isEmpty();)
+    QThread::msleep(2);
+  return Members(group, &stopped).isEmpty();
+}
+
 TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCleansUp) {
   // The newer version's setup is killed; the next run is the earlier one's again, which
   // finds what the killed run did. Once files are moved into place, the folder holds some or
   // all of the newer version until that next run.
-  for (const char* moment : {"loader", "extracting", "staged", "moving", "logged"}) {
+  for (const char* moment : {"loader", "extracting", "staged", "moving", "logging", "logged"}) {
     SCOPED_TRACE(moment);
     QDir(box_.Home()).removeRecursively();
     QDir(box_.dir.file("tmp")).removeRecursively();
@@ -195,7 +243,8 @@ TEST_F(SetupProcess, AKillAtAnyMomentLeavesTheEarlierInstallationAndTheNextRunCl
       if (Members(group, &stopped).isEmpty()) break;
     ASSERT_TRUE(Members(group, &stopped).isEmpty()) << "a process of the setup outlived the kill";
 
-    const bool moving = std::strcmp(moment, "moving") == 0 || std::strcmp(moment, "logged") == 0;
+    const bool moving = std::strcmp(moment, "moving") == 0 || std::strcmp(moment, "logging") == 0 ||
+                        std::strcmp(moment, "logged") == 0;
     if (!moving) EXPECT_EQ(ListingWithoutWork(), before);
     const QStringList exec = win::AutostartEntries::parseExec(
                                  QString::fromUtf8(box_.dir.read("home/.config/autostart/Tolbi.desktop"))
@@ -227,14 +276,7 @@ TEST_F(SetupProcess, ASecondSetupWhileOneRunsIsRefusedAndChangesNothing) {
   QProcess running;
   ASSERT_TRUE(StartStoppedAt(running, Environment(Display::None), TheSetup().newer, "moving"))
       << "the setup never reached the moment it moves the files in";
-  const QStringList during = ListingWithoutWork();
-  for (const QString& second : {TheSetup().setup, TheSetup().newer}) {
-    SCOPED_TRACE(second.toStdString());
-    const Result r = Run({second, "--unattended"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("setup: Another setup of Varnel is running")) << r.err.toStdString();
-    EXPECT_EQ(ListingWithoutWork(), during);
-  }
+  ExpectEverySetupRefused(ListingWithoutWork(), false);
   const int group = static_cast<int>(running.processId());
   ASSERT_EQ(kill(-group, SIGKILL), 0);
   ASSERT_TRUE(running.waitForFinished(30000));
@@ -499,7 +541,7 @@ TEST_F(SetupProcess, UndoingAKilledRunsChangesTwiceLeavesTheEarlierInstallation)
     const Result next = Run({TheSetup().setup, "--unattended"});
     // The earlier setup runs into the same link; what matters is what it leaves.
     EXPECT_EQ(next.code, 1) << next.err.toStdString();
-    EXPECT_EQ(ListingWithoutWork(), before);
+    EXPECT_EQ(ListingWithoutWork(), before) << Difference(ListingWithoutWork(), before);
     EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
               QStringList{});
     QProcess tolbi;
@@ -558,18 +600,28 @@ TEST_F(SetupProcess, TheNextRunAndTheUninstallerRemoveWhatKilledRunsLeft) {
   check("the uninstaller");
 }
 
-// A reinstall killed while it moves its files in, then the uninstaller run at once: it takes back
-// the killed run first and removes the earlier installation whole; a later setup that is refused
-// brings nothing of either back.
+// A reinstall killed while it moves its files in, or while the install log is gone as it is
+// written again, then the uninstaller run at once: it takes back the killed run first and
+// removes the earlier installation whole; a later setup that is refused brings nothing of
+// either back.
 TEST_F(SetupProcess, AnUninstallAfterAKilledReinstallStaysUninstalled) {
+  for (const char* moment : {"moving", "logging"}) {
+    SCOPED_TRACE(moment);
+    QDir(box_.Home()).removeRecursively();
+    KilledReinstallThenUninstall(moment);
+  }
+}
+
+void SetupProcess::KilledReinstallThenUninstall(const char* moment) {
   ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
   QProcess setup;
-  ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, "moving"));
-  ASSERT_EQ(kill(-static_cast<int>(setup.processId()), SIGKILL), 0);
-  ASSERT_TRUE(setup.waitForFinished(30000));
+  ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, moment));
+  ASSERT_TRUE(KillGroup(setup));
   const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
   EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  EXPECT_FALSE(QFileInfo::exists(box_.DataHome("applications/Varnel/varnel.desktop")));
+  EXPECT_FALSE(QFileInfo::exists(box_.dir.file("home/.config/autostart/Tolbi.desktop")));
   EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
             QStringList{});
   const QStringList after = ListingWithoutWork();
@@ -675,6 +727,136 @@ TEST_F(SetupProcess, AnUninstallThatCannotRemoveTheFilesKeepsWhatLetsItRunAgain)
     EXPECT_FALSE(QFileInfo::exists(Dest() + "/" + f)) << f.toStdString();
   EXPECT_FALSE(QFileInfo::exists(entry));
   EXPECT_FALSE(win::registry().keyExists(win::RegRoot::LocalMachine, log));
+}
+
+// The uninstaller and the setup take the same locks. While a setup is paused in the middle of
+// its move, the uninstaller refuses and changes nothing, and the setup then ends whole; while
+// the uninstaller is paused with the program folder emptied, every setup refuses, and once it
+// is killed the uninstaller runs again to its end.
+TEST_F(SetupProcess, TheUninstallerAndTheSetupNeverRunAtOnce) {
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  const QString uninstaller = Dest() + "/Uninstall/uninstall";
+  QProcess setup;
+  ASSERT_TRUE(StartStoppedAt(setup, Environment(Display::None), TheSetup().newer, "moving"));
+  const QStringList during = ListingWithoutWorkOrQt();
+  const Result refused = Run({uninstaller, "--unattended", "Varnel"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("uninstall: A setup or another uninstaller of Varnel is running"))
+      << refused.err.toStdString();
+  EXPECT_EQ(ListingWithoutWorkOrQt(), during) << Difference(ListingWithoutWorkOrQt(), during);
+  ASSERT_EQ(kill(-static_cast<int>(setup.processId()), SIGCONT), 0);
+  ASSERT_TRUE(setup.waitForFinished(60000));
+  EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+  for (const QString& entry : {"applications/Varnel/varnel.desktop",
+                               "applications/Varnel/varnel-uninstall.desktop"}) {
+    const QStringList exec = SetupSandbox::ExecOf(box_.DataHome(entry));
+    ASSERT_FALSE(exec.isEmpty()) << entry.toStdString();
+    EXPECT_TRUE(QFileInfo(exec.first()).isExecutable()) << exec.first().toStdString();
+  }
+  QProcess tolbi;
+  tolbi.start(Dest() + "/tolbi", {});
+  ASSERT_TRUE(tolbi.waitForFinished(30000));
+  EXPECT_EQ(tolbi.readAll(), "tolbi 1.3\n");
+
+  QProcess removing;
+  ASSERT_TRUE(StartStopped(removing, Environment(Display::None),
+                           {uninstaller, "--unattended", "Varnel"}, "uninstalling"))
+      << "the uninstaller never reached the moment the program folder is emptied";
+  ExpectEverySetupRefused(ListingWithoutWorkOrQt(), true);
+  ASSERT_TRUE(KillGroup(removing));
+  const Result again = Run({uninstaller, "--unattended", "Varnel"});
+  EXPECT_EQ(again.code, 0) << again.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(uninstaller));
+  EXPECT_FALSE(QFileInfo::exists(box_.DataHome("applications/Varnel/varnel.desktop")));
+  EXPECT_FALSE(QFileInfo::exists(box_.dir.file("home/.config/autostart/Tolbi.desktop")));
+  const Result next = Run({TheSetup().setup, "--unattended"});
+  EXPECT_EQ(next.code, 0) << next.err.toStdString();
+  EXPECT_TRUE(QFileInfo(uninstaller).isExecutable());
+}
+
+// A setup killed while it moves its files in, and the next one paused once it has taken that
+// run's changes back: it holds the locks while it recovers, so a third setup and the uninstaller
+// refuse without touching anything, and it then ends with the earlier installation whole.
+TEST_F(SetupProcess, ASetupThatTakesBackAKilledRunHoldsTheLocksMeanwhile) {
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  const QStringList installed = ListingWithoutWorkOrQt();
+  QProcess killed;
+  ASSERT_TRUE(StartStoppedAt(killed, Environment(Display::None), TheSetup().newer, "moving"));
+  ASSERT_TRUE(KillGroup(killed));
+  QProcess recovering;
+  ASSERT_TRUE(StartStoppedAt(recovering, Environment(Display::None), TheSetup().setup, "undone"))
+      << "the next setup never took the killed run back";
+  const QStringList during = ListingWithoutWorkOrQt();
+  const Result third = Run({TheSetup().newer, "--unattended"});
+  EXPECT_EQ(third.code, 1);
+  EXPECT_TRUE(third.err.contains("setup: Another setup or the uninstaller of Varnel is running"))
+      << third.err.toStdString();
+  const Result uninstall = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+  EXPECT_EQ(uninstall.code, 1);
+  EXPECT_TRUE(uninstall.err.contains("uninstall: A setup or another uninstaller of Varnel is running"))
+      << uninstall.err.toStdString();
+  EXPECT_EQ(ListingWithoutWorkOrQt(), during) << Difference(ListingWithoutWorkOrQt(), during);
+  ASSERT_EQ(kill(-static_cast<int>(recovering.processId()), SIGCONT), 0);
+  ASSERT_TRUE(recovering.waitForFinished(60000));
+  EXPECT_EQ(recovering.exitCode(), 0) << recovering.readAllStandardError().toStdString();
+  EXPECT_EQ(ListingWithoutWorkOrQt(), installed)
+      << Difference(ListingWithoutWorkOrQt(), installed);
+}
+
+// An install log that cannot be deleted (its registry file on a read-only mount) is not
+// reported as removed: the uninstaller ends with 1 and names it, and a setup run later
+// installs over it and uninstalls whole.
+TEST_F(SetupProcess, AnInstallLogThatStaysIsNotReportedAsRemoved) {
+  ASSERT_EQ(Run({TheSetup().setup, "--unattended"}).code, 0);
+  const QString registry = box_.DataHome("tolbrin/registry");
+  ASSERT_TRUE(QFileInfo::exists(registry + "/HKLM.reg"));
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended Varnel",
+                      "sh", registry, Dest() + "/Uninstall/uninstall"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains("the record of the installation")) << err.toStdString();
+  EXPECT_FALSE(err.contains("has finished removing itself")) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Dest() + "/tolbi"));
+  const Result again = Run({TheSetup().setup, "--unattended"});
+  ASSERT_EQ(again.code, 0) << again.err.toStdString();
+  const Result gone = Run({Dest() + "/Uninstall/uninstall", "--unattended", "Varnel"});
+  EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+  EXPECT_FALSE(win::registry().keyExists(
+      win::RegRoot::LocalMachine, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnel"));
+}
+
+// A "Cannot ..." message carries the system's reason: an install folder on a read-only mount
+// stops the run with it, and nothing of the run stays, its work folder neither.
+TEST_F(SetupProcess, ACannotMessageEndsWithTheSystemsReason) {
+  QDir().mkpath(Dest());
+  const QStringList before = ListingWithoutWork();
+  QProcess p;
+  p.setProcessEnvironment(Environment(Display::None));
+  p.start("unshare", {"--mount", "--map-root-user", "sh", "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                      "exec \"$2\" --unattended",
+                      "sh", Dest(), TheSetup().setup});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  // Renamed into the mount from beside it, or written inside it.
+  EXPECT_TRUE(err.contains(QRegularExpression(
+      "Cannot create the file \\S+: (Read-only file system|Invalid cross-device link)$")))
+      << err.toStdString();
+  // Its undo is whole: a folder it could not make is not a change left to take back.
+  EXPECT_FALSE(err.contains("not every change")) << err.toStdString();
+  EXPECT_EQ(QDir(box_.DataHome()).entryList({".Varnel.setup-*"}, QDir::Dirs | QDir::Hidden),
+            QStringList{});
+  QStringList now = ListingWithoutWork();
+  now.removeIf([](const QString& l) { return l.startsWith("home/.config/"); });
+  QStringList then = before;
+  then.removeIf([](const QString& l) { return l.startsWith("home/.config/"); });
+  EXPECT_EQ(now, then) << Difference(now, then);
 }
 
 }  // namespace
