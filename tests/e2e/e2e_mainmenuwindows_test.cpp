@@ -141,4 +141,46 @@ TEST_F(MainMenuWindows, EveryWindowOpenedFromTheMainWindowIsSeenWholeAsItOpens) 
       << ActiveWindow().toStdString();
 }
 
+// B is called: its question comes above its main window and stays there when another
+// program's window takes the focus.
+TEST_F(MainMenuWindows, TheIncomingCallQuestionStaysAboveTheMainWindow) {
+  ASSERT_TRUE(LogIn(A(), kA, "tolbrin1"));
+  ASSERT_TRUE(LogIn(B(), kB, "tolbrin2"));
+  Value(A(), Cmd("click", {{"path", ContactButton(kB)}}));
+  ASSERT_TRUE(WaitShown(A(), "TntForm1/TntPopupMenu5"));
+  Value(A(), Cmd("trigger", {{"path", "TntForm1/N32"}}));
+  A().Call(Cmd("key", {{"path", "TntForm1/TntPopupMenu5"}, {"key", "Escape"}}));
+  ASSERT_TRUE(WaitShown(B(), "TntForm26", true, 30000));
+  const QString mainTitle =
+      Value(B(), Cmd("property", {{"path", "TntForm1"}, {"name", "windowTitle"}})).toString();
+  const QString title =
+      Value(B(), Cmd("property", {{"path", "TntForm26"}, {"name", "windowTitle"}})).toString();
+  QString main, question;
+  ASSERT_TRUE(Until([&] {
+    main = NewWindow(mainTitle, {});
+    question = NewWindow(title, {});
+    return !main.isEmpty() && !question.isEmpty();
+  })) << StackedTitles().join(" | ").toStdString();
+  const QRect mainFrame = FrameOf(main);
+  const auto seen = [&] {
+    const QStringList stack = Stacking();
+    const QRect frame = FrameOf(question);
+    return !frame.isEmpty() && stack.indexOf(question) >= 0 &&
+           (stack.indexOf(question) > stack.indexOf(main) || !frame.intersects(mainFrame));
+  };
+  EXPECT_TRUE(Until(seen)) << "bottom to top: " << StackedTitles().join(" | ").toStdString();
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", Display());
+  other_.setProcessEnvironment(env);
+  other_.start("xmessage", {"-geometry", "600x400+300+100", "-title", "another program", "hello"});
+  ASSERT_TRUE(other_.waitForStarted(kXMs));
+  QString other;
+  ASSERT_TRUE(Until([&] { return !(other = NewWindow("another program", {})).isEmpty(); }));
+  ASSERT_TRUE(Until([&] { return ActiveWindow().compare(other, Qt::CaseInsensitive) == 0; }));
+  EXPECT_TRUE(seen()) << "bottom to top: " << StackedTitles().join(" | ").toStdString();
+  Value(B(), Cmd("click", {{"path", "TntForm26/SpeedButton2"}}));
+  EXPECT_TRUE(WaitShown(B(), "TntForm26", false));
+}
+
 }  // namespace e2e_mainmenuwindows_test
