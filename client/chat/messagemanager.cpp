@@ -1,6 +1,8 @@
 #include "client/chat/messagemanager.h"
 
 #include <QCloseEvent>
+#include <QTime>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -16,6 +19,7 @@
 #include "client/l10n/language.h"
 #include "client/messages/conversationexport.h"
 #include "client/messages/conversationlist.h"
+#include "client/messages/historylines.h"
 #include "client/messages/messagebody.h"
 #include "client/messages/storedmessages.h"
 #include "client/messages/styledtext.h"
@@ -119,7 +123,7 @@ void TTntForm20::MakeControls() {
   TntListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   TntListView1->verticalHeader()->setDefaultSectionSize(18);
   TntListView1->horizontalHeader()->setStretchLastSection(true);
-  const int widths[3] = {90, 80, 70};
+  const int widths[3] = {90, 80, TimeColumnWidth(*TntListView1, QLocale::system())};
   for (int c = 0; c < 3; ++c) TntListView1->setColumnWidth(c, widths[c]);
   TntListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   TntListView1->installEventFilter(this);
@@ -430,4 +434,15 @@ bool TTntForm20::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   return TTntForm::eventFilter(watched, e);
+}
+
+int TTntForm20::TimeColumnWidth(const QWidget& view, const QLocale& locale) {
+  const QFontMetrics metrics(view.font());
+  const QString format = LongTimeFormat(locale);
+  int widest = 0;
+  for (int hour = 0; hour < 24; ++hour)
+    widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QTime(hour, 58, 58), format)));
+  // A cell's text keeps the focus frame's margin on either side, and a pixel beyond it.
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return std::max(70, widest + 2 * margin + 2);
 }

@@ -8,6 +8,7 @@
 // The chat-history command fills the tree (chathistory.h). Every contact node has its
 // MSG_TABLE (the contact's number and the node's text); the own node and the group nodes
 // have none. Main thread only.
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -45,6 +46,10 @@ class TTntForm20 : public vcl::TTntForm {
   static constexpr int kExportFailedLine = 82;
   static constexpr int kDeleteQuestionLine = 86;
   static constexpr int kQuestionCountdown = 120;
+  // The width of the list's time column: its usual 70 pixels, or what the widest time of the
+  // day takes in `locale`'s long time format ("下午12:59:59" under zh_TW) in `view`'s font,
+  // so that no time is cut short.
+  static int TimeColumnWidth(const QWidget& view, const QLocale& locale);
   static constexpr int kYes = 6;
   // What a node shows when it is no portrait (Qt::UserRole of a node holds its picture).
   static constexpr int kFolderPicture = -1;

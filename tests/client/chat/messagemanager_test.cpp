@@ -371,4 +371,25 @@ TEST_F(MessageManagerTest, ClosingEmptiesTheManagerAndTheProgramsCloseStopsItsSe
   TTntForm20::SetClosing(false);
 }
 
+// The time column holds every time of the day whole, in the languages whose long time has a
+// morning/afternoon word before it ("下午12:59:59") as in those with a plain 24-hour clock.
+TEST_F(MessageManagerTest, TheTimeColumnHoldsEveryTimeOfTheDayWhole) {
+  OpenChatHistory(kWriter);
+  ASSERT_TRUE(TntForm20);
+  const QTableView& view = *TntForm20->TntListView1;
+  const QFontMetrics metrics(view.font());
+  for (const char* name : {"C", "en_US", "de_DE", "zh_CN", "zh_TW", "zh_HK", "ja_JP", "ko_KR"}) {
+    SCOPED_TRACE(name);
+    const QLocale locale{QLatin1String(name)};
+    const int width = TTntForm20::TimeColumnWidth(view, locale);
+    EXPECT_GE(width, 70);
+    for (int hour = 0; hour < 24; ++hour) {
+      const QString text = locale.toString(QTime(hour, 58, 58), LongTimeFormat(locale));
+      // The text and the cell's margins on both sides.
+      EXPECT_LE(metrics.horizontalAdvance(text) + 6, width) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(view.columnWidth(2), TTntForm20::TimeColumnWidth(view, QLocale::system()));
+}
+
 }  // namespace messagemanager_test
