@@ -36,8 +36,9 @@ class Handler {
   // session's trust time-out is a no.
   virtual void PeerKeyChanged(const QString& name, const QByteArray& key) {}
   // Hosting: the call gave out every key exchange it may have (SessionOptions::keyExchanges)
-  // and none let the remote player in. From now on every dialler is refused as kErrSpent;
-  // the call cannot be set up safely, and the user is to be told so. Comes once.
+  // and none let the remote player in. Every later dialler that holds the call's secret is
+  // refused as kErrSpent (one that does not, as before, as kErrRefused); the call cannot be
+  // set up safely, and the user is to be told so. Comes once.
   virtual void ExchangesSpent() {}
   // A message from the remote player. Return true to keep the buffer until ReturnBuffer().
   virtual bool Received(const ReceivedMessage& message) { return false; }

@@ -19,8 +19,9 @@
 // Each key exchange gives one who holds the call's secret one try at matching the short
 // authentication strings of two exchanges; a hosted session gives out, and a dialling one
 // runs, at most `keyExchanges` of them, each only for a Hello sealed under that secret and
-// seen for the first time. Once they are spent without anyone admitted, the host tells its
-// handler and refuses every later dialler (kErrSpent on the dialler's side).
+// seen for the first time. Once they are given out, every later such Hello is refused
+// (kErrSpent on the dialler's side); when the last of them ended without anyone admitted,
+// the host tells its handler.
 //
 // Limits: a link that has not proved itself within `unprovenTimeoutMs` of its first CONNECT
 // datagram goes, whether or not ENet's own handshake ever finished, and only one such link per
