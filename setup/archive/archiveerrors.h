@@ -14,6 +14,12 @@ inline QString SystemReason() {
                 : QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e));
 }
 
+// "Cannot create the file `path`" and why. A default argument is evaluated at each call: the
+// reason is that call's errno.
+inline QString CannotCreate(const QString& path, const QString& reason = SystemReason()) {
+  return QStringLiteral("Cannot create the file %1").arg(path) + reason;
+}
+
 class EYsflCompress : public std::runtime_error {
  public:
   explicit EYsflCompress(const QString& message)

@@ -17,11 +17,6 @@ const QString kBadHeaders = QStringLiteral(
     "Could not read the file headers for the compressed file. The Archive file could possible be "
     "corrupt");
 
-// A default argument is evaluated at each call: the reason is that call's errno.
-QString CannotCreate(const QString& path, const QString& reason = SystemReason()) {
-  return QStringLiteral("Cannot create the file %1").arg(path) + reason;
-}
-
 const QString kUnsafeName = QStringLiteral(": the name leads out of the folder it is unpacked into");
 
 // The archive keeps no permissions: programs and scripts become executable, the rest not.

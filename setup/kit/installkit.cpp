@@ -45,10 +45,6 @@ struct InstallFailure {
 
 QString Because() { return SystemReason(); }
 
-QString CannotCreate(const QString& path, const QString& reason = SystemReason()) {
-  return QStringLiteral("Cannot create the file %1").arg(path) + reason;
-}
-
 // The folder the work folder goes into: beside the install folder, or inside it when that is a
 // file system of its own (a mount point), as the files can only be renamed within one.
 QString WorkParent(const QString& destDir) {
@@ -302,7 +298,7 @@ void InstallKit::Stage(const QStringList& relatives, const QString& files) {
     const QString folder = QFileInfo(QDir(files).filePath(relative)).absolutePath();
     errno = 0;
     if (!QDir().mkpath(folder))
-      throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+      throw installkit::InstallFailure{CannotCreate(folder)};
     archive.ExtractDirectory = folder;
     archive.SetFilesToProcess({archive.Headers().Item(i).PathText()});
     archive.Extract();
@@ -357,11 +353,11 @@ void InstallKit::MakeFolder(const QString& folder) {
       madeFolders_.append(f);
     errno = 0;
     const bool made = f == tables ? win::MakeOwnerFolder(f) : QDir().mkdir(f);
-    if (!made) throw installkit::InstallFailure{installkit::CannotCreate(f)};
+    if (!made) throw installkit::InstallFailure{CannotCreate(f)};
   }
   if (!QFileInfo(folder).isDir()) {
     errno = ENOTDIR;
-    throw installkit::InstallFailure{installkit::CannotCreate(folder)};
+    throw installkit::InstallFailure{CannotCreate(folder)};
   }
 }
 
@@ -428,7 +424,7 @@ void InstallKit::WriteRegistry() {
 void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
   if (QFileInfo(file).isSymLink())
     throw installkit::InstallFailure{
-        installkit::CannotCreate(file, QStringLiteral(": a link stands there"))};
+        CannotCreate(file, QStringLiteral(": a link stands there"))};
   MakeFolder(QFileInfo(file).absolutePath());
   Noted(journal_->Entry(file));
   errno = 0;
