@@ -43,8 +43,6 @@ struct InstallFailure {
   QString text;
 };
 
-QString Because() { return SystemReason(); }
-
 // The folder the work folder goes into: beside the install folder, or inside it when that is a
 // file system of its own (a mount point), as the files can only be renamed within one.
 QString WorkParent(const QString& destDir) {
@@ -146,7 +144,7 @@ bool InstallKit::Install(QString* error) {
     work = WorkFolder::Make(workParent, WorkPrefix(program_.DestDir));
     if (!work)
       throw InstallFailure{QStringLiteral("Cannot create a folder in %1").arg(workParent) +
-                           Because()};
+                           SystemReason()};
     journal_ = std::make_unique<InstallJournal>(work->Path());
     if (!journal_->Open())
       throw InstallFailure{QStringLiteral("Cannot create the file %1/journal: %2")
@@ -168,13 +166,13 @@ bool InstallKit::Install(QString* error) {
                         InstallLog::KeyOf(QString::fromLatin1(SetupProgram::kProduct))));
     errno = 0;
     if (!WriteLog())
-      throw InstallFailure{QStringLiteral("Cannot write the install log") + Because()};
+      throw InstallFailure{QStringLiteral("Cannot write the install log") + SystemReason()};
     PausePoint("logged");
     Noted(journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
                           QStringLiteral("version")));
     errno = 0;
     if (!program_.WriteInstalledVersion())
-      throw InstallFailure{QStringLiteral("Cannot record the installed version") + Because()};
+      throw InstallFailure{QStringLiteral("Cannot record the installed version") + SystemReason()};
     if (!journal_->Commit())
       throw InstallFailure{QStringLiteral("Cannot finish the installation in %1: %2")
                                .arg(work->Path(), journal_->Failure())};
@@ -413,12 +411,12 @@ void InstallKit::WriteRegistry() {
   Noted(journal_->Value(win::RegRoot::CurrentUser, kRunKey, kRunValue));
   errno = 0;
   if (!program_.IFload_exeBeforeInstall())
-    throw InstallFailure{QStringLiteral("Cannot write the Run value") + Because()};
+    throw InstallFailure{QStringLiteral("Cannot write the Run value") + SystemReason()};
   Noted(journal_->Value(win::RegRoot::CurrentUser, QString::fromLatin1(ProductKey::kPath),
                         QStringLiteral("path")));
   errno = 0;
   if (!program_.IFriched20_dllBeforeInstall())
-    throw InstallFailure{QStringLiteral("Cannot record the install path") + Because()};
+    throw InstallFailure{QStringLiteral("Cannot record the install path") + SystemReason()};
 }
 
 void InstallKit::Write(const QString& file, const QByteArray& bytes, bool executable) {
@@ -430,7 +428,7 @@ void InstallKit::Write(const QString& file, const QByteArray& bytes, bool execut
   errno = 0;
   if (!desktopentries::WriteEntry(file, bytes, executable))
     throw installkit::InstallFailure{QStringLiteral("Cannot create the link %1").arg(file) +
-                                     installkit::Because()};
+                                     SystemReason()};
   made_.append(file);
 }
 
