@@ -17,6 +17,7 @@
 #include "client/store/programfolder.h"
 #include "conversationfixture.h"
 #include "platform/db/tdatetime.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -39,11 +40,4 @@ BENCHMARK(BM_OpenViewHistoryOf10000Messages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

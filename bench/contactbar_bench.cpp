@@ -12,6 +12,7 @@
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/outlookbar/outlookbarheader.h"
 #include "platform/outlookbar/outlookbutton.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -77,11 +78,4 @@ BENCHMARK(BM_ScrollDownPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

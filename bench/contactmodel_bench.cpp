@@ -18,6 +18,7 @@
 #include "platform/outlookbar/outlookbar.h"
 #include "platform/util/bytes.h"
 #include "platform/vcl/imagelist.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -112,11 +113,4 @@ BENCHMARK(BM_PresenceChanges)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

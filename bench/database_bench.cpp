@@ -25,6 +25,7 @@
 #include "platform/db/keyderivation.h"
 #include "platform/db/tablestructure.h"
 #include "platform/db/tdatetime.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -252,11 +253,4 @@ BENCHMARK(BM_PurgeOlderThan21Days)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

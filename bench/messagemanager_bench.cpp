@@ -13,6 +13,7 @@
 #include "client/messages/conversationlist.h"
 #include "client/chat/messagemanager.h"
 #include "conversationfixture.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -43,11 +44,4 @@ BENCHMARK(BM_OpenConversationOf10000Messages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

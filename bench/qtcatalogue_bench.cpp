@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -13,16 +12,9 @@
 
 #include "client/l10n/qttranslations.h"
 #include "client/store/programfolder.h"
+#include "residentset.h"
 
 namespace {
-
-long RssKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
 
 void BM_LoadCatalogue(benchmark::State& state) {
   for (auto _ : state) {

@@ -16,6 +16,7 @@
 #include "client/seam/features.h"
 #include "client/store/programfolder.h"
 #include "residentset.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -70,11 +71,4 @@ BENCHMARK(BM_OpenAndClose10000SendWindows)->Iterations(1)->Unit(benchmark::kSeco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 #include "client/frames/framedispatcher.h"
 #include "client/mainwindow/mainwindowactions.h"
 #include "client/frames/sessionreplies.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -56,10 +57,4 @@ BENCHMARK(BM_CutAndDispatchFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "client/seam/timerpool.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -38,10 +39,4 @@ BENCHMARK(BM_TickAllSeventeenOn);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 #include "platform/net/httpdownload.h"
 #include "tests/support/ed25519keys.h"
 #include "tests/support/httpfixture.h"
+#include "benchmain.h"
 
 namespace {
 
@@ -144,10 +145,4 @@ BENCHMARK(BareGet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CheckDescribedSetup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VerifyDescription)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -8,8 +8,6 @@
 // machine carries, and then in Qt's own translations folder.
 #include <QString>
 
-class QWidget;
-
 // The base name of the catalogue for a language of the interface; empty for English and
 // any other name.
 QString QtCatalogueFor(const QString& language);

@@ -152,7 +152,15 @@ QString ClockFormat(const QString& format) {
 }
 
 QString LongTimeFormat(const QLocale& locale) {
-  return ClockFormat(locale.timeFormat(QLocale::LongFormat));
+  // Every row of a history list asks for it: the format is made again only when the
+  // locale's own one differs from the last one asked for.
+  thread_local QString lastAsked, lastMade;
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  if (lastMade.isEmpty() || format != lastAsked) {
+    lastMade = ClockFormat(format);
+    lastAsked = format;
+  }
+  return lastMade;
 }
 
 QString ShortDateText(double time) {

@@ -1,8 +1,9 @@
 #pragma once
 // Buttons whose texts a translation or a skin may make longer than the width their window
 // gives them, where there is room beside them: a button grows to what its whole text needs in
-// its own font and is never narrower than its window made it. Kept on each change of
-// language, font or skin; where the room runs out, the text fitter (textfitter.h) takes over.
+// its own font. One alone is never narrower than its window made it; in a row, one that needs
+// less gives room to those that need more. Kept on each change of language, font or skin;
+// where the room runs out, the text fitter (textfitter.h) takes over.
 // Main thread only.
 #include <QList>
 
